@@ -1,0 +1,44 @@
+# Front door: make run | make test | make bench
+BUILD ?= build
+BUILD_TYPE ?= RelWithDebInfo
+SANITIZE ?= OFF
+JOBS ?= $(shell nproc)
+
+PACKAGES := build-essential cmake ninja-build pkg-config liblua5.4-dev nlohmann-json3-dev libssl-dev \
+  libcurl4-openssl-dev libasio-dev libsqlite3-dev libcpp-httplib-dev libtomlplusplus-dev libcli11-dev \
+  libfmt-dev libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev openjdk-17-jdk-headless
+
+.PHONY: deps configure build run test bench test-sanitize clean
+
+deps:
+	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
+	if [ -n "$$missing" ]; then \
+	  if [ "$$(id -u)" = "0" ]; then \
+	    echo "Installing:$$missing"; \
+	    apt-get update -qq && DEBIAN_FRONTEND=noninteractive apt-get install -y -qq $$missing; \
+	  else \
+	    echo "Missing packages. Install them with:"; \
+	    echo "  sudo apt-get install -y$$missing"; exit 1; \
+	  fi; \
+	fi
+
+configure: deps
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DREEL_SANITIZE=$(SANITIZE) >/dev/null
+
+build: configure
+	@cmake --build $(BUILD) -j $(JOBS)
+
+run: build
+	$(BUILD)/app/reelhost --config reelhost.toml
+
+test: build
+	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+test-sanitize:
+	$(MAKE) test BUILD=build-asan SANITIZE=ON BUILD_TYPE=Debug
+
+bench: build
+	$(BUILD)/bench/reelhost_bench
+
+clean:
+	rm -rf build build-asan
