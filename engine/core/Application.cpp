@@ -1,0 +1,200 @@
+#include "engine/core/Application.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <thread>
+
+#include "engine/base/Clock.h"
+#include "engine/base/Debug.h"
+#include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
+#include "engine/core/Time.h"
+
+namespace engine {
+
+Application& Application::Instance() {
+  static Application* app = new Application();
+  return *app;
+}
+
+void Application::Register(Behaviour* b) { behaviours_.push_back(std::static_pointer_cast<Behaviour>(b->shared_from_this())); }
+
+size_t Application::BehaviourCount() const {
+  size_t n = 0;
+  for (auto& w : behaviours_)
+    if (auto b = w.lock(); b && !b->IsDestroyed()) ++n;
+  return n;
+}
+
+template <class F>
+void Application::ForEachActive(F&& f) {
+  // A snapshot: callbacks may add, disable or destroy behaviours.
+  std::vector<std::shared_ptr<Behaviour>> live;
+  live.reserve(behaviours_.size());
+  for (auto& w : behaviours_)
+    if (auto b = w.lock()) live.push_back(std::move(b));
+  for (auto& b : live) {
+    if (!b->isActiveAndEnabled()) continue;
+    try {
+      f(*b);
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    } catch (...) {
+      Debug::LogException("unknown exception");
+    }
+  }
+}
+
+void Application::RunStarts() {
+  ForEachActive([](Behaviour& b) {
+    if (!b.started_) {
+      b.started_ = true;
+      b.Start();
+    }
+  });
+}
+
+int Application::AddFrameHook(std::function<void()> hook) {
+  int h = nextHook_++;
+  hooks_[h] = std::move(hook);
+  return h;
+}
+
+void Application::RemoveFrameHook(int handle) { hooks_.erase(handle); }
+
+void Application::Frame(double unscaledDelta) {
+  if (unscaledDelta < 0) unscaledDelta = 0;
+  Time::frameCount_++;
+  Time::unscaledDeltaTime_ = unscaledDelta;
+  Time::unscaledTime_ += unscaledDelta;
+  Time::frameDelta_ = unscaledDelta * Time::timeScale_;
+  Time::time_ += Time::frameDelta_;
+  Time::deltaTime_ = Time::frameDelta_;
+
+  auto hooks = hooks_;
+  for (auto& [h, hook] : hooks) {
+    try {
+      hook();
+    } catch (const std::exception& e) {
+      Debug::LogException(e);
+    }
+  }
+  SceneManager::Tick();
+  RunStarts();
+
+  // Fixed steps catch up with game time; at most a third of a second of them per frame.
+  const double fixed = Time::fixedDeltaTime_;
+  int maxSteps = static_cast<int>(std::ceil(Time::maximumDeltaTime_ / fixed));
+  int steps = 0;
+  Time::inFixed_ = true;
+  while (Time::fixedTime_ + fixed <= Time::time_ + 1e-9) {
+    if (steps == maxSteps) {
+      Time::fixedTime_ = Time::time_;
+      break;
+    }
+    Time::fixedTime_ += fixed;
+    Time::deltaTime_ = fixed;
+    ForEachActive([](Behaviour& b) { b.FixedUpdate(); });
+    ++steps;
+  }
+  Time::inFixed_ = false;
+  Time::deltaTime_ = Time::frameDelta_;
+
+  ForEachActive([](Behaviour& b) {
+    if (b.started_) b.Update();
+  });
+  routines_.Tick(WaitPhase::Update);
+  ForEachActive([](Behaviour& b) {
+    if (b.started_) b.LateUpdate();
+  });
+  routines_.Tick(WaitPhase::EndOfFrame);
+  ForEachActive([](Behaviour& b) { b.OnGUI(); });
+
+  behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
+                                   [](auto& w) {
+                                     auto b = w.lock();
+                                     return !b || b->IsDestroyed();
+                                   }),
+                    behaviours_.end());
+}
+
+void Application::Step(double dt) {
+  Clock::Advance(dt);
+  Frame(dt);
+}
+
+void Application::StepFor(double seconds, double dt) {
+  if (dt <= 0) return;
+  double done = 0;
+  while (done + 1e-9 < seconds && !quitRequested_) {
+    double d = std::min(dt, seconds - done);
+    Step(d);
+    done += d;
+  }
+}
+
+int Application::Run(const RunOptions& o) {
+  using clock = std::chrono::steady_clock;
+  int frames = 0;
+  double elapsed = 0;
+  auto last = clock::now();
+  while (!quitRequested_) {
+    if (o.maxFrames >= 0 && frames >= o.maxFrames) break;
+    if (o.maxSeconds >= 0 && elapsed >= o.maxSeconds) break;
+    if (o.stepSeconds > 0) {
+      Step(o.stepSeconds);
+      elapsed += o.stepSeconds;
+    } else {
+      auto frameStart = clock::now();
+      double dt = frames == 0 ? 0.0 : std::chrono::duration<double>(frameStart - last).count();
+      last = frameStart;
+      Frame(dt);
+      elapsed += dt;
+      int fps = targetFrameRate_ > 0 ? targetFrameRate_ : 60;
+      auto next = frameStart + std::chrono::duration_cast<clock::duration>(std::chrono::duration<double>(1.0 / fps));
+      std::this_thread::sleep_until(next);
+    }
+    ++frames;
+  }
+  SendQuit();
+  return exitCode_;
+}
+
+void Application::Quit(int exitCode) {
+  exitCode_ = exitCode;
+  quitRequested_ = true;
+}
+
+void Application::SetFocus(bool hasFocus) {
+  ForEachActive([hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+}
+
+void Application::SetPause(bool paused) {
+  ForEachActive([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+}
+
+void Application::SendQuit() {
+  if (quitSent_) return;
+  quitSent_ = true;
+  ForEachActive([](Behaviour& b) { b.OnApplicationQuit(); });
+}
+
+void Application::Reset() {
+  routines_.StopAll();
+  SceneManager::Reset();
+  behaviours_.clear();
+  hooks_.clear();
+  quitRequested_ = false;
+  quitSent_ = false;
+  exitCode_ = 0;
+  targetFrameRate_ = -1;
+  Time::time_ = Time::deltaTime_ = Time::unscaledTime_ = Time::unscaledDeltaTime_ = 0;
+  Time::fixedTime_ = 0;
+  Time::frameDelta_ = 0;
+  Time::timeScale_ = 1;
+  Time::frameCount_ = 0;
+}
+
+}  // namespace engine

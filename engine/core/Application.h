@@ -1,0 +1,74 @@
+#pragma once
+// The frame loop. Per frame: pumps, scene loads, Start of new behaviours, fixed steps (0.02 s),
+// Update, routine resumes, LateUpdate, end-of-frame resumes, GUI.
+// Runs on the real clock (target frame rate) or stepped by a caller on the virtual clock.
+#include <functional>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Routine.h"
+
+namespace engine {
+
+class Behaviour;
+
+struct RunOptions {
+  int maxFrames = -1;        // stop after this many frames (< 0: no bound)
+  double maxSeconds = -1;    // stop after this much time: wall time, or virtual time when stepped
+  double stepSeconds = 0;    // > 0: virtual clock, each frame advances this much, no sleeping
+};
+
+class Application {
+ public:
+  static Application& Instance();
+
+  RoutineScheduler& Routines() { return routines_; }
+
+  static void SetTargetFrameRate(int fps) { Instance().targetFrameRate_ = fps; }
+  static int targetFrameRate() { return Instance().targetFrameRate_; }
+
+  // One frame of dt seconds; in virtual mode the device clock is advanced by dt first.
+  void Step(double dt);
+  // Steps frames of dt until `seconds` have passed.
+  void StepFor(double seconds, double dt = 1.0 / 60.0);
+  // Runs frames until Quit or a bound of the options; returns the exit code.
+  int Run(const RunOptions& options);
+
+  void Quit(int exitCode = 0);
+  bool isQuitting() const { return quitRequested_; }
+  static bool isPlaying() { return true; }
+
+  // Platform events, forwarded to every active behaviour.
+  void SetFocus(bool hasFocus);
+  void SetPause(bool paused);
+  void SendQuit();
+
+  // Called at the start of every frame (web pumps, main-thread queues).
+  int AddFrameHook(std::function<void()> hook);
+  void RemoveFrameHook(int handle);
+
+  // Registered by behaviours when they wake.
+  void Register(Behaviour* b);
+  size_t BehaviourCount() const;
+
+  // Destroys every object and routine, resets time (tests).
+  void Reset();
+
+ private:
+  template <class F>
+  void ForEachActive(F&& f);
+  void RunStarts();
+  void Frame(double unscaledDelta);
+
+  RoutineScheduler routines_;
+  std::vector<std::weak_ptr<Behaviour>> behaviours_;
+  std::map<int, std::function<void()>> hooks_;
+  int nextHook_ = 1;
+  int targetFrameRate_ = -1;
+  bool quitRequested_ = false;
+  bool quitSent_ = false;
+  int exitCode_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,145 @@
+#pragma once
+// Routines: C++20 coroutines resumed by the frame loop on the main thread.
+//
+//   engine::Routine Blink(Light* l) {
+//     while (true) { l->Toggle(); co_await engine::WaitForSeconds{0.5}; }
+//   }
+//   behaviour->StartCoroutine(Blink(light));
+//
+// Awaitables: WaitForSeconds (scaled), WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame,
+// WaitUntil / WaitWhile (predicates), another Routine (started and awaited), a started
+// Coroutine, and any std::shared_ptr<T> whose T has `bool IsDone() const` (requests, loads).
+// A routine runs synchronously up to its first wait when started.
+#include <coroutine>
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <type_traits>
+#include <vector>
+
+namespace engine {
+
+class Object;
+struct RoutineState;
+
+enum class WaitPhase { Update, EndOfFrame };
+
+// What a suspended routine waits for.
+struct Wait {
+  std::function<bool()> ready;   // polled by the frame loop in its phase
+  WaitPhase phase = WaitPhase::Update;
+  std::function<void()> cancel;  // stops what is awaited when the routine is stopped
+  bool await_ready() const noexcept { return false; }
+  template <class H>
+  void await_suspend(H h) noexcept;
+  void await_resume() const noexcept {}
+};
+
+struct WaitForSeconds { double seconds; };
+struct WaitForSecondsRealtime { double seconds; };
+struct NextFrame {};
+struct WaitForEndOfFrame {};
+struct WaitUntil { std::function<bool()> predicate; };
+struct WaitWhile { std::function<bool()> predicate; };
+
+class Coroutine;
+
+class Routine {
+ public:
+  struct promise_type {
+    Wait wait;
+    std::exception_ptr error;
+    RoutineState* state = nullptr;
+
+    Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
+    std::suspend_always initial_suspend() noexcept { return {}; }
+    std::suspend_always final_suspend() noexcept { return {}; }
+    void return_void() noexcept {}
+    void unhandled_exception() noexcept { error = std::current_exception(); }
+
+    Wait await_transform(Wait w) { return w; }
+    Wait await_transform(WaitForSeconds w);
+    Wait await_transform(WaitForSecondsRealtime w);
+    Wait await_transform(NextFrame);
+    Wait await_transform(WaitForEndOfFrame);
+    Wait await_transform(WaitUntil w);
+    Wait await_transform(WaitWhile w);
+    Wait await_transform(Routine&& child);
+    Wait await_transform(const Coroutine& running);
+    template <class T>
+      requires requires(const T& t) { { t.IsDone() } -> std::convertible_to<bool>; }
+    Wait await_transform(const std::shared_ptr<T>& op) {
+      std::shared_ptr<T> keep = op;
+      return Wait{[keep] { return !keep || keep->IsDone(); }, WaitPhase::Update, nullptr};
+    }
+  };
+  using Handle = std::coroutine_handle<promise_type>;
+
+  Routine() = default;
+  explicit Routine(Handle h) : h_(h) {}
+  Routine(Routine&& o) noexcept : h_(o.h_) { o.h_ = nullptr; }
+  Routine& operator=(Routine&& o) noexcept;
+  Routine(const Routine&) = delete;
+  Routine& operator=(const Routine&) = delete;
+  ~Routine();
+  explicit operator bool() const { return static_cast<bool>(h_); }
+  Handle Release() {
+    Handle h = h_;
+    h_ = nullptr;
+    return h;
+  }
+
+ private:
+  Handle h_;
+};
+
+template <class H>
+void Wait::await_suspend(H h) noexcept {
+  h.promise().wait = std::move(*this);
+}
+
+// Handle of a started routine.
+class Coroutine {
+ public:
+  Coroutine() = default;
+  explicit Coroutine(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+  bool IsDone() const;
+  bool IsValid() const { return state_ != nullptr; }
+  bool operator==(const Coroutine& o) const { return state_ == o.state_; }
+  const std::shared_ptr<RoutineState>& state() const { return state_; }
+
+ private:
+  std::shared_ptr<RoutineState> state_;
+};
+
+struct RoutineState {
+  Routine::Handle handle;
+  std::weak_ptr<Object> owner;
+  bool hasOwner = false;
+  bool done = false;
+  bool running = false;
+  bool stopRequested = false;
+};
+
+// Runs every live routine; owned by the Application.
+class RoutineScheduler {
+ public:
+  ~RoutineScheduler();
+  // Starts a routine (owner may be null) and runs it to its first wait.
+  Coroutine Start(Routine routine, Object* owner);
+  void Stop(const Coroutine& c);
+  void StopOwnedBy(const Object* owner);
+  void StopAll();
+  // Resumes the routines of this phase whose wait is over.
+  void Tick(WaitPhase phase);
+  size_t Count() const;
+
+ private:
+  void Resume(const std::shared_ptr<RoutineState>& s);
+  void Finish(RoutineState& s);
+  std::vector<std::shared_ptr<RoutineState>> routines_;
+  int ticking_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,203 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "support/EngineFixture.h"
+#include "support/LogCapture.h"
+
+using namespace engine;
+
+namespace {
+
+struct Host : Behaviour {};
+
+class RoutineTest : public test::EngineTest {
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    go = GameObject::Create("host");
+    host = go->AddComponent<Host>();
+  }
+  std::shared_ptr<GameObject> go;
+  Host* host = nullptr;
+  std::vector<std::string> log;
+};
+
+Routine Steps(std::vector<std::string>& log) {
+  log.push_back("start");
+  co_await NextFrame{};
+  log.push_back("frame");
+  co_await WaitForEndOfFrame{};
+  log.push_back("eof");
+  co_await WaitForSeconds{1.0};
+  log.push_back("1s");
+  co_await WaitForSecondsRealtime{0.5};
+  log.push_back("0.5s real");
+}
+
+TEST_F(RoutineTest, EachWaitResumesAtItsPoint) {
+  auto c = host->StartCoroutine(Steps(log));
+  EXPECT_EQ(log, (std::vector<std::string>{"start"}));  // ran synchronously to its first wait
+  Frames(1, 0.125);
+  EXPECT_EQ(log, (std::vector<std::string>{"start", "frame", "eof"}));  // end of the same frame
+  Frames(7, 0.125);
+  EXPECT_EQ(log.size(), 3u);
+  Frames(1, 0.125);  // 1.0 s of game time has passed
+  EXPECT_EQ(log.back(), "1s");
+  Time::SetTimeScale(0);  // real-time wait ignores the time scale
+  Frames(3, 0.125);
+  EXPECT_EQ(log.back(), "1s");
+  Frames(1, 0.125);
+  EXPECT_EQ(log.back(), "0.5s real");
+  EXPECT_TRUE(c.IsDone());
+  Time::SetTimeScale(1);
+}
+
+TEST_F(RoutineTest, ScaledSecondsFollowTimeScale) {
+  bool done = false;
+  auto r = [](bool& d) -> Routine {
+    co_await WaitForSeconds{1.0};
+    d = true;
+  };
+  host->StartCoroutine(r(done));
+  Time::SetTimeScale(0.5);
+  Frames(15, 0.125);
+  EXPECT_FALSE(done);
+  Frames(1, 0.125);
+  EXPECT_TRUE(done);
+}
+
+TEST_F(RoutineTest, PredicatesAndNestedRoutines) {
+  int counter = 0;
+  auto child = [](std::vector<std::string>& l) -> Routine {
+    l.push_back("child start");
+    co_await WaitForSeconds{0.2};
+    l.push_back("child end");
+  };
+  auto parent = [&](std::vector<std::string>& l) -> Routine {
+    co_await WaitUntil{[&] { return counter >= 3; }};
+    l.push_back("until");
+    co_await WaitWhile{[&] { return counter < 5; }};
+    l.push_back("while");
+    co_await child(l);
+    l.push_back("parent end");
+  };
+  auto c = host->StartCoroutine(parent(log));
+  for (int i = 0; i < 10; ++i) {
+    ++counter;
+    app().Step(0.1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"until", "while", "child start", "child end", "parent end"}));
+  EXPECT_TRUE(c.IsDone());
+}
+
+TEST_F(RoutineTest, StoppingARoutineStopsTheRoutineItAwaits) {
+  Coroutine childHandle;
+  auto child = [](std::vector<std::string>& l) -> Routine {
+    co_await WaitForSeconds{10};
+    l.push_back("child end");
+  };
+  auto parent = [&](std::vector<std::string>& l) -> Routine {
+    co_await child(l);
+    l.push_back("parent end");
+  };
+  auto c = host->StartCoroutine(parent(log));
+  EXPECT_EQ(app().Routines().Count(), 2u);
+  host->StopCoroutine(c);
+  EXPECT_EQ(app().Routines().Count(), 0u);
+  Frames(5, 5.0);
+  EXPECT_TRUE(log.empty());
+}
+
+TEST_F(RoutineTest, DestroyingOrDeactivatingTheOwnerStopsItsRoutines) {
+  auto loop = [](int& n) -> Routine {
+    while (true) {
+      ++n;
+      co_await NextFrame{};
+    }
+  };
+  int a = 0, b = 0;
+  host->StartCoroutine(loop(a));
+  auto other = GameObject::Create("other");
+  other->AddComponent<Host>()->StartCoroutine(loop(b));
+  Frames(2);
+  go->SetActive(false);
+  Object::Destroy(other.get());
+  Frames(3);
+  EXPECT_EQ(a, 3);
+  EXPECT_EQ(b, 3);
+  EXPECT_EQ(app().Routines().Count(), 0u);
+  test::LogCapture capture;
+  EXPECT_FALSE(host->StartCoroutine(loop(a)).IsValid());  // inactive owner
+  EXPECT_TRUE(capture.Contains("inactive", LogType::Error));
+}
+
+TEST_F(RoutineTest, ARoutineMayStopItselfAndTheOthersOfItsOwner) {
+  Coroutine self;
+  auto r = [&](std::vector<std::string>& l) -> Routine {
+    co_await NextFrame{};
+    host->StopAllCoroutines();
+    l.push_back("after stop");  // runs until the next wait, then ends
+    co_await NextFrame{};
+    l.push_back("never");
+  };
+  self = host->StartCoroutine(r(log));
+  Frames(3);
+  EXPECT_EQ(log, (std::vector<std::string>{"after stop"}));
+  EXPECT_TRUE(self.IsDone());
+}
+
+TEST_F(RoutineTest, ExceptionEndsOnlyThatRoutineAndIsLogged) {
+  auto bad = []() -> Routine {
+    co_await NextFrame{};
+    throw std::runtime_error("routine failed");
+  };
+  int n = 0;
+  auto good = [](int& k) -> Routine {
+    for (int i = 0; i < 3; ++i) {
+      ++k;
+      co_await NextFrame{};
+    }
+  };
+  test::LogCapture capture;
+  auto c = host->StartCoroutine(bad());
+  host->StartCoroutine(good(n));
+  Frames(4);
+  EXPECT_TRUE(c.IsDone());
+  EXPECT_EQ(n, 3);
+  EXPECT_TRUE(capture.Contains("routine failed", LogType::Exception));
+}
+
+TEST_F(RoutineTest, AwaitsAnyOperationThatReportsDone) {
+  struct Op {
+    bool done = false;
+    bool IsDone() const { return done; }
+  };
+  auto op = std::make_shared<Op>();
+  bool resumed = false;
+  auto r = [](std::shared_ptr<Op> o, bool& flag) -> Routine {
+    co_await o;
+    flag = true;
+  };
+  host->StartCoroutine(r(op, resumed));
+  Frames(3);
+  EXPECT_FALSE(resumed);
+  op->done = true;
+  Frames(1);
+  EXPECT_TRUE(resumed);
+  SceneManager::RegisterScene("S", [](Scene&) {});
+  auto load = SceneManager::LoadSceneAsync("S");
+  bool loaded = false;
+  auto keeper = GameObject::Create("keeper");
+  SceneManager::DontDestroyOnLoad(keeper.get());
+  auto waitLoad = [](std::shared_ptr<AsyncOperation> l, bool& f) -> Routine {
+    co_await l;
+    f = true;
+  };
+  keeper->AddComponent<Host>()->StartCoroutine(waitLoad(load, loaded));
+  Frames(4);
+  EXPECT_TRUE(loaded);
+}
+
+}  // namespace
