@@ -54,13 +54,81 @@ Wait Routine::promise_type::await_transform(Routine&& child) {
   Object* owner = nullptr;
   if (state != nullptr && state->hasOwner) owner = state->owner.lock().get();
   Coroutine c = Application::Instance().Routines().Start(std::move(child), owner);
-  return await_transform(c);
+  if (state != nullptr && c.state() && !c.IsDone()) c.state()->waiters.push_back(state->weak_from_this());
+  return Wait{[c] { return c.IsDone(); }, WaitPhase::Update,
+              [c] { Application::Instance().Routines().Stop(c); }};
 }
 
 Wait Routine::promise_type::await_transform(const Coroutine& running) {
   Coroutine c = running;
-  return Wait{[c] { return c.IsDone(); }, WaitPhase::Update,
-              [c] { Application::Instance().Routines().Stop(c); }};
+  if (state != nullptr && c.state() && !c.IsDone()) c.state()->waiters.push_back(state->weak_from_this());
+  return Wait{[c] { return c.IsDone(); }, WaitPhase::Update, nullptr};
+}
+
+Wait Routine::promise_type::await_transform(const YieldInstruction& y) {
+  if (y.IsRoutine()) return await_transform(y.TakeRoutine());
+  return y.ToWait();
+}
+
+YieldInstruction YieldInstruction::Seconds(double s) {
+  YieldInstruction y;
+  y.kind_ = Kind::Seconds;
+  y.seconds_ = s;
+  return y;
+}
+
+YieldInstruction YieldInstruction::SecondsRealtime(double s) {
+  YieldInstruction y;
+  y.kind_ = Kind::SecondsRealtime;
+  y.seconds_ = s;
+  return y;
+}
+
+YieldInstruction YieldInstruction::EndOfFrame() {
+  YieldInstruction y;
+  y.kind_ = Kind::EndOfFrame;
+  return y;
+}
+
+YieldInstruction YieldInstruction::Until(std::function<bool()> ready) {
+  YieldInstruction y;
+  y.kind_ = Kind::Until;
+  y.ready_ = std::move(ready);
+  return y;
+}
+
+YieldInstruction YieldInstruction::FromRoutine(Routine routine) {
+  YieldInstruction y;
+  y.kind_ = Kind::Routine;
+  y.routine_ = std::make_shared<Routine>(std::move(routine));
+  return y;
+}
+
+Routine YieldInstruction::TakeRoutine() const {
+  if (!routine_) return Routine();
+  return std::move(*routine_);
+}
+
+Wait YieldInstruction::ToWait() const {
+  switch (kind_) {
+    case Kind::Seconds: {
+      double end = Time::time() + seconds_;
+      return Wait{[end] { return Time::time() >= end; }, WaitPhase::Update, nullptr};
+    }
+    case Kind::SecondsRealtime: {
+      double end = Time::realtimeSinceStartup() + seconds_;
+      return Wait{[end] { return Time::realtimeSinceStartup() >= end; }, WaitPhase::Update, nullptr};
+    }
+    case Kind::EndOfFrame: return Wait{[] { return true; }, WaitPhase::EndOfFrame, nullptr};
+    case Kind::Until: {
+      auto r = ready_;
+      return Wait{[r] { return !r || r(); }, WaitPhase::Update, nullptr};
+    }
+    case Kind::Frame:
+    case Kind::Routine: break;
+  }
+  int frame = Time::frameCount();
+  return Wait{[frame] { return Time::frameCount() > frame; }, WaitPhase::Update, nullptr};
 }
 
 bool Coroutine::IsDone() const { return !state_ || state_->done; }
@@ -112,6 +180,14 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
       }
     }
     Finish(*s);
+    // Whoever awaits this routine goes on in the same frame.
+    auto waiters = std::move(s->waiters);
+    for (auto& w : waiters) {
+      auto ws = w.lock();
+      if (!ws || ws->done || ws->running || !ws->handle) continue;
+      auto& wait = ws->handle.promise().wait;
+      if (wait.ready && wait.ready()) Resume(ws);
+    }
   } else if (s->stopRequested) {
     Stop(Coroutine(s));
   }

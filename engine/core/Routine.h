@@ -7,9 +7,10 @@
 //   behaviour->StartCoroutine(Blink(light));
 //
 // Awaitables: WaitForSeconds (scaled), WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame,
-// WaitUntil / WaitWhile (predicates), another Routine (started and awaited), a started
-// Coroutine, and any std::shared_ptr<T> whose T has `bool IsDone() const` (requests, loads).
-// A routine runs synchronously up to its first wait when started.
+// WaitUntil / WaitWhile (predicates), another Routine (started, awaited, and stopped with the
+// awaiting routine), a separately started Coroutine (awaited, keeps running if the awaiting
+// routine stops), a YieldInstruction, and any std::shared_ptr<T> whose T has
+// `bool IsDone() const` (requests, loads). A routine runs synchronously to its first wait.
 #include <coroutine>
 #include <cstdint>
 #include <exception>
@@ -44,6 +45,34 @@ struct WaitUntil { std::function<bool()> predicate; };
 struct WaitWhile { std::function<bool()> predicate; };
 
 class Coroutine;
+class Routine;
+
+// A wait chosen at run time (the scripts' "to_yield"): nothing (one frame), seconds, real
+// seconds, end of frame, a predicate, an operation, or a routine to start and wait for.
+class YieldInstruction {
+ public:
+  enum class Kind { Frame, Seconds, SecondsRealtime, EndOfFrame, Until, Routine };
+  YieldInstruction() = default;
+  static YieldInstruction Frame() { return {}; }
+  static YieldInstruction Seconds(double s);
+  static YieldInstruction SecondsRealtime(double s);
+  static YieldInstruction EndOfFrame();
+  static YieldInstruction Until(std::function<bool()> ready);
+  static YieldInstruction FromRoutine(Routine routine);
+  Kind kind() const { return kind_; }
+  double seconds() const { return seconds_; }
+  bool IsRoutine() const { return kind_ == Kind::Routine; }
+  // The routine of a Routine instruction (once; later calls give an empty routine).
+  Routine TakeRoutine() const;
+  // The wait of any other kind, measured from now.
+  Wait ToWait() const;
+
+ private:
+  Kind kind_ = Kind::Frame;
+  double seconds_ = 0;
+  std::function<bool()> ready_;
+  std::shared_ptr<Routine> routine_;
+};
 
 class Routine {
  public:
@@ -67,6 +96,7 @@ class Routine {
     Wait await_transform(WaitWhile w);
     Wait await_transform(Routine&& child);
     Wait await_transform(const Coroutine& running);
+    Wait await_transform(const YieldInstruction& y);
     template <class T>
       requires requires(const T& t) { { t.IsDone() } -> std::convertible_to<bool>; }
     Wait await_transform(const std::shared_ptr<T>& op) {
@@ -113,8 +143,9 @@ class Coroutine {
   std::shared_ptr<RoutineState> state_;
 };
 
-struct RoutineState {
+struct RoutineState : std::enable_shared_from_this<RoutineState> {
   Routine::Handle handle;
+  std::vector<std::weak_ptr<RoutineState>> waiters;  // resumed as soon as this one completes
   std::weak_ptr<Object> owner;
   bool hasOwner = false;
   bool done = false;

@@ -1,0 +1,73 @@
+#pragma once
+// The bootstrap object: owns the run configuration, obtains and runs the start-up script
+// "EnterGate", and is the app-wide hub for per-frame, focus, pause, quit and network-time
+// callbacks. Lives for the whole process.
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "engine/core/Behaviour.h"
+#include "host/ActionContainer.h"
+#include "host/GameConfig.h"
+
+class GameMaster : public engine::Behaviour {
+ public:
+  using Action = std::function<void()>;
+  using BoolAction = std::function<void(bool)>;
+  using TimeAction = std::function<void(int64_t)>;
+
+  explicit GameMaster(GameConfig config = {});
+  ~GameMaster() override;
+
+  static GameMaster* Instance();
+  static bool CheckObj(const engine::Object* obj);
+
+  GameConfig gameConfig;
+  BoolAction ApplicationFocusCallBack;
+  BoolAction ApplicationPauseCallBack;
+
+  void AddOnUpdateCallback(const std::string& key, Action callback);
+  void RemoveOnUpdateCallback(const std::string& key);
+  void AddOnNetTimeResponse(const std::string& key, TimeAction callback);
+  void RemoveOnNetTimeResponse(const std::string& key);
+  void AddOnFocusCallback(const std::string& key, BoolAction callback);
+  void RemoveOnFocusCallback(const std::string& key);
+  void AddOnPauseCallback(const std::string& key, BoolAction callback);
+  void RemoveOnPauseCallback(const std::string& key);
+  void AddOnQuitCallback(const std::string& key, Action callback);
+  void RemoveOnQuitCallback(const std::string& key);
+
+  // Network-time listeners in order (called by the network-time pass).
+  void InvokeNetTimeResponse(int64_t unixSeconds);
+
+  // Internal: run mode to settings; the start-up routine; the remote fetch.
+  void InitConfig();
+  engine::Routine Init();
+  engine::Routine RequestEnterGateString();
+  const std::string& enterGateLuaStr() const { return _enterGateLuaStr; }
+
+  void Awake() override;
+  void Start() override;
+  void Update() override;
+  void OnApplicationFocus(bool hasFocus) override;
+  void OnApplicationPause(bool pauseStatus) override;
+  void OnApplicationQuit() override;
+  void OnDestroy() override;
+
+ private:
+  static GameMaster* instance;
+  bool _isDuplicate = false;
+  ActionContainer<Action> _updateActions;
+  ActionContainer<TimeAction> _netTimeResponse;
+  ActionContainer<BoolAction> _focusActions;
+  ActionContainer<BoolAction> _pauseActions;
+  ActionContainer<Action> _quitActions;
+  std::string _enterGateLuaStr;
+
+ public:
+  // Network-time request state (used by the network-time pass).
+  bool _isRequesting = false;
+  std::vector<std::string> _timeUrlList;
+  int _netTimeRequest = 0;
+};

@@ -1,0 +1,29 @@
+#include <gtest/gtest.h>
+
+#include "engine/base/Settings.h"
+
+using engine::Settings;
+
+TEST(Settings, TomlIsFlattenedAndFlagsOverride) {
+  Settings::Clear();
+  std::string err;
+  ASSERT_TRUE(Settings::LoadString(R"(
+[app]
+run_mode = "BuildLocalTest"
+is_log = true
+frame_rate = 30
+[startup.servers]
+urls = ["http://a", "http://b"]
+)", &err)) << err;
+  EXPECT_EQ(Settings::GetString("app.run_mode"), "BuildLocalTest");
+  EXPECT_TRUE(Settings::GetBool("app.is_log"));
+  EXPECT_EQ(Settings::GetInt("app.frame_rate"), 30);
+  EXPECT_EQ(Settings::GetString("startup.servers.urls"), "http://a,http://b");
+  EXPECT_EQ(Settings::GetInt("app.run_mode", -1), -1);  // not a number: the default
+  EXPECT_TRUE(Settings::SetFromAssignment("app.frame_rate=90"));
+  EXPECT_EQ(Settings::GetInt("app.frame_rate"), 90);
+  EXPECT_FALSE(Settings::SetFromAssignment("novalue"));
+  EXPECT_FALSE(Settings::LoadString("[broken", &err));
+  EXPECT_FALSE(err.empty());
+  Settings::Clear();
+}
