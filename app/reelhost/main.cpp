@@ -17,6 +17,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Scene.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "content/AESHelper.h"
 #include "host/StartScene.h"
 #include "Runner.h"
 
@@ -111,6 +112,8 @@ int main(int argc, char** argv) {
   if (auto d = Settings::GetString("paths.data_dir"); !d.empty()) engine::Paths::SetPersistentDataPath(d);
   if (auto p = Settings::GetString("paths.package_dir"); !p.empty()) engine::Paths::SetStreamingAssetsPath(p);
   engine::Platform::SetAppVersion(Settings::GetString("app.version", "1.0.0"));
+  if (Settings::Has("crypto.aes_key")) AESHelper::SetDefaultKey(Settings::GetString("crypto.aes_key"));
+  if (Settings::Has("crypto.aes_iv")) AESHelper::SetDefaultIV(Settings::GetString("crypto.aes_iv"));
 
   engine::RunOptions run;
   run.maxFrames = static_cast<int>(Settings::GetInt("run.frames", -1));
