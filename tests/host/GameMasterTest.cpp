@@ -104,12 +104,14 @@ TEST_F(GameMasterTest, CreationSetsScreenDeviceStringsAndSurvivesSceneLoads) {
   gm->AddOnUpdateCallback("k", [] {});
   SceneManager::RegisterScene("Next", [](Scene&) {});
   SceneManager::LoadScene("Next");
-  auto* second = Make(GameConfig::RunMode::Normal);
-  EXPECT_TRUE(second->IsDestroyed());
+  auto secondObject = GameObject::Create("GameMaster");
+  GameConfig other;
+  secondObject->AddComponent<GameMaster>(other);  // removes itself at once
+  EXPECT_TRUE(secondObject->IsDestroyed());
+  EXPECT_FALSE(GameMaster::CheckObj(secondObject.get()));
   EXPECT_EQ(GameMaster::Instance(), gm);
   EXPECT_EQ(gm->gameConfig.runMode, GameConfig::RunMode::BuildLocalTest);
   EXPECT_TRUE(GameMaster::CheckObj(gm));
-  EXPECT_FALSE(GameMaster::CheckObj(second));
   EXPECT_FALSE(GameMaster::CheckObj(nullptr));
 }
 
