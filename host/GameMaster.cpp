@@ -12,6 +12,20 @@ using engine::Debug;
 
 GameMaster* GameMaster::instance = nullptr;
 
+namespace {
+std::string& EnterGateOverride() {
+  static std::string text;
+  return text;
+}
+}  // namespace
+
+void GameMaster::SetBuiltInEnterGate(std::string text) { EnterGateOverride() = std::move(text); }
+
+std::string GameMaster::BuiltInEnterGate() {
+  if (!EnterGateOverride().empty()) return EnterGateOverride();
+  return engine::Resources::LoadText("EnterGate").value_or("");
+}
+
 GameMaster::GameMaster(GameConfig config) : gameConfig(std::move(config)) {}
 
 GameMaster::~GameMaster() {
@@ -80,10 +94,10 @@ engine::Routine GameMaster::Init() {
   if (!gameConfig.useLocalAb) {
     co_await RequestEnterGateString();
   } else {
-    _enterGateLuaStr = engine::Resources::LoadText("EnterGate").value_or("");
+    _enterGateLuaStr = BuiltInEnterGate();
   }
   if (IScriptRuntime* rt = ScriptRuntime::Get()) {
-    rt->DoString(_enterGateLuaStr, "EnterGate");
+    rt->RunStartupScript(_enterGateLuaStr, "EnterGate");
   } else {
     Debug::LogError("GameMaster->no script runtime, EnterGate not run");
   }
@@ -95,7 +109,7 @@ engine::Routine GameMaster::RequestEnterGateString() {
   if (IEnterGateFetcher* fetcher = ScriptRuntime::Fetcher()) co_await fetcher->Fetch(*this, _enterGateLuaStr);
   if (_enterGateLuaStr.empty()) {
     Debug::LogWarning("GameMaster->EnterGate string is empty or parse failed! use local!!!");
-    _enterGateLuaStr = engine::Resources::LoadText("EnterGate").value_or("");
+    _enterGateLuaStr = BuiltInEnterGate();
   }
 }
 

@@ -41,6 +41,10 @@ class GameMaster : public engine::Behaviour {
   // Network-time listeners in order (called by the network-time pass).
   void InvokeNetTimeResponse(int64_t unixSeconds);
 
+  // Replaces the built-in "EnterGate" resource (the runner's --enter-gate); empty restores it.
+  static void SetBuiltInEnterGate(std::string text);
+  static std::string BuiltInEnterGate();
+
   // Internal: run mode to settings; the start-up routine; the remote fetch.
   void InitConfig();
   engine::Routine Init();

@@ -12,7 +12,7 @@ class GameMaster;
 class IScriptRuntime {
  public:
   virtual ~IScriptRuntime() = default;
-  virtual void DoString(const std::string& code, const std::string& chunkName) = 0;
+  virtual void RunStartupScript(const std::string& code, const std::string& chunkName) = 0;
 };
 
 // Fetches the start-up script from the configuration server (the request envelope, the web

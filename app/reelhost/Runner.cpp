@@ -1,7 +1,59 @@
 #include "Runner.h"
 
-void AddRunnerOptions(CLI::App&, RunnerOptions&) {}
+#include <fstream>
+#include <iostream>
+#include <sstream>
 
-int PrepareRunner(const RunnerOptions&) { return -1; }
+#include "engine/base/Debug.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/lua/Lua.h"
+#include "host/GameMaster.h"
+#include "host/StartScene.h"
+#include "lua/LuaManager.h"
+#include "lua/ScriptApi.h"
+
+namespace {
+bool g_failOnScriptError = false;
+}
+
+void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
+  cli.add_option("--lua-api", o.luaApiFile, "write the script API as Lua language-server annotations to FILE and exit");
+  cli.add_option("--enter-gate", o.enterGateFile, "run this Lua file as the start-up script instead of the built-in one");
+  cli.add_flag("--fail-on-script-error", o.failOnScriptError, "end the run with exit code 1 on any Lua error");
+}
+
+int PrepareRunner(const RunnerOptions& o) {
+  AddScriptApiRegistrars();
+  if (!o.luaApiFile.empty()) {
+    std::ofstream out(o.luaApiFile);
+    if (!out) {
+      std::cerr << "reelhost: cannot write " << o.luaApiFile << "\n";
+      return 2;
+    }
+    engine::lua::Api::Get().WriteAnnotations(out);
+    return 0;
+  }
+  if (!o.enterGateFile.empty()) {
+    std::ifstream in(o.enterGateFile, std::ios::binary);
+    if (!in) {
+      std::cerr << "reelhost: cannot read " << o.enterGateFile << "\n";
+      return 2;
+    }
+    std::ostringstream ss;
+    ss << in.rdbuf();
+    std::string text = ss.str();
+    if (text.empty()) text = "-- empty start-up script\n";
+    GameMaster::SetBuiltInEnterGate(text);
+  }
+  g_failOnScriptError = o.failOnScriptError;
+  if (g_failOnScriptError) {
+    engine::Application::SetExceptionHandler([](const std::exception& e) {
+      if (dynamic_cast<const engine::lua::LuaError*>(&e) != nullptr) engine::Application::Instance().Quit(1);
+    });
+  }
+  StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
+  return -1;
+}
 
 int FinishRunner(int exitCode) { return exitCode; }

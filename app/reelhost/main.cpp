@@ -57,7 +57,11 @@ int main(int argc, char** argv) {
   cli.add_option("--set", assignments, "override a setting: section.key=value");
   RunnerOptions extra;
   AddRunnerOptions(cli, extra);
-  CLI11_PARSE(cli, argc, argv);
+  try {
+    cli.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return cli.exit(e) == 0 ? 0 : 2;  // --help is not an error
+  }
 
   bool explicitConfig = cli.count("--config") > 0;
   if (std::filesystem::exists(configPath)) {

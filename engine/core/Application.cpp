@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <stdexcept>
 #include <thread>
 
 #include "engine/base/Clock.h"
@@ -40,11 +41,21 @@ void Application::ForEachActive(F&& f) {
     try {
       f(*b);
     } catch (const std::exception& e) {
-      Debug::LogException(e);
+      ReportException(e);
     } catch (...) {
-      Debug::LogException("unknown exception");
+      ReportException(std::runtime_error("unknown exception"));
     }
   }
+}
+
+void Application::ReportException(const std::exception& e) {
+  Debug::LogException(e);
+  auto& handler = Instance().exceptionHandler_;
+  if (handler) handler(e);
+}
+
+void Application::SetExceptionHandler(std::function<void(const std::exception&)> handler) {
+  Instance().exceptionHandler_ = std::move(handler);
 }
 
 void Application::RunStarts() {
@@ -78,7 +89,7 @@ void Application::Frame(double unscaledDelta) {
     try {
       hook();
     } catch (const std::exception& e) {
-      Debug::LogException(e);
+      ReportException(e);
     }
   }
   SceneManager::Tick();

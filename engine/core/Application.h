@@ -48,6 +48,11 @@ class Application {
   int AddFrameHook(std::function<void()> hook);
   void RemoveFrameHook(int handle);
 
+  // Every exception that reaches the engine (callbacks, routines, hooks) is logged here and
+  // then shown to the handler, if one is set (the runner's --fail-on-script-error).
+  static void ReportException(const std::exception& e);
+  static void SetExceptionHandler(std::function<void(const std::exception&)> handler);
+
   // Registered by behaviours when they wake.
   void Register(Behaviour* b);
   size_t BehaviourCount() const;
@@ -65,6 +70,7 @@ class Application {
   std::vector<std::weak_ptr<Behaviour>> behaviours_;
   std::map<int, std::function<void()>> hooks_;
   int nextHook_ = 1;
+  std::function<void(const std::exception&)> exceptionHandler_;
   int targetFrameRate_ = -1;
   bool quitRequested_ = false;
   bool quitSent_ = false;

@@ -1,6 +1,7 @@
 #include "engine/core/Routine.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 #include "engine/base/Debug.h"
 #include "engine/core/Application.h"
@@ -174,9 +175,9 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
       try {
         std::rethrow_exception(p.error);
       } catch (const std::exception& e) {
-        Debug::LogException(e);
+        Application::ReportException(e);
       } catch (...) {
-        Debug::LogException("unknown exception in routine");
+        Application::ReportException(std::runtime_error("unknown exception in routine"));
       }
     }
     Finish(*s);

@@ -1,0 +1,365 @@
+#include "engine/lua/Primitives.h"
+
+#include <cxxabi.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <lua.hpp>
+
+#include "engine/lua/Api.h"
+#include "engine/lua/Internal.h"
+#include "engine/lua/LuaRef.h"
+
+namespace engine::lua::detail {
+
+static_assert(int(Type::None) == LUA_TNONE && int(Type::Nil) == LUA_TNIL && int(Type::Boolean) == LUA_TBOOLEAN &&
+              int(Type::LightUserdata) == LUA_TLIGHTUSERDATA && int(Type::Number) == LUA_TNUMBER &&
+              int(Type::String) == LUA_TSTRING && int(Type::Table) == LUA_TTABLE &&
+              int(Type::Function) == LUA_TFUNCTION && int(Type::Userdata) == LUA_TUSERDATA &&
+              int(Type::Thread) == LUA_TTHREAD);
+static_assert(Results<MultiValue>::count == LUA_MULTRET);
+static_assert(LUA_EXTRASPACE >= sizeof(void*));
+
+namespace {
+char g_tracebackKey;
+}
+
+Type TypeOf(lua_State* L, int idx) { return static_cast<Type>(lua_type(L, idx)); }
+int Top(lua_State* L) { return lua_gettop(L); }
+void SetTop(lua_State* L, int top) { lua_settop(L, top); }
+int AbsIndex(lua_State* L, int idx) { return lua_absindex(L, idx); }
+void PushNil(lua_State* L) { lua_pushnil(L); }
+void PushBool(lua_State* L, bool v) { lua_pushboolean(L, v ? 1 : 0); }
+void PushInteger(lua_State* L, int64_t v) { lua_pushinteger(L, static_cast<lua_Integer>(v)); }
+void PushNumber(lua_State* L, double v) { lua_pushnumber(L, static_cast<lua_Number>(v)); }
+void PushString(lua_State* L, const char* s, size_t len) { lua_pushlstring(L, s, len); }
+
+std::string Describe(lua_State* L, int idx) {
+  switch (lua_type(L, idx)) {
+    case LUA_TNONE:
+      return "no value";
+    case LUA_TNUMBER: {
+      lua_pushvalue(L, idx);
+      size_t len = 0;
+      const char* s = lua_tolstring(L, -1, &len);
+      std::string out = "number " + std::string(s, len);
+      lua_pop(L, 1);
+      return out;
+    }
+    case LUA_TUSERDATA: {
+      if (const Box* b = ToBox(L, idx)) return b->cls->luaName;
+      if (luaL_getmetafield(L, idx, "__name") == LUA_TSTRING) {
+        std::string out = lua_tostring(L, -1);
+        lua_pop(L, 1);
+        return out;
+      }
+      return "userdata";
+    }
+    default:
+      return luaL_typename(L, idx);
+  }
+}
+
+void ThrowExpected(lua_State* L, int idx, const char* expected) {
+  throw ConversionError(std::string(expected) + " expected, got " + Describe(L, idx));
+}
+
+bool CheckBool(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TBOOLEAN) ThrowExpected(L, idx, "boolean");
+  return lua_toboolean(L, idx) != 0;
+}
+
+bool ToBoolean(lua_State* L, int idx) { return lua_toboolean(L, idx) != 0; }
+
+int64_t CheckInteger(lua_State* L, int idx, int64_t min, int64_t max) {
+  if (lua_type(L, idx) != LUA_TNUMBER) ThrowExpected(L, idx, "integer");
+  int isnum = 0;
+  lua_Integer v = lua_tointegerx(L, idx, &isnum);  // exact only: 3.0 converts, 3.5 does not
+  if (isnum == 0) ThrowExpected(L, idx, "integer");
+  if (v < min || v > max) {
+    throw ConversionError("integer in [" + std::to_string(min) + ", " + std::to_string(max) + "] expected, got " +
+                          std::to_string(v));
+  }
+  return v;
+}
+
+double CheckNumber(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TNUMBER) ThrowExpected(L, idx, "number");
+  return lua_tonumber(L, idx);
+}
+
+std::string_view CheckString(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TSTRING) ThrowExpected(L, idx, "string");
+  size_t len = 0;
+  const char* s = lua_tolstring(L, idx, &len);
+  return std::string_view(s, len);
+}
+
+void CheckTable(lua_State* L, int idx, const char* expected) {
+  if (lua_type(L, idx) != LUA_TTABLE) ThrowExpected(L, idx, expected);
+}
+
+int MatchInteger(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TNUMBER) return 0;
+  if (lua_isinteger(L, idx)) return 2;
+  int isnum = 0;
+  lua_tointegerx(L, idx, &isnum);
+  return isnum != 0 ? 1 : 0;
+}
+
+int MatchNumber(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TNUMBER) return 0;
+  return lua_isinteger(L, idx) ? 1 : 2;
+}
+
+void NewTable(lua_State* L, int narr, int nrec) { lua_createtable(L, narr, nrec); }
+size_t RawLength(lua_State* L, int idx) { return static_cast<size_t>(lua_rawlen(L, idx)); }
+Type RawGetIndex(lua_State* L, int table, int64_t i) { return static_cast<Type>(lua_rawgeti(L, table, i)); }
+void RawSetIndex(lua_State* L, int table, int64_t i) { lua_rawseti(L, table, i); }
+void RawSetField(lua_State* L, int table) { lua_rawset(L, table); }
+bool Next(lua_State* L, int table) { return lua_next(L, table) != 0; }
+
+Box* ToBox(lua_State* L, int idx) {
+  if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) != sizeof(Box)) return nullptr;
+  auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+  return b->magic == Box::kMagic ? b : nullptr;
+}
+
+namespace {
+void* Upcast(void* p, const ClassInfo* from, const ClassInfo* to) {
+  if (from == to) return p;
+  for (const auto& base : from->bases) {
+    if (base.cls == nullptr) continue;
+    if (void* r = Upcast(base.upcast(p), base.cls, to)) return r;
+  }
+  return nullptr;
+}
+}  // namespace
+
+void* CastBox(const Box* box, const ClassInfo* target) { return Upcast(box->ptr(), box->cls, target); }
+
+void ThrowDestroyed(const Box* box) {
+  throw HostError("attempt to use destroyed host object '" + box->cls->name + "' (" + box->life->name() + ")");
+}
+
+void ThrowExpectedClass(lua_State* L, int idx, const ClassInfo* cls) {
+  throw ConversionError(cls->luaName + " expected, got " + Describe(L, idx));
+}
+
+StateCore* RawCore(lua_State* L) { return *static_cast<StateCore**>(lua_getextraspace(L)); }
+
+const ClassInfo* ClassOf(lua_State* L, const std::type_info& type, ClassCache& cache) {
+  StateCore* core = RawCore(L);
+  if (cache.serial == core->apiSerial && cache.serial != 0) return cache.info;
+  if (core->api == nullptr) throw HostError("no host API is installed in this Lua state");
+  const ClassInfo* info = core->api->FindClass(type);
+  if (info == nullptr) throw HostError("host type '" + DemangledName(type) + "' is not registered for Lua");
+  cache.serial = core->apiSerial;
+  cache.info = info;
+  return info;
+}
+
+const ClassInfo* DynamicClass(lua_State* L, const std::type_info& dynamic, const ClassInfo* base) {
+  const Api* api = RawCore(L)->api;
+  const ClassInfo* d = api != nullptr ? api->FindClass(dynamic) : nullptr;
+  return d != nullptr && d->DerivesFrom(base) ? d : nullptr;
+}
+
+bool PushCached(lua_State* L, void* ptr, const ClassInfo* cls) {
+  StateCore* core = RawCore(L);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->cacheRef);
+  if (lua_rawgetp(L, -1, ptr) == LUA_TUSERDATA) {
+    if (Box* b = ToBox(L, -1)) {
+      if (b->cls == cls || b->cls->DerivesFrom(cls)) {
+        lua_remove(L, -2);
+        return true;
+      }
+      if (cls->DerivesFrom(b->cls) && cls->index < core->metatables.size()) {
+        // The same object, now known as a more derived class.
+        b->keep = std::shared_ptr<void>(b->keep, ptr);
+        b->cls = cls;
+        lua_rawgeti(L, LUA_REGISTRYINDEX, core->metatables[cls->index]);
+        lua_setmetatable(L, -2);
+        lua_remove(L, -2);
+        return true;
+      }
+    }
+  }
+  lua_pop(L, 2);
+  return false;
+}
+
+void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* life, std::shared_ptr<void> keep,
+                bool cache) {
+  StateCore* core = RawCore(L);
+  if (cls->index >= core->metatables.size() || core->metatables[cls->index] == LUA_NOREF)
+    throw HostError("host class '" + cls->name + "' is not installed in this Lua state");
+  void* mem = lua_newuserdatauv(L, sizeof(Box), 0);
+  Box* b = new (mem) Box();
+  b->keep = std::shared_ptr<void>(std::move(keep), ptr);  // points at ptr, owns what keep owned
+  b->cls = cls;
+  b->life = life;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->metatables[cls->index]);
+  lua_setmetatable(L, -2);
+  if (cache) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, core->cacheRef);
+    lua_pushvalue(L, -2);
+    lua_rawsetp(L, -2, ptr);
+    lua_pop(L, 1);
+  }
+}
+
+namespace {
+int HostFunctionCall(lua_State* L) {
+  auto* fn = static_cast<HostFunction*>(lua_touserdata(L, lua_upvalueindex(1)));
+  int n = -1;
+  try {
+    n = fn->invoke(L, fn);
+  } catch (const ArgError& e) {
+    StoreArgError("host function", e);
+  } catch (const LuaError& e) {
+    StoreError(e.message().c_str(), false);
+  } catch (const std::exception& e) {
+    StoreError(e.what(), true);
+  } catch (...) {
+    StoreError("unknown host exception", true);
+  }
+  if (n >= 0) return n;
+  return RaiseStoredError(L);
+}
+
+int HostFunctionGc(lua_State* L) {
+  auto* fn = static_cast<HostFunction*>(lua_touserdata(L, 1));
+  if (fn != nullptr && fn->destroy != nullptr) {
+    auto destroy = fn->destroy;
+    fn->destroy = nullptr;
+    destroy(fn);
+  }
+  return 0;
+}
+}  // namespace
+
+void* NewHostFunction(lua_State* L, size_t size) { return lua_newuserdatauv(L, size, 0); }
+
+void PushHostFunction(lua_State* L) {
+  StateCore* core = RawCore(L);
+  if (core->hostFunctionMeta == LUA_NOREF) {
+    lua_createtable(L, 0, 1);
+    lua_pushcfunction(L, &HostFunctionGc);
+    lua_setfield(L, -2, "__gc");
+    core->hostFunctionMeta = luaL_ref(L, LUA_REGISTRYINDEX);
+  }
+  lua_rawgeti(L, LUA_REGISTRYINDEX, core->hostFunctionMeta);
+  lua_setmetatable(L, -2);
+  lua_pushcclosure(L, &HostFunctionCall, 1);
+}
+
+std::shared_ptr<StateCore> CoreOf(lua_State* L) { return RawCore(L)->shared_from_this(); }
+
+namespace {
+// Keeps the message as the error value and files the traceback for ProtectedCall.
+int MessageHandler(lua_State* L) {
+  if (lua_type(L, 1) != LUA_TSTRING && lua_type(L, 1) != LUA_TNUMBER) {
+    if (luaL_callmeta(L, 1, "__tostring") && lua_type(L, -1) == LUA_TSTRING) {
+      lua_replace(L, 1);
+    } else {
+      lua_pushfstring(L, "(error object is a %s value)", luaL_typename(L, 1));
+      lua_replace(L, 1);
+    }
+  }
+  lua_settop(L, 1);
+  luaL_traceback(L, L, nullptr, 1);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
+  return 1;
+}
+
+int GetTableFn(lua_State* L) {
+  lua_gettable(L, 1);
+  return 1;
+}
+
+int SetTableFn(lua_State* L) {
+  lua_settable(L, 1);
+  return 0;
+}
+}  // namespace
+
+int PushCallHandler(lua_State* L) {
+  if (!lua_checkstack(L, 8)) throw LuaError("Lua stack overflow");
+  lua_pushcfunction(L, &MessageHandler);
+  return lua_gettop(L);
+}
+
+int BeginCall(lua_State* L, int ref, int nargs) {
+  if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
+  lua_pushcfunction(L, &MessageHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  return lua_gettop(L) - 1;
+}
+
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+  int status = lua_pcall(L, nargs, nresults, handler);
+  if (status == LUA_OK) return;
+  std::string message;
+  if (const char* s = lua_tostring(L, -1)) {
+    message = s;
+  } else {
+    message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+  }
+  std::string traceback;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &g_tracebackKey) == LUA_TSTRING) traceback = lua_tostring(L, -1);
+  lua_pushnil(L);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
+  lua_pop(L, 2);
+  throw LuaError(std::move(message), std::move(traceback));
+}
+
+void GetTable(lua_State* L, int idx) {
+  idx = lua_absindex(L, idx);
+  if (lua_type(L, idx) == LUA_TTABLE) {
+    if (!lua_getmetatable(L, idx)) {
+      lua_rawget(L, idx);
+      return;
+    }
+    lua_pop(L, 1);
+  }
+  int key = lua_gettop(L);
+  int handler = PushCallHandler(L);
+  lua_pushcfunction(L, &GetTableFn);
+  lua_pushvalue(L, idx);
+  lua_pushvalue(L, key);
+  ProtectedCall(L, 2, 1, handler);
+  lua_copy(L, -1, key);
+  lua_settop(L, key);
+}
+
+void SetTable(lua_State* L, int idx) {
+  idx = lua_absindex(L, idx);
+  if (lua_type(L, idx) == LUA_TTABLE) {
+    if (!lua_getmetatable(L, idx)) {
+      lua_rawset(L, idx);
+      return;
+    }
+    lua_pop(L, 1);
+  }
+  int value = lua_gettop(L);
+  int handler = PushCallHandler(L);
+  lua_pushcfunction(L, &SetTableFn);
+  lua_pushvalue(L, idx);
+  lua_pushvalue(L, value - 1);
+  lua_pushvalue(L, value);
+  ProtectedCall(L, 3, 0, handler);
+  lua_settop(L, value - 2);
+}
+
+std::string DemangledName(const std::type_info& type) { return DemangledName(type.name()); }
+
+std::string DemangledName(const char* mangled) {
+  int status = 0;
+  char* name = abi::__cxa_demangle(mangled, nullptr, nullptr, &status);
+  std::string out = status == 0 && name != nullptr ? name : mangled;
+  std::free(name);
+  return out;
+}
+
+}  // namespace engine::lua::detail

@@ -1,0 +1,76 @@
+-- The demo game: wires the tables the host reads and runs a slot loop on the host's ticks.
+local M = {}
+
+local SPIN_INTERVAL = 0.5   -- game seconds between spins
+local REPORT_INTERVAL = 60  -- game seconds between summaries
+
+function M.Start()
+  player = require("game.player")
+  game = require("game.economy")
+  player.game = game
+  local ui = require("game.ui")
+  sui = ui.sui
+  LanguageConfig = ui.LanguageConfig
+  SdkAdMaster = ui.SdkAdMaster
+  local slot = require("game.slot")
+
+  -- A fixed seed keeps the demo run reproducible.
+  local seed = 12345
+  local function rng(n)
+    seed = (seed * 1103515245 + 12345) % 2147483648
+    return seed % n + 1
+  end
+
+  local gm = host.GameMaster.Instance
+  local started = host.SUtil.localTimeStamp
+  local lastSecond = started
+  local nextSpin, nextReport = 0, REPORT_INTERVAL
+  local wins = {}
+  player.time = started
+
+  local function summary(tag)
+    print(string.format("demo %s: spins=%d coin=%s cash=%s (%d atoms)", tag, game.spinCount,
+      game:ToGoldString(), game:ToDollarString(), game.cashAtom))
+  end
+
+  gm:AddOnUpdateCallback("demo", function()
+    local now = host.SUtil.localTimeStamp
+    local elapsed = host.engine.Time.time
+    player:Dispatch("OnUpdate")
+    while lastSecond < now do
+      lastSecond = lastSecond + 1
+      player.time = lastSecond
+      player:Dispatch("OnSecondTick")
+    end
+    if elapsed >= nextSpin then
+      nextSpin = nextSpin + SPIN_INTERVAL
+      local result = slot.Spin(game, rng)
+      wins[result] = (wins[result] or 0) + 1
+    end
+    if elapsed >= nextReport then
+      nextReport = nextReport + REPORT_INTERVAL
+      summary("at " .. math.floor(elapsed) .. "s")
+    end
+  end)
+
+  game:AddListener("demo", "OnDollarChange", function(dollar, way)
+    if dollar >= 1 and not M.toldDollar then
+      M.toldDollar = true
+      sui.BigTips:ShowTips("You have " .. game:ToDollarString() .. " of game cash!")
+    end
+  end)
+
+  gm:AddOnQuitCallback("demo", function()
+    summary("final")
+    local parts = {}
+    for _, k in ipairs({ "none", "cent", "cherry", "bell", "bar", "seven", "cash", "refill" }) do
+      if wins[k] then table.insert(parts, k .. "=" .. wins[k]) end
+    end
+    print("demo results: " .. table.concat(parts, " "))
+    host.LuaManager.Instance:SavePrefString("demo_last_run",
+      string.format("return { spins = %d, cashAtom = %d }", game.spinCount, game.cashAtom))
+  end)
+  print("demo: slot loop started")
+end
+
+return M
