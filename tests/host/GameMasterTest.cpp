@@ -18,7 +18,7 @@ namespace {
 
 struct RecordingRuntime : IScriptRuntime {
   std::vector<std::pair<std::string, std::string>> runs;
-  void DoString(const std::string& code, const std::string& chunkName) override { runs.emplace_back(chunkName, code); }
+  void RunStartupScript(const std::string& code, const std::string& chunkName) override { runs.emplace_back(chunkName, code); }
 };
 
 struct FakeFetcher : IEnterGateFetcher {
