@@ -60,6 +60,15 @@ void RegisterHostLua(engine::lua::Api& api) {
       .StaticMethod("EndOfFrame", &YieldInstruction::EndOfFrame)
       .StaticMethod("Until", &YieldInstruction::Until, {"ready"});
 
+  using Actions = ActionContainer<std::function<void()>>;
+  api.Class<Actions>("ActionContainer")
+      .StaticMethod("New", [] { return std::make_shared<Actions>(); })
+      .Method("Add", &Actions::Add, {"objKey", "callback"})
+      .Method("Remove", &Actions::Remove, {"objKey"})
+      .Method("Contains", &Actions::Contains, {"objKey"})
+      .Property("Count", &Actions::Count)
+      .Method("Invoke", [](Actions& a) { a.Invoke(); });
+
   api.Class<engine::Coroutine>("engine.Coroutine").Method("IsDone", &engine::Coroutine::IsDone);
 
   using Runner = CoroutineRunner;

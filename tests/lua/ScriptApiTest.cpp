@@ -53,6 +53,18 @@ return true)");
   Check("return frames == 2");
 }
 
+TEST_F(ScriptApiTest, CallbackContainerKeepsKeyOrder) {
+  Check(R"(
+local c = host.ActionContainer.New()
+local out = {}
+c:Add("a", function() table.insert(out, "a") end)
+c:Add("b", function() table.insert(out, "b"); c:Remove("b") end)
+c:Add("a", function() table.insert(out, "a2") end)
+c:Invoke()
+c:Invoke()
+return table.concat(out, ",") == "b,a2,a2" and c.Count == 1 and not c:Contains("b"))");
+}
+
 TEST_F(ScriptApiTest, RunnerWaitsAndCallsBack) {
   Check(R"(
 local r = host.CoroutineRunner.Instance
