@@ -76,7 +76,7 @@ void LuaBehaviour::OnDestroy() {
       b.EventCallBack = nullptr;
     }
   } drop{*this};
-  if (luaOnDestroy) luaOnDestroy();
+  if (luaOnDestroy && !table.IsReleased()) luaOnDestroy();  // not once the Lua world has ended
 }
 
 void LuaBehaviour::TouchDown(const engine::PointerEventData& d) { if (touchDown) touchDown(d); }

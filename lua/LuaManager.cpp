@@ -68,6 +68,14 @@ LuaManager* LuaManager::Instance() { return engine::Object::IsAlive(instance) ? 
 
 void LuaManager::OnDestroy() {
   if (ScriptRuntime::Get() == this) ScriptRuntime::Set(nullptr);
+  // The Lua world ends with its manager: host values owned by Lua may hold Lua values, so only
+  // an explicit close frees them.
+  for (auto& table : tabEnvs) table.second.Release();
+  tabEnvs.clear();
+  luaABs.clear();
+  for (auto& old : _disposedStates) old->Close();
+  _disposedStates.clear();
+  if (luaEnv) luaEnv->Close();
 }
 
 GameConfig::LuaState LuaManager::State() const {
@@ -198,6 +206,7 @@ std::optional<std::string> LuaManager::GetFileData(std::string& filename) {
 void LuaManager::GlobalDispose() {
   for (auto& [name, table] : tabEnvs) table.Release();
   tabEnvs.clear();
+  if (luaEnv) _disposedStates.push_back(luaEnv);
   CreateState();
 }
 

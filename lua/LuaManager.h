@@ -72,6 +72,9 @@ class LuaManager : public engine::Behaviour, public IScriptRuntime {
   engine::Routine LoadOne(std::string name);
 
   static LuaManager* instance;
+  // States replaced by GlobalDispose: kept open for the callbacks that still point into them,
+  // closed with the manager.
+  std::vector<std::shared_ptr<engine::lua::State>> _disposedStates;
   std::deque<std::string> _loadTaskList;
   bool _isLocked = false;
   ActionContainer<std::function<void()>> _loadActions;

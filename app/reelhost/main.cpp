@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
   engine::SceneManager::LoadScene(StartScene::kName);
   int code = engine::Application::Instance().Run(run);
   code = FinishRunner(code);
+  engine::Application::Instance().Reset();  // every object goes, the Lua world with them
   engine::PlayerPrefs::Close();
   engine::Debug::Log("reelhost->exit " + std::to_string(code));
   return code;

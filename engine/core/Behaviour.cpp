@@ -5,6 +5,17 @@
 #include "engine/core/GameObject.h"
 
 namespace engine {
+namespace {
+// Lifecycle callbacks outside the frame loop: an exception is the engine's to log.
+template <class F>
+void Guarded(F&& f) {
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Application::ReportException(e);
+  }
+}
+}  // namespace
 
 Behaviour::~Behaviour() = default;
 
@@ -18,10 +29,10 @@ void Behaviour::SetEnabled(bool on) {
   if (!awoken_ || gameObject() == nullptr || !gameObject()->activeInHierarchy()) return;
   if (on && !enableSent_) {
     enableSent_ = true;
-    OnEnable();
+    Guarded([this] { OnEnable(); });
   } else if (!on && enableSent_) {
     enableSent_ = false;
-    OnDisable();
+    Guarded([this] { OnDisable(); });
   }
 }
 
@@ -30,11 +41,11 @@ void Behaviour::EngineAwake() {
   if (!awoken_) {
     awoken_ = true;
     Application::Instance().Register(this);
-    Awake();
+    Guarded([this] { Awake(); });
   }
   if (enabled_ && !enableSent_ && !IsDestroyed()) {
     enableSent_ = true;
-    OnEnable();
+    Guarded([this] { OnEnable(); });
   }
 }
 
@@ -44,7 +55,7 @@ void Behaviour::EngineActivated(bool active) {
   } else {
     if (enableSent_) {
       enableSent_ = false;
-      OnDisable();
+      Guarded([this] { OnDisable(); });
     }
     StopAllCoroutines();
   }
@@ -67,9 +78,9 @@ void Behaviour::OnDestroyObject() {
   if (awoken_) {
     if (enableSent_) {
       enableSent_ = false;
-      OnDisable();
+      Guarded([this] { OnDisable(); });
     }
-    OnDestroy();
+    Guarded([this] { OnDestroy(); });
   }
   StopAllCoroutines();
   Component::OnDestroyObject();

@@ -15,6 +15,8 @@ using ModuleLoaderFn = std::function<std::optional<std::string>(const std::strin
 
 // One Lua state. Reachable from every thread of the state through the extra space; kept alive
 // by the State wrapper and by every LuaRef into it.
+struct RefSlot;
+
 struct StateCore : std::enable_shared_from_this<StateCore> {
   lua_State* L = nullptr;
   const Api* api = nullptr;
@@ -24,6 +26,8 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   int hostFunctionMeta = -2;    // metatable of std::function boxes
   ModuleLoaderFn moduleLoader;
   bool searcherInstalled = false;
+  RefSlot* slots = nullptr;  // head of the live references into this state
+  bool closing = false;
 
   StateCore();
   ~StateCore();

@@ -8,7 +8,23 @@ namespace engine::lua {
 
 namespace detail {
 RefSlot::~RefSlot() {
-  if (core && ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  if (core && L != nullptr && !core->closing && ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  Unlink();
+}
+
+void RefSlot::Link() {
+  if (!core) return;
+  nextSlot = core->slots;
+  if (nextSlot != nullptr) nextSlot->prevSlot = this;
+  core->slots = this;
+}
+
+void RefSlot::Unlink() {
+  if (!core) return;
+  if (prevSlot != nullptr) prevSlot->nextSlot = nextSlot;
+  else if (core->slots == this) core->slots = nextSlot;
+  if (nextSlot != nullptr) nextSlot->prevSlot = prevSlot;
+  prevSlot = nextSlot = nullptr;
 }
 }  // namespace detail
 
@@ -17,6 +33,7 @@ LuaRef LuaRef::FromStack(lua_State* L, int idx) {
   auto slot = std::make_shared<detail::RefSlot>();
   slot->core = detail::CoreOf(L);
   slot->L = slot->core->L;
+  slot->Link();
   lua_pushvalue(L, idx);
   slot->ref = luaL_ref(L, LUA_REGISTRYINDEX);  // the registry is shared by all threads
   out.slot_ = std::move(slot);
@@ -42,11 +59,12 @@ Type LuaRef::type() const {
 
 void LuaRef::Release() {
   if (slot_ == nullptr || slot_->released) return;
-  if (slot_->core && slot_->ref != LUA_NOREF && slot_->ref != LUA_REFNIL)
+  if (slot_->core && slot_->L != nullptr && slot_->ref != LUA_NOREF && slot_->ref != LUA_REFNIL)
     luaL_unref(slot_->L, LUA_REGISTRYINDEX, slot_->ref);
   slot_->ref = LUA_NOREF;
   slot_->released = true;
   slot_->L = nullptr;
+  slot_->Unlink();
   slot_->core.reset();
 }
 

@@ -20,6 +20,10 @@ struct RefSlot {
   lua_State* L = nullptr;           // main thread of the state
   int ref = -2;                     // LUA_NOREF
   bool released = false;
+  RefSlot* prevSlot = nullptr;      // every live slot of a state, so that closing it can clear them
+  RefSlot* nextSlot = nullptr;
+  void Link();
+  void Unlink();
   RefSlot() = default;
   RefSlot(const RefSlot&) = delete;
   RefSlot& operator=(const RefSlot&) = delete;

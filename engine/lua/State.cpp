@@ -34,7 +34,9 @@ StateCore::StateCore() {
   cacheRef = luaL_ref(L, LUA_REGISTRYINDEX);
 }
 
-StateCore::~StateCore() { lua_close(L); }
+StateCore::~StateCore() {
+  if (L != nullptr) lua_close(L);
+}
 
 }  // namespace detail
 
@@ -94,6 +96,23 @@ State::State() : core_(std::make_shared<detail::StateCore>()) {}
 State::~State() = default;
 
 lua_State* State::RawState() const { return core_->L; }
+
+void State::Close() {
+  std::shared_ptr<detail::StateCore> core = core_;
+  if (core->L == nullptr) return;
+  // Every reference still held by the host reads as released from now on.
+  for (detail::RefSlot* s = core->slots; s != nullptr; s = s->nextSlot) {
+    s->L = nullptr;
+    s->ref = LUA_NOREF;
+    s->released = true;
+  }
+  core->closing = true;
+  lua_close(core->L);
+  core->L = nullptr;
+  core->closing = false;
+}
+
+bool State::IsClosed() const { return core_->L == nullptr; }
 
 std::vector<LuaRef> State::DoString(std::string_view code, const std::string& chunkName, const LuaRef& env) {
   lua_State* L = core_->L;

@@ -67,6 +67,11 @@ class State {
 
   lua_State* RawState() const;
 
+  // Closes the state now, even while the host still holds references into it (they read as
+  // released afterwards). Breaks the cycles of host objects owned by Lua that hold Lua values.
+  void Close();
+  bool IsClosed() const;
+
  private:
   std::shared_ptr<detail::StateCore> core_;
 };

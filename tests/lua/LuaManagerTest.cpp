@@ -218,3 +218,24 @@ TEST_F(LuaManagerTest, OsExitEndsTheRunThroughTheHostShutdown) {
 }
 
 }  // namespace
+
+namespace {
+
+class LuaWorldEndTest : public test::LuaTest {};
+
+TEST_F(LuaWorldEndTest, DestroyingTheManagerClosesItsStatesAndLeftoverCallbacksFailCleanly) {
+  auto* lm = Boot();
+  lm->DoString(R"(
+held = host.engine.YieldInstruction.Until(function() return false end)  -- a host value holding Lua
+host.GameMaster.Instance:AddOnUpdateCallback("late", function() end)
+)");
+  lm->GlobalDispose();
+  lm->DoString("again = host.engine.YieldInstruction.Until(function() return true end)");
+  engine::Object::Destroy(lm);
+  test::LogCapture log;
+  Frames(1);  // the callback into the closed world is refused, not run
+  EXPECT_TRUE(log.Contains("released", LogType::Exception));
+  GameMaster::Instance()->RemoveOnUpdateCallback("late");
+}
+
+}  // namespace
