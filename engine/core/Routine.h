@@ -101,7 +101,9 @@ class Routine {
       requires requires(const T& t) { { t.IsDone() } -> std::convertible_to<bool>; }
     Wait await_transform(const std::shared_ptr<T>& op) {
       std::shared_ptr<T> keep = op;
-      return Wait{[keep] { return !keep || keep->IsDone(); }, WaitPhase::Update, nullptr};
+      std::function<void()> cancel;  // stopping the routine aborts what it waits for
+      if constexpr (requires { keep->Abort(); }) cancel = [keep] { keep->Abort(); };
+      return Wait{[keep] { return !keep || keep->IsDone(); }, WaitPhase::Update, std::move(cancel)};
     }
   };
   using Handle = std::coroutine_handle<promise_type>;

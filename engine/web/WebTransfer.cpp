@@ -1,0 +1,346 @@
+#include "engine/web/WebTransfer.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/base/Ascii.h"
+#include "engine/base/Debug.h"
+#include "engine/base/Settings.h"
+#include "engine/web/WebPump.h"
+
+namespace engine {
+namespace {
+
+constexpr size_t kMaxReserve = 64u << 20;
+
+std::string_view TrimSpace(std::string_view s) {
+  while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  return s;
+}
+
+// The URL without credentials, query or fragment, for log lines.
+std::string UrlForLog(const std::string& url) {
+  std::string out = url.substr(0, url.find_first_of("?#"));
+  size_t scheme = out.find("://");
+  if (scheme != std::string::npos) {
+    size_t hostStart = scheme + 3;
+    size_t at = out.find('@', hostStart);
+    if (at != std::string::npos && at < out.find('/', hostStart)) out.erase(hostStart, at + 1 - hostStart);
+  }
+  return out;
+}
+
+const char* ReasonPhrase(long code) {
+  switch (code) {
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 402: return "Payment Required";
+    case 403: return "Forbidden";
+    case 404: return "Not Found";
+    case 405: return "Method Not Allowed";
+    case 406: return "Not Acceptable";
+    case 408: return "Request Timeout";
+    case 409: return "Conflict";
+    case 410: return "Gone";
+    case 411: return "Length Required";
+    case 412: return "Precondition Failed";
+    case 413: return "Payload Too Large";
+    case 414: return "URI Too Long";
+    case 415: return "Unsupported Media Type";
+    case 416: return "Range Not Satisfiable";
+    case 418: return "I'm a teapot";
+    case 422: return "Unprocessable Entity";
+    case 429: return "Too Many Requests";
+    case 500: return "Internal Server Error";
+    case 501: return "Not Implemented";
+    case 502: return "Bad Gateway";
+    case 503: return "Service Unavailable";
+    case 504: return "Gateway Timeout";
+    case 505: return "HTTP Version Not Supported";
+    default: return "";
+  }
+}
+
+bool ParseStatusCode(std::string_view line, long* code) {
+  size_t sp = line.find(' ');
+  if (sp == std::string_view::npos) return false;
+  long v = 0;
+  int digits = 0;
+  for (size_t i = sp + 1; i < line.size() && line[i] >= '0' && line[i] <= '9' && digits < 3; ++i, ++digits)
+    v = v * 10 + (line[i] - '0');
+  if (digits != 3) return false;
+  *code = v;
+  return true;
+}
+
+}  // namespace
+
+WebTransfer::WebTransfer(WebRequest* o, std::string m, std::string u)
+    : owner(o), method(std::move(m)), url(std::move(u)) {}
+
+WebTransfer::~WebTransfer() { Release(); }
+
+void WebTransfer::Release() {
+  if (easy != nullptr) {
+    if (attached_) {
+      WebPump::Instance().Remove(*this);
+      attached_ = false;
+    }
+    curl_easy_cleanup(easy);
+    easy = nullptr;
+  }
+  if (headerList_ != nullptr) {
+    curl_slist_free_all(headerList_);
+    headerList_ = nullptr;
+  }
+  CloseFile();
+}
+
+bool WebTransfer::CloseFile() {
+  if (file_ == nullptr) return true;
+  bool ok = std::fclose(file_) == 0;
+  file_ = nullptr;
+  return ok;
+}
+
+void WebTransfer::Start() {
+  if (state != State::Idle) return;
+  state = State::Running;
+  if (!setupError.empty()) {
+    Fail(WebRequest::Result::ConnectionError, setupError);
+    return;
+  }
+  WebPump& pump = WebPump::Instance();  // curl's global init comes first
+  easy = curl_easy_init();
+  if (easy == nullptr) {
+    Fail(WebRequest::Result::ConnectionError, "curl_easy_init failed");
+    return;
+  }
+  if (!Configure()) {
+    std::string why = error.empty() ? "Cannot configure the transfer" : error;
+    Release();
+    Fail(WebRequest::Result::ConnectionError, why);
+    return;
+  }
+  if (!pump.Add(*this)) {
+    Release();
+    Fail(WebRequest::Result::ConnectionError, "Cannot start the transfer");
+    return;
+  }
+  attached_ = true;
+}
+
+bool WebTransfer::Configure() {
+  bool ok = true;
+  auto set = [&](CURLoption option, auto value, const char* what) {
+    CURLcode c = curl_easy_setopt(easy, option, value);
+    if (c != CURLE_OK && ok) {
+      ok = false;
+      error = std::string(what) + ": " + curl_easy_strerror(c);
+    }
+  };
+  set(CURLOPT_PRIVATE, static_cast<void*>(this), "CURLOPT_PRIVATE");
+  set(CURLOPT_ERRORBUFFER, errorBuffer_, "CURLOPT_ERRORBUFFER");
+  set(CURLOPT_URL, url.c_str(), "CURLOPT_URL");
+  set(CURLOPT_NOSIGNAL, 1L, "CURLOPT_NOSIGNAL");
+  set(CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
+  set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
+  set(CURLOPT_FOLLOWLOCATION, 1L, "CURLOPT_FOLLOWLOCATION");
+  set(CURLOPT_MAXREDIRS, 5L, "CURLOPT_MAXREDIRS");
+  set(CURLOPT_SSL_VERIFYPEER, 1L, "CURLOPT_SSL_VERIFYPEER");
+  set(CURLOPT_SSL_VERIFYHOST, 2L, "CURLOPT_SSL_VERIFYHOST");
+  std::string caBundle = Settings::GetString("web.ca_bundle", "");
+  if (!caBundle.empty()) set(CURLOPT_CAINFO, caBundle.c_str(), "CURLOPT_CAINFO");
+  set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L, "CURLOPT_TIMEOUT_MS");
+  set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout) * 1000L, "CURLOPT_CONNECTTIMEOUT_MS");
+  set(CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite, "CURLOPT_WRITEFUNCTION");
+  set(CURLOPT_WRITEDATA, static_cast<void*>(this), "CURLOPT_WRITEDATA");
+  set(CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader, "CURLOPT_HEADERFUNCTION");
+  set(CURLOPT_HEADERDATA, static_cast<void*>(this), "CURLOPT_HEADERDATA");
+
+  if (hasBody) {
+    set(CURLOPT_POST, 1L, "CURLOPT_POST");
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(body.size()), "CURLOPT_POSTFIELDSIZE_LARGE");
+    set(CURLOPT_POSTFIELDS, body.data(), "CURLOPT_POSTFIELDS");
+    if (method != "POST") set(CURLOPT_CUSTOMREQUEST, method.c_str(), "CURLOPT_CUSTOMREQUEST");
+  } else if (method == "GET") {
+    set(CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
+  } else if (method == "HEAD") {
+    set(CURLOPT_NOBODY, 1L, "CURLOPT_NOBODY");
+  } else if (method == "POST") {
+    set(CURLOPT_POST, 1L, "CURLOPT_POST");
+    set(CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0), "CURLOPT_POSTFIELDSIZE_LARGE");
+    set(CURLOPT_POSTFIELDS, "", "CURLOPT_POSTFIELDS");
+  } else {
+    set(CURLOPT_CUSTOMREQUEST, method.c_str(), "CURLOPT_CUSTOMREQUEST");
+  }
+
+  auto userSets = [&](std::string_view name) {
+    return std::any_of(requestHeaders.begin(), requestHeaders.end(),
+                       [&](const auto& h) { return AsciiEqualsIgnoreCase(h.first, name); });
+  };
+  std::vector<std::string> lines;
+  if (!userSets("Expect")) lines.push_back("Expect:");  // no 100-continue round trip
+  if (hasBody && !userSets("Content-Type"))
+    lines.push_back(contentType.empty() ? "Content-Type:" : "Content-Type: " + contentType);
+  for (const auto& [name, value] : requestHeaders) lines.push_back(value.empty() ? name + ";" : name + ": " + value);
+  for (const auto& line : lines) {
+    curl_slist* next = curl_slist_append(headerList_, line.c_str());
+    if (next == nullptr) {
+      if (ok) error = "Out of memory";
+      return false;
+    }
+    headerList_ = next;
+  }
+  set(CURLOPT_HTTPHEADER, headerList_, "CURLOPT_HTTPHEADER");
+  return ok;
+}
+
+void WebTransfer::Fail(WebRequest::Result r, std::string message) {
+  state = State::Done;
+  result = r;
+  error = std::move(message);
+  Debug::LogWarning("WebRequest->" + method + " " + UrlForLog(url) + " failed: " + error);
+}
+
+void WebTransfer::Snapshot() {
+  if (easy == nullptr) return;
+  long code = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code) == CURLE_OK) responseCode = code;
+  curl_off_t v = -1;
+  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &v) == CURLE_OK) contentLength_ = v;
+  v = 0;
+  if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &v) == CURLE_OK) uploaded_ = v;
+}
+
+void WebTransfer::Finish(CURLcode code) {
+  Snapshot();
+  bool fileOk = CloseFile();
+  Release();
+  std::string curlText = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
+  if (!writeError_.empty()) {
+    Fail(WebRequest::Result::DataProcessingError, writeError_);
+  } else if (code != CURLE_OK) {
+    Fail(code == CURLE_BAD_CONTENT_ENCODING ? WebRequest::Result::DataProcessingError
+                                            : WebRequest::Result::ConnectionError,
+         curlText);
+  } else if (!fileOk) {
+    Fail(WebRequest::Result::DataProcessingError, "Cannot write " + downloadPath);
+  } else if (responseCode >= 400) {
+    std::string text(TrimSpace(statusLine));
+    const char* reason = ReasonPhrase(responseCode);
+    if (text.empty()) text = "HTTP " + std::to_string(responseCode);
+    // HTTP/2 has no reason phrase; name the status the way HTTP/1.1 does.
+    if (text.find(' ', text.find(' ') + 1) == std::string::npos && reason[0] != '\0') text += std::string(" ") + reason;
+    Fail(WebRequest::Result::ProtocolError, text);
+  } else {
+    if (!downloadPath.empty() && !bodyStarted_ && responseCode >= 200 && responseCode < 300) {
+      // An empty body still leaves the file behind.
+      FILE* f = std::fopen(downloadPath.c_str(), "wb");
+      if (f == nullptr || std::fclose(f) != 0) {
+        Fail(WebRequest::Result::DataProcessingError,
+             "Cannot open " + downloadPath + ": " + std::strerror(errno));
+        return;
+      }
+    }
+    state = State::Done;
+    result = WebRequest::Result::Success;
+  }
+}
+
+void WebTransfer::Abort() {
+  if (state == State::Done) return;
+  Snapshot();
+  Release();
+  state = State::Done;
+  result = WebRequest::Result::ConnectionError;
+  error = "Request aborted";
+}
+
+size_t WebTransfer::OnHeader(char* ptr, size_t size, size_t nmemb, void* self) {
+  auto* t = static_cast<WebTransfer*>(self);
+  size_t n = size * nmemb;
+  std::string_view line(ptr, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.starts_with("HTTP/")) {
+    // A new response (after a redirect or 100 Continue) replaces the earlier headers.
+    t->statusLine.assign(line);
+    t->responseHeaders.clear();
+    long code = 0;
+    if (ParseStatusCode(line, &code)) t->responseCode = code;
+  } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
+    if (!t->responseHeaders.empty()) {
+      std::string& value = t->responseHeaders.back().second;
+      std::string_view more = TrimSpace(line);
+      if (!more.empty()) {
+        if (!value.empty()) value += ' ';
+        value.append(more);
+      }
+    }
+  } else if (size_t colon = line.find(':'); colon != std::string_view::npos && colon > 0) {
+    t->responseHeaders.emplace_back(std::string(TrimSpace(line.substr(0, colon))),
+                                    std::string(TrimSpace(line.substr(colon + 1))));
+  }
+  return n;
+}
+
+size_t WebTransfer::OnWrite(char* ptr, size_t size, size_t nmemb, void* self) {
+  return static_cast<WebTransfer*>(self)->WriteBody(ptr, size * nmemb);
+}
+
+size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
+  WebPump& pump = WebPump::Instance();
+  if (pump.OverBudget()) {
+    // curl keeps these bytes and hands them over again after the resume.
+    pump.Paused(*this);
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  if (!bodyStarted_) {
+    bodyStarted_ = true;
+    long code = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    bodyToFile_ = !downloadPath.empty() && code < 400;
+    if (bodyToFile_) {
+      file_ = std::fopen(downloadPath.c_str(), "wb");
+      if (file_ == nullptr) {
+        writeError_ = "Cannot open " + downloadPath + ": " + std::strerror(errno);
+        return 0;
+      }
+    } else {
+      curl_off_t length = -1;
+      if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
+        memoryBody.reserve(std::min(static_cast<size_t>(length), kMaxReserve));
+    }
+  }
+  if (bodyToFile_) {
+    if (file_ == nullptr || std::fwrite(ptr, 1, n, file_) != n) {
+      if (writeError_.empty()) writeError_ = "Cannot write " + downloadPath + ": " + std::strerror(errno);
+      return 0;
+    }
+  } else {
+    memoryBody.append(ptr, n);
+  }
+  downloaded += n;
+  return n;
+}
+
+float WebTransfer::DownloadProgress() const {
+  if (state == State::Done && result == WebRequest::Result::Success) return 1.0f;
+  curl_off_t length = contentLength_;
+  if (easy != nullptr) curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  if (length <= 0) return 0.0f;
+  return static_cast<float>(std::min(1.0, static_cast<double>(downloaded) / static_cast<double>(length)));
+}
+
+float WebTransfer::UploadProgress() const {
+  if (state == State::Done && result == WebRequest::Result::Success) return 1.0f;
+  if (body.empty()) return responseCode > 0 ? 1.0f : 0.0f;
+  curl_off_t up = uploaded_;
+  if (easy != nullptr) curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
+  if (up <= 0) return 0.0f;
+  return static_cast<float>(std::min(1.0, static_cast<double>(up) / static_cast<double>(body.size())));
+}
+
+}  // namespace engine

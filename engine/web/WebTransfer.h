@@ -1,0 +1,81 @@
+#pragma once
+// Internal: the curl easy handle and the state of one WebRequest.
+#include <curl/curl.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "engine/web/WebRequest.h"
+
+namespace engine {
+
+class WebTransfer {
+ public:
+  enum class State { Idle, Running, Done };
+
+  WebTransfer(WebRequest* owner, std::string method, std::string url);
+  ~WebTransfer();
+  WebTransfer(const WebTransfer&) = delete;
+  WebTransfer& operator=(const WebTransfer&) = delete;
+
+  // Builds the easy handle and attaches it; on failure the request ends at the next pump.
+  void Start();
+  // The multi handle reported the transfer as finished.
+  void Finish(CURLcode code);
+  // Ends a running or unsent transfer as aborted.
+  void Abort();
+  // Detaches and frees the easy handle and closes the file (no state change).
+  void Release();
+
+  float DownloadProgress() const;
+  float UploadProgress() const;
+
+  WebRequest* owner;
+  CURL* easy = nullptr;
+
+  // Request.
+  std::string method;
+  std::string url;
+  std::string body;
+  std::string contentType;
+  bool hasBody = false;
+  WebHeaders requestHeaders;
+  int timeout = 0;
+  int connectTimeout = 30;
+  std::string downloadPath;
+  std::vector<WebRequest::Callback> callbacks;
+  std::string setupError;  // a request that cannot be sent as configured
+  bool disposed = false;
+
+  // Response.
+  State state = State::Idle;
+  WebRequest::Result result = WebRequest::Result::InProgress;
+  std::string error;
+  long responseCode = 0;
+  std::string statusLine;
+  WebHeaders responseHeaders;
+  std::string memoryBody;
+  uint64_t downloaded = 0;
+
+ private:
+  static size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* self);
+  static size_t OnHeader(char* ptr, size_t size, size_t nmemb, void* self);
+  bool Configure();
+  void Fail(WebRequest::Result r, std::string message);
+  bool CloseFile();
+  size_t WriteBody(const char* ptr, size_t n);
+  void Snapshot();
+
+  curl_slist* headerList_ = nullptr;
+  FILE* file_ = nullptr;
+  bool bodyToFile_ = false;   // decided on the first body bytes of the final response
+  bool bodyStarted_ = false;
+  std::string writeError_;
+  bool attached_ = false;
+  curl_off_t contentLength_ = -1;
+  curl_off_t uploaded_ = 0;
+  char errorBuffer_[CURL_ERROR_SIZE] = {};
+};
+
+}  // namespace engine
