@@ -1,6 +1,6 @@
 #pragma once
-// Where the Lua runtime gets its hot-update Lua bundles: the asset-bundle loader registers
-// itself here. Without one, every bundle load comes back empty.
+// Where the Lua runtime gets its hot-update Lua bundles: by default the asset-bundle loader
+// (LoadManager); tests set their own.
 #include <functional>
 #include <memory>
 #include <optional>

@@ -1,6 +1,7 @@
 #include "lua/ScriptApi.h"
 
 #include "content/ContentLua.h"
+#include "content/LoadManagerLua.h"
 #include "engine/lua/Lua.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/FrameworkLua.h"
@@ -109,6 +110,7 @@ void AddScriptApiRegistrars() {
   using engine::lua::Api;
   Api::AddRegistrar("host", &RegisterHostLua);
   Api::AddRegistrar("content", &RegisterContentLua);
+  Api::AddRegistrar("content.loader", &RegisterLoadManagerLua);
   Api::AddRegistrar("framework", &RegisterFrameworkLua);
   Api::AddRegistrar("lua", &RegisterLuaHostLua);
 }

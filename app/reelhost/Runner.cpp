@@ -4,7 +4,10 @@
 #include <iostream>
 #include <sstream>
 
+#include "content/LoadManager.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Settings.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/Lua.h"
@@ -52,7 +55,19 @@ int PrepareRunner(const RunnerOptions& o) {
       if (dynamic_cast<const engine::lua::LuaError*>(&e) != nullptr) engine::Application::Instance().Quit(1);
     });
   }
+  // Downloaded bundles hold code: with the team's public key set, only signed bundles open.
+  std::string publicKey = engine::Settings::GetString("content.public_key");
+  if (!publicKey.empty()) {
+    if (!engine::AssetBundle::SetContentPublicKey(publicKey)) {
+      std::cerr << "reelhost: content.public_key is not a valid Ed25519 public key\n";
+      return 2;
+    }
+  } else {
+    engine::Debug::LogWarning(
+        "reelhost->no content public key set: bundles are checked by their authenticated encryption only");
+  }
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
+  StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
   return -1;
 }
 

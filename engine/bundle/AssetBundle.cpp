@@ -1,5 +1,7 @@
 #include "engine/bundle/AssetBundle.h"
 
+#include "engine/base/Clock.h"
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -361,7 +363,11 @@ void AssetBundleCreateRequest::OnCompleted(std::function<void()> cb) {
 void AssetBundleCreateRequest::Poll() {
   if (done_) return;
   progress_ = 0.9f * workerProgress_->load();
-  if (!worker_.valid() || worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
+  if (!worker_.valid()) return;
+  // On the virtual clock frames take no real time: the open finishes by the next frame, so that
+  // stepped runs are deterministic. On the real clock a frame never waits for the worker.
+  if (Clock::IsVirtual()) worker_.wait();
+  if (worker_.wait_for(std::chrono::seconds(0)) != std::future_status::ready) return;
   Result r = worker_.get();
   if (!r.contents) {
     LogLoadFailed(display_, r.error);
