@@ -1,12 +1,23 @@
 #include "host/GameMaster.h"
 
+#include <iomanip>
+#include <locale>
+#include <sstream>
+
+#include "engine/base/DateTime.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Settings.h"
+#include "engine/web/WebRequest.h"
+#include "framework/SUtil.h"
+#include "framework/TUtil.h"
 #include "engine/base/Platform.h"
 #include "engine/base/Resources.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "host/ScriptRuntime.h"
+
+#include <algorithm>
 
 using engine::Debug;
 
@@ -26,7 +37,26 @@ std::string GameMaster::BuiltInEnterGate() {
   return engine::Resources::LoadText("EnterGate").value_or("");
 }
 
-GameMaster::GameMaster(GameConfig config) : gameConfig(std::move(config)) {}
+namespace {
+const char* kDefaultTimeSites =
+    "https://www.google.com,https://www.microsoft.com,https://www.apple.com,https://www.amazon.com,"
+    "https://www.cloudflare.com,https://www.wikipedia.org,https://www.github.com,https://www.baidu.com";
+
+std::vector<std::string> SplitList(const std::string& text) {
+  std::vector<std::string> out;
+  std::stringstream ss(text);
+  for (std::string item; std::getline(ss, item, ',');)
+    if (!item.empty()) out.push_back(item);
+  return out;
+}
+
+void WebTimeLog(const std::string& line) {
+  if (SUtil::IsLog) Debug::Log(line);
+}
+}  // namespace
+
+GameMaster::GameMaster(GameConfig config)
+    : gameConfig(std::move(config)), _timeUrlList(SplitList(engine::Settings::GetString("net.time_sites", kDefaultTimeSites))) {}
 
 GameMaster::~GameMaster() {
   if (instance == this) instance = nullptr;
@@ -148,3 +178,64 @@ void GameMaster::AddOnPauseCallback(const std::string& key, BoolAction callback)
 void GameMaster::RemoveOnPauseCallback(const std::string& key) { _pauseActions.Remove(key); }
 void GameMaster::AddOnQuitCallback(const std::string& key, Action callback) { _quitActions.Add(key, std::move(callback)); }
 void GameMaster::RemoveOnQuitCallback(const std::string& key) { _quitActions.Remove(key); }
+
+int64_t GameMaster::ParseHttpDate(const std::string& text) {
+  std::istringstream in(text);
+  in.imbue(std::locale::classic());
+  std::tm tm{};
+  in >> std::get_time(&tm, "%a, %d %b %Y %H:%M:%S");
+  std::string zone;
+  in >> zone;
+  if (in.fail() || zone != "GMT") return -1;
+  engine::DateTime date(tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour, tm.tm_min, tm.tm_sec, 0,
+                        engine::DateTime::Kind::Utc);
+  return TUtil::DateToTimeStamp(date);
+}
+
+void GameMaster::StartSendTimeRequest() {
+  if (_isRequesting) {
+    WebTimeLog("RequestWebTime->Web Time Is Requesting Return!!! ");
+    return;
+  }
+  WebTimeLog("RequestWebTime->Web Time Start Request");
+  _isRequesting = true;
+  _netTimeRequest = StartCoroutine(RequestWebTime());
+}
+
+void GameMaster::ResetNetTimeRequestUrl(const std::vector<std::string>& urlList) {
+  if (_netTimeRequest.IsValid() && !_netTimeRequest.IsDone()) StopCoroutine(_netTimeRequest);
+  _isRequesting = false;
+  _timeUrlList = urlList;
+  StartSendTimeRequest();
+}
+
+engine::Routine GameMaster::RequestWebTime() {
+  // However the pass ends (done, stopped, a listener throwing), it is no longer running.
+  struct Running {
+    bool& flag;
+    ~Running() { flag = false; }
+  } running{_isRequesting};
+  std::vector<std::string> sites = _timeUrlList;
+  for (const std::string& url : sites) {
+    WebTimeLog("RequestWebTime->Start request web:" + url);
+    auto req = engine::WebRequest::Get(url);
+    req->SetTimeout(5);
+    co_await req->SendWebRequest();
+    bool success = false;
+    if (!req->IsDone() || req->result() != engine::WebRequest::Result::Success) {
+      WebTimeLog("RequestWebTime->Failed:" + url + ", error:" + req->error());
+    } else if (std::string date = req->GetResponseHeader("Date"); !date.empty()) {
+      int64_t stamp = ParseHttpDate(date);
+      if (stamp >= 0) {
+        WebTimeLog("RequestWebTime->Successful:" + url + ", timeStamp:" + std::to_string(stamp));
+        auto it = std::find(_timeUrlList.begin(), _timeUrlList.end(), url);
+        if (it != _timeUrlList.end()) std::rotate(_timeUrlList.begin(), it, it + 1);
+        success = true;
+        InvokeNetTimeResponse(stamp);
+      }
+    }
+    req->Dispose();
+    co_await engine::NextFrame{};
+    if (success) co_return;
+  }
+}

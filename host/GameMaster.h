@@ -41,6 +41,12 @@ class GameMaster : public engine::Behaviour {
   // Network-time listeners in order (called by the network-time pass).
   void InvokeNetTimeResponse(int64_t unixSeconds);
 
+  // Web time: asks the sites of _timeUrlList in order for their "Date" header.
+  void StartSendTimeRequest();
+  void ResetNetTimeRequestUrl(const std::vector<std::string>& urlList);
+  // An RFC 1123 date ("Sun, 06 Nov 1994 08:49:37 GMT") as Unix seconds; -1 when it is not one.
+  static int64_t ParseHttpDate(const std::string& text);
+
   // Replaces the built-in "EnterGate" resource (the runner's --enter-gate); empty restores it.
   static void SetBuiltInEnterGate(std::string text);
   static std::string BuiltInEnterGate();
@@ -73,5 +79,8 @@ class GameMaster : public engine::Behaviour {
   // Network-time request state (used by the network-time pass).
   bool _isRequesting = false;
   std::vector<std::string> _timeUrlList;
-  int _netTimeRequest = 0;
+  engine::Coroutine _netTimeRequest;
+
+ private:
+  engine::Routine RequestWebTime();
 };

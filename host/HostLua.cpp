@@ -4,6 +4,7 @@
 #include "engine/lua/Lua.h"
 #include "host/CoroutineRunner.h"
 #include "host/GameMaster.h"
+#include "host/TimeManager.h"
 
 void RegisterHostLua(engine::lua::Api& api) {
   using engine::YieldInstruction;
@@ -51,7 +52,27 @@ void RegisterHostLua(engine::lua::Api& api) {
       .Method("AddOnPauseCallback", &GameMaster::AddOnPauseCallback, {"key", "callback"})
       .Method("RemoveOnPauseCallback", &GameMaster::RemoveOnPauseCallback, {"key"})
       .Method("AddOnQuitCallback", &GameMaster::AddOnQuitCallback, {"key", "callback"})
-      .Method("RemoveOnQuitCallback", &GameMaster::RemoveOnQuitCallback, {"key"});
+      .Method("RemoveOnQuitCallback", &GameMaster::RemoveOnQuitCallback, {"key"})
+      .Method("StartSendTimeRequest", &GameMaster::StartSendTimeRequest)
+      .Method("ResetNetTimeRequestUrl", &GameMaster::ResetNetTimeRequestUrl, {"urlList"});
+
+  api.Class<TimeManager>("TimeManager")
+      .Base<engine::Behaviour>()
+      .StaticProperty("Instance", &TimeManager::Instance)
+      .Field("checkTimeUrl", &TimeManager::checkTimeUrl)
+      .Field("timeOffset", &TimeManager::timeOffset)
+      .Property("Now", &TimeManager::Now)
+      .Property("NowDateTime", &TimeManager::NowDateTime)
+      .StaticMethod("GetTimeStamp", [](std::optional<bool> b) { return TimeManager::GetTimeStamp(b.value_or(false)); }, {"bflag"})
+      .StaticMethod("GetDateTime", &TimeManager::GetDateTime, {"timeStamp"})
+      .Method("CheckTimeOffset", [](TimeManager& t) { t.StartCoroutine(t.CheckTimeOffset()); })
+      .Method("StartTime", &TimeManager::StartTime, {"flag", "startTimeNum", "during", "restart", "callBack"})
+      .Method("StartTimeStamp", &TimeManager::StartTimeStamp,
+              {"flag", "startTimeStamp", "overTimeStamp", "duringCallBack", "overCallBack"})
+      .Method("OverTime", &TimeManager::OverTime, {"flag"})
+      .Method("PauseTime", &TimeManager::PauseTime, {"flag"})
+      .Method("RePlayTime", &TimeManager::RePlayTime, {"flag"})
+      .Method("IsTimeFlag", &TimeManager::IsTimeFlag, {"flag"});
 
   api.Class<YieldInstruction>("engine.YieldInstruction")
       .StaticMethod("Frame", &YieldInstruction::Frame)

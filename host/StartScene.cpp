@@ -8,6 +8,7 @@
 #include "engine/core/GameObject.h"
 #include "host/CoroutineRunner.h"
 #include "host/GameMaster.h"
+#include "host/TimeManager.h"
 
 using engine::Settings;
 
@@ -46,6 +47,7 @@ void StartScene::Build(engine::Scene&) {
   root->AddComponent<GameMaster>(ConfigFromSettings());
   if (root->IsDestroyed()) return;  // a bootstrap object already lives
   root->AddComponent<CoroutineRunner>();
+  root->AddComponent<TimeManager>();
   for (auto& [name, create] : Managers()) create(*root);
 }
 

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "engine/lua/Lua.h"
+#include "host/TimeManager.h"
 #include "lua/LuaFixture.h"
 
 using namespace engine;
@@ -51,6 +52,21 @@ return true)");
   Check(R"(host.GameMaster.Instance:RemoveOnUpdateCallback("t") return true)");
   Frames(2);
   Check("return frames == 2");
+}
+
+TEST_F(ScriptApiTest, TimersFromLua) {
+  root->AddComponent<TimeManager>();
+  Check(R"(
+local tm = host.TimeManager.Instance
+ticks = 0
+tm:StartTime("t", 0, 1, false, function(cur) ticks = ticks + 1 end)
+local now = host.TimeManager.GetTimeStamp(true)
+tm:StartTimeStamp("cd", now, now + 2, nil, function() over = true end)
+assert(tm:IsTimeFlag("t") and tm.Now == host.TimeManager.GetTimeStamp() + tm.timeOffset)
+assert(host.TimeManager.GetDateTime(0):Format("HH:mm") == "08:00")
+return true)");
+  Frames(12, 0.25);
+  Check("return ticks == 3 and over == true and not host.TimeManager.Instance:IsTimeFlag('cd')");
 }
 
 TEST_F(ScriptApiTest, CallbackContainerKeepsKeyOrder) {
