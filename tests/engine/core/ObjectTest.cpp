@@ -187,3 +187,35 @@ TEST_F(ObjectTest, ExceptionInOneBehaviourIsLoggedAndOthersStillRun) {
 }
 
 }  // namespace
+
+namespace {
+
+class RunLoopTest : public test::EngineTest {};
+
+TEST_F(RunLoopTest, BoundedRunsOnTheRealAndTheVirtualClock) {
+  struct Counter : Behaviour {
+    int updates = 0;
+    void Update() override { ++updates; }
+  };
+  auto* c = GameObject::Create("c")->AddComponent<Counter>();
+  RunOptions stepped;
+  stepped.stepSeconds = 0.5;
+  stepped.maxSeconds = 10;
+  EXPECT_EQ(app().Run(stepped), 0);
+  EXPECT_EQ(c->updates, 20);
+  EXPECT_DOUBLE_EQ(Time::time(), 10.0);
+  EXPECT_EQ(Clock::UnixMillis(), kStartMillis + 10'000);  // the device clock moved with it
+
+  app().Reset();
+  Clock::UseReal();
+  auto* r = GameObject::Create("r")->AddComponent<Counter>();
+  Application::SetTargetFrameRate(1000);
+  RunOptions real;
+  real.maxFrames = 5;
+  EXPECT_EQ(app().Run(real), 0);
+  EXPECT_EQ(r->updates, 5);
+  EXPECT_GT(Time::unscaledTime(), 0.0);
+  Clock::UseVirtual(kStartMillis);
+}
+
+}  // namespace
