@@ -15,6 +15,9 @@
 #include "host/StartScene.h"
 #include "lua/LuaManager.h"
 #include "lua/ScriptApi.h"
+#include "net/NetHttpLua.h"
+#include "net/NetLua.h"
+#include "net/NetworkManager.h"
 
 namespace {
 bool g_failOnScriptError = false;
@@ -28,6 +31,8 @@ void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
 
 int PrepareRunner(const RunnerOptions& o) {
   AddScriptApiRegistrars();
+  engine::lua::Api::AddRegistrar("net.sockets", &RegisterNetSocketsLua);
+  engine::lua::Api::AddRegistrar("net.http", &RegisterNetHttpLua);
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
     if (!out) {
@@ -68,6 +73,7 @@ int PrepareRunner(const RunnerOptions& o) {
   }
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
+  StartScene::AddManager("NetworkManager", [](engine::GameObject& root) { root.AddComponent<NetworkManager>(); });
   return -1;
 }
 

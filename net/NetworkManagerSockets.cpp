@@ -1,0 +1,111 @@
+// NetworkManager: the registry of named sockets and the event pump.
+#include <stdexcept>
+#include <utility>
+#include <vector>
+
+#include "engine/base/Debug.h"
+#include "engine/core/Application.h"
+#include "net/NetworkManager.h"
+#include "net/SocketClient.h"
+
+using engine::Debug;
+
+void NetworkManager::AddSocket(const std::string& socketName, SocketCallback CallBack) {
+  if (sockets.count(socketName) != 0) return;  // the first callback stays
+  auto client = std::make_shared<SocketClient>();
+  client->socketName = socketName;
+  client->OnRegister();
+  client->CallBack = std::move(CallBack);
+  client->SetRegistered(true);
+  sockets.emplace(socketName, std::move(client));
+}
+
+void NetworkManager::DelSocket(const std::string& socketName) {
+  auto it = sockets.find(socketName);
+  if (it == sockets.end()) return;
+  std::shared_ptr<SocketClient> client = it->second;
+  if (client) {
+    client->SetRegistered(false);
+    client->Close();
+  }
+  sockets.erase(socketName);  // Close never re-enters the registry, but look the name up again
+}
+
+void NetworkManager::DelAllSocket() {
+  std::vector<std::string> names;
+  names.reserve(sockets.size());
+  for (const auto& [name, client] : sockets) names.push_back(name);
+  for (const auto& name : names) DelSocket(name);
+}
+
+std::shared_ptr<SocketClient> NetworkManager::GetSocket(const std::string& socketName) {
+  auto it = sockets.find(socketName);
+  return it != sockets.end() ? it->second : nullptr;
+}
+
+namespace {
+SocketClient& Registered(std::map<std::string, std::shared_ptr<SocketClient>>& sockets, const std::string& name,
+                         const char* operation) {
+  auto it = sockets.find(name);
+  if (it == sockets.end() || !it->second)
+    throw std::out_of_range(std::string("NetworkManager->") + operation + ": no socket named '" + name + "'");
+  return *it->second;
+}
+}  // namespace
+
+void NetworkManager::SendConnect(const std::string& socketName, const std::string& host, int32_t port) {
+  Registered(sockets, socketName, "SendConnect").ConnectServer(host, port);
+}
+
+void NetworkManager::SendConnectIPAddress(const std::string& socketName, int64_t address, int32_t port) {
+  Registered(sockets, socketName, "SendConnectIPAddress").ConnectServerIPAddress(address, port);
+}
+
+void NetworkManager::SendMessage(const std::string& socketName, int32_t id, int32_t subid, const std::string& bytes) {
+  auto it = sockets.find(socketName);
+  if (it == sockets.end() || !it->second) return;
+  it->second->WriteMessage(id, subid, bytes);
+}
+
+std::shared_ptr<BinaryReader> NetworkManager::GetReader(const std::string& bytes) { return std::make_shared<BinaryReader>(bytes); }
+
+void NetworkManager::AddEvent(const std::string& socketName, int32_t id, std::shared_ptr<BinaryReader> msg) {
+  std::lock_guard lock(flag);
+  if (instance == nullptr) return;  // no manager: nobody would ever deliver it
+  instance->netMsgs.push_back(NetMsg{socketName, id, std::move(msg)});
+}
+
+void NetworkManager::PumpEvents() {
+  // The queue is taken out under the lock and delivered without it: callbacks may close or
+  // write (stream lock), and the I/O thread takes the stream lock before `flag`. Events queued
+  // meanwhile are delivered in the same call, after the ones taken before them.
+  while (!IsDestroyed()) {
+    std::deque<NetMsg> batch;
+    {
+      std::lock_guard lock(flag);
+      if (netMsgs.empty()) return;
+      batch.swap(netMsgs);
+    }
+    while (!batch.empty()) {
+      NetMsg m = std::move(batch.front());
+      batch.pop_front();
+      auto it = sockets.find(m.socketName);
+      if (it == sockets.end() || !it->second) {
+        Debug::LogWarning(m.socketName);
+        Debug::LogWarning(std::to_string(m.id));
+        continue;
+      }
+      // Copies: the callback may remove its own socket.
+      std::shared_ptr<SocketClient> client = it->second;
+      SocketCallback callback = client->CallBack;
+      try {
+        if (callback) callback(m.id, m.msg);
+      } catch (const std::exception& e) {
+        engine::Application::ReportException(e);
+        continue;
+      }
+      if (m.msg && m.msg->position() == 0) Debug::LogError(m.socketName + " 没有解析消息：" + std::to_string(m.id));
+      if (IsDestroyed()) return;  // destroyed by a callback
+    }
+  }
+}

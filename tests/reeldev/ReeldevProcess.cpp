@@ -1,0 +1,131 @@
+#include "reeldev/ReeldevProcess.h"
+
+#include <arpa/inet.h>
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+
+extern char** environ;
+
+namespace test {
+namespace {
+
+const std::string kBinary = std::string(REEL_BINARY_DIR) + "/app/reeldev";
+
+int PortOf(const std::string& line, const std::string& head) {
+  if (line.rfind(head, 0) != 0) return -1;
+  auto colon = line.rfind(':');
+  return colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
+}
+
+}  // namespace
+
+ReeldevProcess::ReeldevProcess(const TempDir& dir, const std::string& config, std::vector<std::string> extra) {
+  std::string configPath = dir / "dev.toml";
+  WriteAll(configPath, config);
+  logPath_ = dir / "reeldev.log";
+  int pipeFds[2];
+  if (pipe(pipeFds) != 0) return;
+  std::vector<std::string> args = {kBinary, "--config", configPath, "--port", "0"};
+  args.insert(args.end(), extra.begin(), extra.end());
+  std::vector<char*> argv;
+  for (auto& a : args) argv.push_back(a.data());
+  argv.push_back(nullptr);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  int rc = posix_spawn(&pid_, kBinary.c_str(), &actions, nullptr, argv.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(pipeFds[1]);
+  out_ = pipeFds[0];
+  if (rc != 0) {
+    pid_ = -1;
+    return;
+  }
+  bool wantTcp = config.find("[tcp]") != std::string::npos;
+  for (auto& a : extra) wantTcp = wantTcp || a == "--tcp-port";
+  std::string line;
+  while (ReadLine(line)) {
+    lines_.push_back(line);
+    if (lines_.size() == 1) port_ = PortOf(line, "reeldev: listening on http://");
+    else tcpPort_ = PortOf(line, "reeldev: tcp game server on ");
+    if (!wantTcp || lines_.size() == 2) break;
+  }
+}
+
+ReeldevProcess::~ReeldevProcess() {
+  if (pid_ > 0) {
+    kill(pid_, SIGTERM);
+    int status = 0;
+    waitpid(pid_, &status, 0);
+  }
+  if (out_ >= 0) close(out_);
+}
+
+bool ReeldevProcess::ReadLine(std::string& line) {
+  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (true) {
+    auto nl = pending_.find('\n');
+    if (nl != std::string::npos) {
+      line = pending_.substr(0, nl);
+      pending_.erase(0, nl + 1);
+      return true;
+    }
+    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{out_, POLLIN, 0};
+    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
+    char buf[512];
+    ssize_t n = read(out_, buf, sizeof buf);
+    if (n <= 0) return false;
+    pending_.append(buf, static_cast<size_t>(n));
+  }
+}
+
+std::string ReeldevProcess::log() const { return ReadAll(logPath_); }
+
+RawAnswer RawGet(int port, const std::string& target) {
+  RawAnswer a;
+  int fd = socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in addr{};
+  addr.sin_family = AF_INET;
+  addr.sin_port = htons(static_cast<uint16_t>(port));
+  addr.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  timeval tv{10, 0};
+  setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  if (connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) != 0) {
+    close(fd);
+    return a;
+  }
+  std::string req = "GET " + target + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n\r\n";
+  send(fd, req.data(), req.size(), MSG_NOSIGNAL);
+  std::string all;
+  char buf[4096];
+  ssize_t n;
+  while ((n = recv(fd, buf, sizeof buf, 0)) > 0) all.append(buf, static_cast<size_t>(n));
+  close(fd);
+  auto end = all.find("\r\n\r\n");
+  if (all.rfind("HTTP/1.1 ", 0) != 0 || end == std::string::npos) return a;
+  a.status = std::atoi(all.c_str() + 9);
+  a.headers = all.substr(0, end);
+  a.body = all.substr(end + 4);
+  return a;
+}
+
+int RunReeldev(const std::string& args) {
+  int status = std::system((kBinary + " " + args + " >/dev/null 2>&1").c_str());
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+}  // namespace test
