@@ -1,6 +1,9 @@
 #include "content/ContentLua.h"
 
 #include "content/AESHelper.h"
+#include "content/DownLoadFileUnit.h"
+#include "content/DownloadManager.h"
+#include "content/DownloadTaskItem.h"
 #include "content/FileManager.h"
 #include "content/FileMaster.h"
 #include "content/GameEncryption.h"
@@ -17,6 +20,7 @@ void RegisterContentLua(engine::lua::Api& api) {
       .StaticProperty("luaABPath", &StaticData::luaABPath, &StaticData::SetLuaABPath);
 
   api.Class<FileMaster>("FileMaster")
+      .Base<engine::Behaviour>()
       .StaticProperty("Instance", &FileMaster::Instance)
       .Method("SaveFileWithText", [](FileMaster& f, const std::string& path, const std::string& str) { f.SaveFileWithText(path, str); },
               {"path", "str"})
@@ -38,7 +42,141 @@ void RegisterContentLua(engine::lua::Api& api) {
       .Method("GetDirectoryName", &FileMaster::GetDirectoryName, {"path"})
       .Method("GetFileNameWithPath", &FileMaster::GetFileNameWithPath, {"path"})
       .Method("IsFileExists", &FileMaster::IsFileExists, {"path"})
-      .Method("IsDirectoryExists", &FileMaster::IsDirectoryExists, {"path"});
+      .Method("IsDirectoryExists", &FileMaster::IsDirectoryExists, {"path"})
+      .Method("AddDownloadTaskItem", &FileMaster::AddDownloadTaskItem, {"taskItem"})
+      .Method("RemoveDownloadTaskWithId", &FileMaster::RemoveDownloadTaskWithId, {"taskId"})
+      .Method("ClearDDownloadTaskList", &FileMaster::ClearDDownloadTaskList)
+      .Method("StopDownload", &FileMaster::StopDownload)
+      .Property("isDownloading", &FileMaster::isDownloading)
+      .Property("downloadTaskList", [](const FileMaster& f) {
+        return std::vector<std::shared_ptr<DownloadTaskItem>>(f.downloadTaskList().begin(), f.downloadTaskList().end());
+      })
+      .Field("isPriorityIsDirty", &FileMaster::isPriorityIsDirty)
+      .StaticField("_globalTaskId", &FileMaster::_globalTaskId);
+
+  api.Class<DownloadTaskItem>("DownloadTaskItem")
+      .Constructor<>()
+      .Field("taskId", &DownloadTaskItem::taskId)
+      .Field("index", &DownloadTaskItem::index)
+      .Field("groupName", &DownloadTaskItem::groupName)
+      .Field("fileName", &DownloadTaskItem::fileName)
+      .Field("downloadUrl", &DownloadTaskItem::downloadUrl)
+      .Field("downloadPath", &DownloadTaskItem::downloadPath)
+      .Field("hash", &DownloadTaskItem::hash)
+      .Field("fileSize", &DownloadTaskItem::fileSize)
+      .Field("onDownloadStart", &DownloadTaskItem::onDownloadStart)
+      .Field("onDownloadFinish", &DownloadTaskItem::onDownloadFinish)
+      .Field("onDownloadError", &DownloadTaskItem::onDownloadError)
+      .Field("onWaiting", &DownloadTaskItem::onWaiting)
+      .Field("onDownloadUpdate", &DownloadTaskItem::onDownloadUpdate)
+      .Field("state", &DownloadTaskItem::state)
+      .Field("errorMsg", &DownloadTaskItem::errorMsg)
+      .Field("requestCount", &DownloadTaskItem::requestCount)
+      .Field("isDead", &DownloadTaskItem::isDead)
+      .Field("priority", &DownloadTaskItem::priority);
+
+  api.Class<DownLoadFileUnit>("DownLoadFileUnit")
+      .StaticMethod("New",
+                    [](std::string url, std::string fileName, std::string groupName, std::string savePath, std::string hash,
+                       int64_t length, std::string msg) {
+                      return DownLoadFileUnit(std::move(url), std::move(fileName), std::move(groupName), std::move(savePath),
+                                              std::move(hash), length, std::move(msg));
+                    },
+                    {"downloadUrl", "fileName", "groupName", "savePath", "hash", "length", "msg"})
+      .Property("DownLoadUrl", &DownLoadFileUnit::DownLoadUrl)
+      .Property("FilePath", &DownLoadFileUnit::FilePath)
+      .Property("GroupName", &DownLoadFileUnit::GroupName)
+      .Property("FileName", &DownLoadFileUnit::FileName)
+      .Property("Length", &DownLoadFileUnit::Length)
+      .Property("Hash", &DownLoadFileUnit::Hash)
+      .Property("Msg", &DownLoadFileUnit::Msg);
+
+  using UnitQueue = std::deque<DownLoadFileUnit>;
+  api.Class<UnitQueue>("DownLoadFileUnitQueue")
+      .Method("Enqueue", [](UnitQueue& q, const DownLoadFileUnit& u) { q.push_back(u); }, {"unit"})
+      .Method("Dequeue", [](UnitQueue& q) {
+        std::optional<DownLoadFileUnit> u;
+        if (!q.empty()) {
+          u = std::move(q.front());
+          q.pop_front();
+        }
+        return u;
+      })
+      .Method("Peek", [](const UnitQueue& q) { return q.empty() ? std::nullopt : std::optional<DownLoadFileUnit>(q.front()); })
+      .Method("Clear", [](UnitQueue& q) { q.clear(); })
+      .Property("Count", [](const UnitQueue& q) { return static_cast<int64_t>(q.size()); });
+
+  api.Class<DownloadGroupValue>("DownloadGroupValue")
+      .Constructor<>()
+      .Field("groupName", &DownloadGroupValue::groupName)
+      .Field("dgCallback", &DownloadGroupValue::dgCallback);
+
+  // Routines start on the manager; the scripts get the running routine.
+  using DM = DownloadManager;
+  using Entries = std::map<std::string, std::string>;
+  api.Class<DM>("DownloadManager")
+      .Base<engine::Behaviour>()
+      .StaticProperty("Instance", &DM::Instance)
+      .Field("ftp", &DM::ftp)
+      .Field("version", &DM::version)
+      .Field("m_downLoadList", &DM::m_downLoadList)
+      .Field("m_downloadSize", &DM::m_downloadSize)
+      .Field("m_curDownloadSize", &DM::m_curDownloadSize)
+      .Field("downLoadLine", &DM::downLoadLine)
+      .Field("curDownLoadLine", &DM::curDownLoadLine)
+      .Field("m_downloadGroupsSize", &DM::m_downloadGroupsSize)
+      .Field("m_currentGroupsSize", &DM::m_currentGroupsSize)
+      .Field("m_fileDownLoadSize", &DM::m_fileDownLoadSize)
+      .Property("localMsgDic",
+                [](const DM& m) {
+                  std::map<std::string, Entries> out;
+                  for (const auto& [group, entries] : m.localMsgDic) out.emplace(group, entries.ToMap());
+                  return out;
+                },
+                [](DM& m, const std::map<std::string, Entries>& value) {
+                  m.localMsgDic.clear();
+                  for (const auto& [group, entries] : value) m.localMsgDic.emplace(group, VersionEntries::FromMap(entries));
+                })
+      .Field("downloadGroupCallBack", &DM::downloadGroupCallBack)
+      .Field("allDownloadFinishCallBack", &DM::allDownloadFinishCallBack)
+      .Field("allDownloadTextCallBack", &DM::allDownloadTextCallBack)
+      .Field("allDownloadPressCallBack", &DM::allDownloadPressCallBack)
+      .Field("startDownloadGroupsCount", &DM::startDownloadGroupsCount)
+      .Method("GetURL", &DM::GetURL, {"group"})
+      .Method("GetVersionFileURL", &DM::GetVersionFileURL, {"group"})
+      .StaticMethod("LocalVersionFile", &DM::LocalVersionFile, {"groupName"})
+      .Method("CheckDownLoadGroup",
+              [](DM& m, const std::string& groupName, DM::BoolCallback callBack, std::optional<bool> useLoading) {
+                return m.StartCoroutine(m.CheckDownLoadGroup(groupName, std::move(callBack), useLoading.value_or(true)));
+              },
+              {"groupName", "callBack", "useLoading"})
+      .Method("IsHaveLocalGroup", &DM::IsHaveLocalGroup, {"groupName"})
+      .Method("GetLocalGroupMsg", &DM::GetLocalGroupMsg, {"groupName"})
+      // SaveFileVer(groupName, entries) or SaveFileVer({Key = groupName, Value = entries}).
+      .Method("SaveFileVer",
+              [](DM& m, const engine::lua::LuaRef& group, std::optional<Entries> groupMsgs) {
+                if (group.IsTable()) {
+                  m.SaveFileVer(group.Get<std::string>("Key"), VersionEntries::FromMap(group.Get<Entries>("Value")));
+                } else {
+                  m.SaveFileVer(group.As<std::string>(), VersionEntries::FromMap(groupMsgs.value_or(Entries())));
+                }
+              },
+              {"groupName", "groupMsgs"})
+      .Method("DownLoading",
+              [](DM& m, DownLoadFileUnit unit, std::function<void()> onSuccess, std::function<void()> onProgress,
+                 DM::UnitCallback onFailure) {
+                return m.StartCoroutine(m.DownLoading(std::move(unit), std::move(onSuccess), std::move(onProgress), std::move(onFailure)));
+              },
+              {"unit", "onSuccess", "onProgress", "onFailure"})
+      .Method("StartDownLoad", &DM::StartDownLoad)
+      .Method("SaveFile", [](DM& m, const DownLoadFileUnit& unit, const std::string& data) { m.SaveFile(unit, data); }, {"unit", "data"})
+      .Method("UpdateWebRequestProgress", &DM::UpdateWebRequestProgress, {"size"})
+      .Method("ChangeDownloadCallback", &DM::ChangeDownloadCallback, {"groupName", "dgCallback"})
+      .Method("CheckIsDownLoadGroup", &DM::CheckIsDownLoadGroup, {"groupName"})
+      .Method("StopAllDownload", &DM::StopAllDownload)
+      .Method("DownLoadGroup",
+              [](DM& m, std::vector<DownloadGroupValue> groups) { return m.StartCoroutine(m.DownLoadGroup(std::move(groups))); },
+              {"groups"});
 
   api.Class<FileManager>("FileManager")
       .StaticProperty("GB", [] { return FileManager::GB; })

@@ -1,12 +1,17 @@
 #include "content/FileMaster.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
 #include "engine/base/Debug.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/core/Scene.h"
 #include "engine/crypto/Digest.h"
 #include "engine/crypto/Hex.h"
+#include "engine/web/WebRequest.h"
 
 namespace fs = std::filesystem;
 
@@ -30,13 +35,28 @@ std::string ReadWhole(const std::string& path) {
 
 }  // namespace
 
+FileMaster* FileMaster::instance = nullptr;
+int32_t FileMaster::_globalTaskId = 0;
+
 FileMaster* FileMaster::Instance() {
-  static FileMaster instance;
-  return &instance;
+  if (engine::Object::IsAlive(instance)) return instance;
+  auto go = engine::GameObject::Create("FileMaster");
+  engine::SceneManager::DontDestroyOnLoad(go.get());
+  return go->AddComponent<FileMaster>();
 }
 
-FileMaster::FileMaster() = default;
-FileMaster::~FileMaster() = default;
+FileMaster::FileMaster() {
+  // The first live one stays the instance.
+  if (!engine::Object::IsAlive(instance)) instance = this;
+}
+
+FileMaster::~FileMaster() {
+  if (instance == this) instance = nullptr;
+}
+
+void FileMaster::Awake() {
+  if (instance != this && engine::Object::IsAlive(instance)) engine::Object::Destroy(this);  // one FileMaster
+}
 
 engine::crypto::Sha1& FileMaster::Sha1Engine() {
   if (!_sha1) _sha1 = std::make_unique<engine::crypto::Sha1>();
@@ -197,3 +217,160 @@ bool FileMaster::IsDirectoryExists(const std::string& path) {
   std::error_code ec;
   return !path.empty() && fs::is_directory(path, ec);
 }
+
+// Download queue.
+
+void FileMaster::AddDownloadTaskItem(std::shared_ptr<DownloadTaskItem> taskItem) {
+  if (!taskItem) {
+    engine::Debug::LogError("FileMaster->AddDownloadTaskItem: no task item");
+    return;
+  }
+  taskItem->taskId = ++_globalTaskId;
+  _downloadTaskList.push_back(std::move(taskItem));
+  if (!isDownloading()) _downloadCoroutine = StartCoroutine(DownloadQueue());
+}
+
+void FileMaster::RemoveDownloadTaskWithId(int32_t taskId) {
+  for (auto& item : _downloadTaskList) {
+    if (item->taskId == taskId) {
+      item->isDead = true;
+      return;
+    }
+  }
+}
+
+void FileMaster::ClearDDownloadTaskList() { _downloadTaskList.clear(); }
+
+void FileMaster::StopDownload() {
+  StopCoroutine(_downloadCoroutine);
+  _downloadCoroutine = engine::Coroutine();
+  // A transfer cut off is neither done nor failed: the item waits to be fetched again.
+  if (_transferItem && _transferItem->state == DownloadTaskItem::Downloading) _transferItem->state = DownloadTaskItem::Waiting;
+  _transferItem.reset();
+}
+
+bool FileMaster::isDownloading() const { return _downloadCoroutine.IsValid() && !_downloadCoroutine.IsDone(); }
+
+bool FileMaster::IsQueued(const DownloadTaskItem* item) const {
+  return std::any_of(_downloadTaskList.begin(), _downloadTaskList.end(), [item](auto& p) { return p.get() == item; });
+}
+
+engine::Routine FileMaster::DownloadQueue() {
+  while (!_downloadTaskList.empty()) {
+    std::shared_ptr<DownloadTaskItem> item = _downloadTaskList.front();
+    // A failed or running head holds the queue until the scripts set it waiting again; one
+    // that left the list meanwhile is no longer waited for.
+    while (item->state != DownloadTaskItem::Waiting && IsQueued(item.get())) {
+      downloads::Call(item->onWaiting);
+      co_await engine::NextFrame{};
+    }
+    if (!item->isDead && IsQueued(item.get())) co_await DownloadTask(item);
+    if (item->state == DownloadTaskItem::Done) item->isDead = true;
+    if (item->isDead) {
+      // The item itself: the list may have been cleared or refilled during the transfer.
+      auto it = std::find(_downloadTaskList.begin(), _downloadTaskList.end(), item);
+      if (it != _downloadTaskList.end()) _downloadTaskList.erase(it);
+    }
+    if (isPriorityIsDirty) {
+      isPriorityIsDirty = false;
+      _downloadTaskList.sort([](const auto& a, const auto& b) {
+        if (a->priority != b->priority) return a->priority > b->priority;
+        return a->taskId < b->taskId;
+      });
+    }
+  }
+  _downloadCoroutine = engine::Coroutine();
+}
+
+engine::Routine FileMaster::DownloadTask(std::shared_ptr<DownloadTaskItem> item) {
+  item->state = DownloadTaskItem::Downloading;
+  downloads::Call(item->onDownloadStart);
+  const std::string target = item->downloadPath;
+  if (target.empty() || downloads::HasParentSegment(target)) {
+    engine::Debug::LogError("FileMaster->refused download path '" + target + "'");
+    item->state = DownloadTaskItem::Failed;
+    item->errorMsg = "FileDownloadError, invalid path:" + target;
+    downloads::Call(item->onDownloadError);
+    co_return;
+  }
+  try {
+    fs::path folder = fs::path(target).parent_path();
+    if (!folder.empty()) fs::create_directories(folder);
+  } catch (const std::exception& e) {
+    engine::Debug::LogError(e.what());
+  }
+  const std::string part = target + ".download";
+  auto request = engine::WebRequest::Get(downloads::RequestUrl(item->downloadUrl));
+  request->SetDownloadFile(part);
+  request->SendWebRequest();
+  item->requestCount += 1;
+  _transferItem = item;
+  while (!request->IsDone()) {
+    downloads::Call(item->onDownloadUpdate, static_cast<int64_t>(request->downloadedBytes()));
+    co_await engine::NextFrame{};
+  }
+  _transferItem.reset();
+  if (request->result() != engine::WebRequest::Result::Success) {
+    item->state = DownloadTaskItem::Failed;
+    item->errorMsg = request->error();
+    request->Dispose();
+    downloads::Call(item->onDownloadError);
+    co_return;
+  }
+  request->Dispose();
+  std::string computed = ComputeFileHash(part);
+  if (item->hash != computed) {
+    item->state = DownloadTaskItem::Failed;
+    item->errorMsg = "FileDownloadError, HASH Error:" + item->hash + " != " + computed;
+    downloads::Call(item->onDownloadError);
+    co_return;
+  }
+  std::string why;
+  if (!downloads::ReplaceFile(part, target, &why)) {
+    item->state = DownloadTaskItem::Failed;
+    item->errorMsg = "FileDownloadError, " + why;
+    downloads::Call(item->onDownloadError);
+    co_return;
+  }
+  item->state = DownloadTaskItem::Done;
+  downloads::Call(item->onDownloadFinish);
+}
+
+namespace downloads {
+
+std::string RequestUrl(std::string_view url) {
+  std::string out;
+  out.reserve(url.size());
+  for (char c : url) {
+    if (c == ' ') {
+      out += "%20";
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+bool HasParentSegment(std::string_view path) {
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find_first_of("/\\", start);
+    if (end == std::string_view::npos) end = path.size();
+    if (path.substr(start, end - start) == "..") return true;
+    start = end + 1;
+  }
+  return false;
+}
+
+bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
+  std::error_code ec;
+  fs::rename(from, to, ec);
+  if (!ec) return true;
+  if (error != nullptr) *error = "cannot save " + to + ": " + ec.message();
+  engine::Debug::LogError("FileMaster->cannot save " + to + ": " + ec.message());
+  return false;
+}
+
+void ReportCallbackError(const std::exception& e) { engine::Application::ReportException(e); }
+
+}  // namespace downloads

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "content/DownloadManager.h"
 #include "content/LoadManager.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
@@ -71,6 +72,7 @@ int PrepareRunner(const RunnerOptions& o) {
     engine::Debug::LogWarning(
         "reelhost->no content public key set: bundles are checked by their authenticated encryption only");
   }
+  RegisterContentManagers();  // FileMaster and DownloadManager
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
   StartScene::AddManager("NetworkManager", [](engine::GameObject& root) { root.AddComponent<NetworkManager>(); });

@@ -1,0 +1,229 @@
+// DownloadManager on ten lines against the curl command line: 200 files of 64 KiB and 5 of
+// 8 MiB from a loopback server, verified (length, SHA-1) and saved. Reports both wall times,
+// their ratio and the longest frame while the manager downloads.
+//
+// DownLoading looks at its request once a second, so on the real clock every file holds its
+// line for at least one second, whatever the transfer takes. Arg 0 steps frames on the real
+// clock (each frame advances the engine clock by the real time it took), which is what a
+// device sees; arg 1 advances one second a frame, so that every frame is a poll and what is
+// left is the cost of the transfers, the checks and the bookkeeping.
+#include <arpa/inet.h>
+#include <benchmark/benchmark.h>
+#include <httplib.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "content/DownloadManager.h"
+#include "content/StaticData.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Debug.h"
+#include "engine/core/Application.h"
+#include "engine/core/GameObject.h"
+#include "engine/crypto/Base64.h"
+#include "engine/crypto/Digest.h"
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+std::string Pattern(size_t size, uint32_t seed) {
+  std::string s(size, '\0');
+  for (auto& c : s) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return s;
+}
+
+struct FileSet {
+  std::string small = Pattern(64 * 1024, 1);
+  std::string large = Pattern(8 * 1024 * 1024, 2);
+  std::string smallHash = engine::crypto::Base64Encode(engine::crypto::Sha1Digest(small));
+  std::string largeHash = engine::crypto::Base64Encode(engine::crypto::Sha1Digest(large));
+  std::vector<std::string> keys;  // "small/N" and "large/N", the large ones spread among the small
+  bool IsLarge(const std::string& key) const { return key.rfind("large/", 0) == 0; }
+};
+
+FileSet MakeFiles() {
+  FileSet f;
+  for (int i = 0; i < 200; ++i) {
+    f.keys.push_back("small/" + std::to_string(i));
+    if (i % 40 == 0) f.keys.push_back("large/" + std::to_string(i / 40));
+  }
+  return f;
+}
+
+// cpp-httplib listens with a backlog of 5; widen it (Linux re-reads it on a second listen).
+void WidenBacklog(int port) {
+  for (int fd = 3; fd < 1024; ++fd) {
+    sockaddr_in a{};
+    socklen_t len = sizeof a;
+    int listening = 0;
+    socklen_t optLen = sizeof listening;
+    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) continue;
+    if (ntohs(a.sin_port) != port) continue;
+    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) == 0 && listening) listen(fd, 256);
+  }
+}
+
+class BenchServer {
+ public:
+  explicit BenchServer(const FileSet& files) : files_(files) {
+    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
+    server_.set_keep_alive_timeout(1);
+    server_.set_keep_alive_max_count(1000);
+    auto serve = [](const std::string& body) {
+      return [&body](const httplib::Request&, httplib::Response& res) {
+        res.set_content_provider(body.size(), "application/octet-stream",
+                                 [&body](size_t offset, size_t length, httplib::DataSink& sink) {
+                                   sink.write(body.data() + offset, std::min<size_t>(length, 1 << 20));
+                                   return true;
+                                 });
+      };
+    };
+    server_.Get(R"(/cdn/Android/version_1/small/\d+)", serve(files_.small));
+    server_.Get(R"(/cdn/Android/version_1/large/\d+)", serve(files_.large));
+    port_ = server_.bind_to_any_port("127.0.0.1");
+    WidenBacklog(port_);
+    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    while (!server_.is_running()) std::this_thread::yield();
+  }
+  ~BenchServer() {
+    server_.stop();
+    thread_.join();
+  }
+  std::string Base() const { return "http://127.0.0.1:" + std::to_string(port_) + "/cdn/"; }
+
+ private:
+  const FileSet& files_;
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+};
+
+void ClearOutputs(const std::string& dir) {
+  for (const auto& e : std::filesystem::directory_iterator(dir))
+    if (e.path().filename() != "curl.cfg") std::filesystem::remove_all(e.path());
+}
+
+struct Run {
+  double seconds = 0;
+  double longestFrameMs = 0;
+  int frames = 0;
+  bool complete = false;
+};
+
+Run RunManager(DownloadManager& dm, const FileSet& files, bool pollEveryFrame) {
+  auto& app = engine::Application::Instance();
+  dm.StopAllDownload();
+  int64_t total = 0;
+  for (const auto& key : files.keys) {
+    const bool large = files.IsLarge(key);
+    const std::string& hash = large ? files.largeHash : files.smallHash;
+    const auto length = static_cast<int64_t>(large ? files.large.size() : files.small.size());
+    std::string entry = key + "|" + hash + "|" + std::to_string(length);
+    dm.m_downLoadList.emplace_back(dm.ftp + "Android/version_1/" + key, key, "bench", StaticData::downloadPath() + "/" + key, hash,
+                                   length, entry);
+    total += length;
+  }
+  dm.m_downloadSize = total;
+  dm.m_downloadGroupsSize["bench"] = total;
+  dm.m_currentGroupsSize["bench"] = 0;
+  Run run;
+  dm.allDownloadFinishCallBack = [&run] { run.complete = true; };
+
+  auto start = Clock::now();
+  auto last = start;
+  for (int i = 0; i < dm.downLoadLine; ++i) dm.StartDownLoad();
+  while (!run.complete && Clock::now() - start < std::chrono::seconds(120)) {
+    auto t0 = Clock::now();
+    double dt = pollEveryFrame ? 1.0 : std::chrono::duration<double>(t0 - last).count();
+    last = t0;
+    app.Step(dt);
+    ++run.frames;
+    run.longestFrameMs = std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+  }
+  run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+  return run;
+}
+
+double RunCurl(const std::string& base, const FileSet& files, const std::string& dir) {
+  std::string config = dir + "/curl.cfg";
+  {
+    std::ofstream out(config);
+    for (size_t i = 0; i < files.keys.size(); ++i)
+      out << "url = \"" << base << "Android/version_1/" << files.keys[i] << "\"\noutput = \"" << dir << "/c" << i << "\"\n";
+  }
+  auto start = Clock::now();
+  int rc = std::system(("curl --parallel --parallel-max 10 -s -S -f -K " + config + " 2>/dev/null").c_str());
+  double s = std::chrono::duration<double>(Clock::now() - start).count();
+  return rc == 0 ? s : -1;
+}
+
+void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
+  const bool pollEveryFrame = state.range(0) == 1;
+  auto& app = engine::Application::Instance();
+  app.Reset();
+  engine::Clock::UseVirtual();
+  engine::Debug::SetConsoleEnabled(false);  // a progress line a second per line
+  FileSet files = MakeFiles();
+  BenchServer server(files);
+  std::string pattern = (std::filesystem::temp_directory_path() / "reelhost-downloadbench-XXXXXX").string();
+  if (mkdtemp(pattern.data()) == nullptr) {
+    state.SkipWithError("cannot create a temp folder");
+    return;
+  }
+  const std::string dir = pattern;
+  StaticData::SetDownloadPath(dir + "/dl");
+  StaticData::SetResPath(dir + "/res");
+  auto root = engine::GameObject::Create("GameMaster");
+  auto* dm = root->AddComponent<DownloadManager>();
+  dm->ftp = server.Base();
+  dm->version = "1";
+
+  double managerTotal = 0, curlTotal = 0, longest = 0;
+  int frames = 0, incomplete = 0;
+  for (auto _ : state) {
+    ClearOutputs(dir);
+    Run run = RunManager(*dm, files, pollEveryFrame);
+    if (!run.complete) ++incomplete;
+    ClearOutputs(dir);
+    double curl = RunCurl(server.Base(), files, dir);
+    if (curl < 0) {
+      state.SkipWithError("curl command failed");
+      break;
+    }
+    managerTotal += run.seconds;
+    curlTotal += curl;
+    longest = std::max(longest, run.longestFrameMs);
+    frames += run.frames;
+    state.SetIterationTime(run.seconds);
+  }
+  engine::Object::Destroy(root.get());
+  app.Reset();
+  std::filesystem::remove_all(dir);
+  StaticData::SetDownloadPath("");
+  double n = static_cast<double>(state.iterations());
+  state.counters["manager_ms"] = managerTotal / n * 1000.0;
+  state.counters["curl_cli_ms"] = curlTotal / n * 1000.0;
+  state.counters["ratio"] = curlTotal > 0 ? managerTotal / curlTotal : 0;
+  state.counters["longest_frame_ms"] = longest;
+  state.counters["frames"] = frames / n;
+  state.counters["incomplete"] = incomplete;
+  engine::Debug::SetConsoleEnabled(true);
+  engine::Clock::UseReal();
+}
+BENCHMARK(BM_DownloadManagerVsCurlParallel)->ArgName("poll_every_frame")->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadManagerVsCurlParallel)->ArgName("poll_every_frame")->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
