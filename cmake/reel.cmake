@@ -1,7 +1,12 @@
-# reel_library(name dir DEPS ...): a static library from the .cpp files of one folder.
-function(reel_library name dir)
+# reel_library(name dirs DEPS ...): a static library from the .cpp files of one folder (or of a
+# ;-separated list of folders).
+function(reel_library name dirs)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  set(srcs)
+  foreach(dir IN LISTS dirs)
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(srcs)
     add_library(${name} STATIC ${srcs})
     target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR})
@@ -13,10 +18,14 @@ function(reel_library name dir)
   endif()
 endfunction()
 
-# reel_test(name dir DEPS ...): one GoogleTest executable from the .cpp files of a test folder.
-function(reel_test name dir)
+# reel_test(name dirs DEPS ...): one GoogleTest executable from the .cpp files of test folders.
+function(reel_test name dirs)
   cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
-  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+  set(srcs)
+  foreach(dir IN LISTS dirs)
+    file(GLOB dir_srcs CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/${dir}/*.cpp)
+    list(APPEND srcs ${dir_srcs})
+  endforeach()
   if(NOT srcs)
     return()
   endif()
