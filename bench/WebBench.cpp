@@ -3,7 +3,7 @@
 // ratio and the longest frame (the pump runs in it) while WebRequest downloads.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
-#include <httplib.h>
+#include "BenchFileServer.h"
 #include <netinet/in.h>
 #include <sys/socket.h>
 
@@ -33,54 +33,10 @@ struct FileSet {
   std::vector<std::string> paths;  // url paths, the large ones spread among the small
 };
 
-// cpp-httplib listens with a backlog of 5: ten clients connecting at once lose SYNs and wait
-// the 1 s retransmission. Widen the backlog of its listening socket (Linux re-reads it).
-void WidenBacklog(int port) {
-  for (int fd = 3; fd < 1024; ++fd) {
-    sockaddr_in a{};
-    socklen_t len = sizeof a;
-    int listening = 0;
-    socklen_t optLen = sizeof listening;
-    if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) continue;
-    if (ntohs(a.sin_port) != port) continue;
-    if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) == 0 && listening) listen(fd, 256);
-  }
-}
-
-class BenchServer {
+// The files of a set under "/".
+class BenchServer : public BenchFileServer {
  public:
-  explicit BenchServer(const FileSet& files) : files_(files) {
-    // Idle keep-alive connections of one client must not starve the other of workers.
-    server_.new_task_queue = [] { return new httplib::ThreadPool(32); };
-    server_.set_keep_alive_timeout(1);
-    server_.set_keep_alive_max_count(1000);
-    auto serve = [](const std::string& body) {
-      return [&body](const httplib::Request&, httplib::Response& res) {
-        res.set_content_provider(body.size(), "application/octet-stream",
-                                 [&body](size_t offset, size_t length, httplib::DataSink& sink) {
-                                   sink.write(body.data() + offset, std::min<size_t>(length, 1 << 20));
-                                   return true;
-                                 });
-      };
-    };
-    server_.Get(R"(/small/\d+)", serve(files_.small));
-    server_.Get(R"(/large/\d+)", serve(files_.large));
-    port_ = server_.bind_to_any_port("127.0.0.1");
-    WidenBacklog(port_);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
-    while (!server_.is_running()) std::this_thread::yield();
-  }
-  ~BenchServer() {
-    server_.stop();
-    thread_.join();
-  }
-  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
-
- private:
-  const FileSet& files_;
-  httplib::Server server_;
-  std::thread thread_;
-  int port_ = 0;
+  explicit BenchServer(const FileSet& files) : BenchFileServer(files.small, files.large, "/") {}
 };
 
 FileSet MakeFiles() {

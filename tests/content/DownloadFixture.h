@@ -24,6 +24,7 @@
 #include "engine/crypto/Digest.h"
 #include "engine/web/WebTestServers.h"
 #include "support/EngineFixture.h"
+#include "support/ListenBacklog.h"
 #include "support/LogCapture.h"
 #include "support/TempDir.h"
 
@@ -43,7 +44,7 @@ class ContentServer {
     s.new_task_queue = [] { return new httplib::ThreadPool(32); };
     s.Get(R"(/cdn/(.*))", [this](const httplib::Request& req, httplib::Response& res) { Serve(req, res); });
     http_.Start();
-    WidenBacklog(http_.port());
+    test::WidenBacklog(http_.port());
   }
   ~ContentServer() {
     Release();
@@ -104,19 +105,6 @@ class ContentServer {
     int times = 0;
     size_t holdBytes = 0;
   };
-
-  // cpp-httplib listens with a backlog of 5; ten lines connecting at once would lose SYNs.
-  static void WidenBacklog(int port) {
-    for (int fd = 3; fd < 1024; ++fd) {
-      sockaddr_in a{};
-      socklen_t len = sizeof a;
-      int listening = 0;
-      socklen_t optLen = sizeof listening;
-      if (getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0 || a.sin_family != AF_INET) continue;
-      if (ntohs(a.sin_port) != port) continue;
-      if (getsockopt(fd, SOL_SOCKET, SO_ACCEPTCONN, &listening, &optLen) == 0 && listening) listen(fd, 256);
-    }
-  }
 
   void Serve(const httplib::Request& req, httplib::Response& res) {
     std::string path = req.matches[1];

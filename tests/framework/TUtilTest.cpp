@@ -8,6 +8,7 @@
 #include <string>
 
 #include "engine/base/Clock.h"
+#include "support/ScopedTimeZone.h"
 #include "framework/SUtil.h"
 
 using engine::Clock;
@@ -15,23 +16,7 @@ using engine::DateTime;
 
 namespace {
 
-// Sets TZ for one test and puts the previous value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test::ScopedTimeZone;
 
 }  // namespace
 

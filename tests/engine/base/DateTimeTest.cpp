@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/base/Clock.h"
+#include "support/ScopedTimeZone.h"
 #include "support/LogCapture.h"
 
 using engine::Clock;
@@ -17,23 +18,7 @@ using Kind = engine::DateTime::Kind;
 
 namespace {
 
-// Sets TZ for one test and puts the previous value back.
-class ScopedTimeZone {
- public:
-  explicit ScopedTimeZone(const char* tz) {
-    if (const char* old = std::getenv("TZ")) old_ = old;
-    setenv("TZ", tz, 1);
-    tzset();
-  }
-  ~ScopedTimeZone() {
-    if (old_) setenv("TZ", old_->c_str(), 1);
-    else unsetenv("TZ");
-    tzset();
-  }
-
- private:
-  std::optional<std::string> old_;
-};
+using test::ScopedTimeZone;
 
 constexpr int64_t kHour = 3'600'000;
 
