@@ -20,16 +20,6 @@ class TimeManagerTest : public test::EngineTest {
     root = GameObject::Create("GameMaster");
     tm = root->AddComponent<TimeManager>();
   }
-  // Steps frames until cond holds (requests run on real sockets).
-  template <class F>
-  void Until(F cond) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond() && std::chrono::steady_clock::now() < until) {
-      app().Step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(cond());
-  }
   std::shared_ptr<GameObject> root;
   TimeManager* tm = nullptr;
 };
@@ -70,7 +60,7 @@ TEST_F(TimeManagerTest, CheckTimeOffsetAsksTheEndpointWithARandomQuery) {
   server.Start();
   tm->checkTimeUrl = server.Url("/time");
   auto c = tm->StartCoroutine(tm->CheckTimeOffset());
-  Until([&] { return c.IsDone(); });
+  ASSERT_TRUE(StepUntil([&] { return c.IsDone(); }));
   EXPECT_EQ(tm->timeOffset % 1000, 0);
   EXPECT_NEAR(static_cast<double>(tm->Now()), 1'767'225'700'000.0, 1000.0);
   EXPECT_FALSE(query.empty());
@@ -141,7 +131,7 @@ TEST_F(TimeManagerTest, WebTimePassTriesSitesInOrderAndMovesTheAnsweringOneToThe
   gm->ResetNetTimeRequestUrl({server.Url("/fail"), server.Url("/nodate"), server.Url("/date"), server.Url("/other")});
   gm->StartSendTimeRequest();  // refused while a pass runs
   EXPECT_TRUE(log.Contains("RequestWebTime->Web Time Is Requesting Return!!! "));
-  Until([&] { return !gm->_isRequesting; });
+  ASSERT_TRUE(StepUntil([&] { return !gm->_isRequesting; }));
   SUtil::IsLog = false;
   EXPECT_EQ(got, (std::vector<int64_t>{784111777}));
   EXPECT_TRUE(log.Contains("RequestWebTime->Failed:" + server.Url("/fail")));
@@ -151,7 +141,7 @@ TEST_F(TimeManagerTest, WebTimePassTriesSitesInOrderAndMovesTheAnsweringOneToThe
   // A listener that throws ends the pass, and the next pass may start.
   gm->AddOnNetTimeResponse("b", [](int64_t) { throw std::runtime_error("listener failed"); });
   gm->StartSendTimeRequest();
-  Until([&] { return !gm->_isRequesting; });
+  ASSERT_TRUE(StepUntil([&] { return !gm->_isRequesting; }));
   EXPECT_EQ(GameMaster::ParseHttpDate("Sun, 06 Nov 1994 08:49:37 PST"), -1);
   EXPECT_EQ(GameMaster::ParseHttpDate("garbage"), -1);
 }

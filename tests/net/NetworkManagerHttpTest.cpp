@@ -46,15 +46,6 @@ class NetworkHttpTest : public test::EngineTest {
     ScriptRuntime::SetFetcher(nullptr);
     EngineTest::TearDown();
   }
-  template <class F>
-  void Until(F cond) {
-    auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-    while (!cond() && std::chrono::steady_clock::now() < until) {
-      app().Step(1.0 / 60.0);
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    ASSERT_TRUE(cond());
-  }
   static std::string Field(const NetworkManager::Form& f, const std::string& name) {
     for (auto& [k, v] : f)
       if (k == name) return v;
@@ -114,7 +105,7 @@ TEST_F(NetworkHttpTest, PlainAndEnvelopePostsAgainstALoopbackServer) {
   server.Start();
   std::string text, bytes, error;
   net->PostForm(server.Url("/echo"), {{"a", "1 2"}}, [&](const std::string& t) { text = t; }, [&](const std::string& b) { bytes = b; });
-  Until([&] { return !bytes.empty(); });
+  ASSERT_TRUE(StepUntil([&] { return !bytes.empty(); }));
   EXPECT_EQ(text, "ok:1 2");
 
   // Encrypted: the clock check runs first while the offset is 0.
@@ -123,14 +114,14 @@ TEST_F(NetworkHttpTest, PlainAndEnvelopePostsAgainstALoopbackServer) {
   net->token = "session-1";
   text.clear();
   net->PostForm(server.Url("/echo"), {{"a", "x"}}, [&](const std::string& t) { text = t; });
-  Until([&] { return !text.empty(); });
+  ASSERT_TRUE(StepUntil([&] { return !text.empty(); }));
   EXPECT_EQ(paths.size(), 1u);
   EXPECT_NE(tm->timeOffset, 0);
   EXPECT_NE(lastBody.find("token=session-1"), std::string::npos);
   EXPECT_NE(lastBody.find("timeStamp=" + std::to_string(tm->Now()).substr(0, 6)), std::string::npos);
 
   net->PostForm(server.Url("/fail"), {}, nullptr, nullptr, [&](const std::string& e) { error = e; });
-  Until([&] { return !error.empty(); });
+  ASSERT_TRUE(StepUntil([&] { return !error.empty(); }));
   EXPECT_NE(error.find("500"), std::string::npos);
 
   Platform::SetInternetReachability(NetworkReachability::NotReachable);
@@ -156,7 +147,7 @@ TEST_F(NetworkHttpTest, DownloadsPicturesAndTheFeedbackMail) {
   net->GetPic(server.Url("/pic.png"), false, [&](std::shared_ptr<Texture2D> t) { tex = t; });
   net->Get(server.Url("/raw"), false, [&](const std::string& b) { raw = b; });
   net->GetPic(server.Url("/raw"), false, nullptr, [&](const std::string& e) { error = e; });
-  Until([&] { return tex && !raw.empty() && !error.empty(); });
+  ASSERT_TRUE(StepUntil([&] { return tex && !raw.empty() && !error.empty(); }));
   EXPECT_EQ(tex->width(), 2);
   EXPECT_EQ(tex->GetPixel(0, 0), 0xff0000ffu);
   EXPECT_EQ(raw, std::string("\0\1\2", 3));
@@ -202,7 +193,7 @@ TEST_F(NetworkHttpTest, StartUpFetchOpensTheEncryptedBundleElseFallsBack) {
   ScriptRuntime::Set(&rec);
   std::string out;
   gm->StartCoroutine(EnterGateFetcher::Shared().Fetch(*gm, out));
-  Until([&] { return !out.empty(); });
+  ASSERT_TRUE(StepUntil([&] { return !out.empty(); }));
   EXPECT_EQ(out, "print('remote gate')");
   EXPECT_EQ(config.deviceType, "deviceType=ANDROID");
   EXPECT_FALSE(AssetBundle::HasDecryptKey());
@@ -214,7 +205,7 @@ TEST_F(NetworkHttpTest, StartUpFetchOpensTheEncryptedBundleElseFallsBack) {
     rec.runs.clear();
     test::LogCapture log;
     auto c = gm->StartCoroutine(gm->Init());
-    Until([&] { return c.IsDone(); });
+    ASSERT_TRUE(StepUntil([&] { return c.IsDone(); }));
     ASSERT_EQ(rec.runs.size(), 1u);
     EXPECT_EQ(rec.runs[0], "print('built-in')");
     EXPECT_TRUE(log.Contains("GameMaster->EnterGate string is empty or parse failed! use local!!!", LogType::Warning));

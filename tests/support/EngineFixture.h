@@ -1,6 +1,9 @@
 #pragma once
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/base/Clock.h"
 #include "engine/base/Platform.h"
 #include "engine/core/Engine.h"
@@ -23,6 +26,16 @@ class EngineTest : public ::testing::Test {
   engine::Application& app() { return engine::Application::Instance(); }
   void Frames(int n, double dt = 1.0 / 60.0) {
     for (int i = 0; i < n; ++i) app().Step(dt);
+  }
+  // Steps frames until cond holds, for work on real sockets; false after realSeconds.
+  template <class F>
+  bool StepUntil(F cond, double realSeconds = 10) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!cond() && std::chrono::steady_clock::now() < until) {
+      app().Step(1.0 / 60.0);
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return cond();
   }
 };
 
