@@ -19,6 +19,9 @@
 #include "net/NetHttpLua.h"
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
+#include "sdk/SdkLua.h"
+#include "sdk/bridge/android/RegisterAndroidBridge.h"
+#include "sdk/managers/ManagersLua.h"
 
 namespace {
 bool g_failOnScriptError = false;
@@ -34,6 +37,9 @@ int PrepareRunner(const RunnerOptions& o) {
   AddScriptApiRegistrars();
   engine::lua::Api::AddRegistrar("net.sockets", &RegisterNetSocketsLua);
   engine::lua::Api::AddRegistrar("net.http", &RegisterNetHttpLua);
+  engine::lua::Api::AddRegistrar("sdk", &RegisterSdkLua);
+  engine::lua::Api::AddRegistrar("sdk.managers", &RegisterSdkManagersLua);
+  sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
     if (!out) {

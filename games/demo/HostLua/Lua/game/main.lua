@@ -5,6 +5,8 @@ local SPIN_INTERVAL = 0.5   -- game seconds between spins
 local REPORT_INTERVAL = 60  -- game seconds between summaries
 
 function M.Start()
+  local Sdk = host.sdk and host.sdk.Sdk  -- absent in hosts built without the SDK bridge
+  if Sdk then Sdk.OnGameInit() end        -- chooses the bridge (the desktop one off-device)
   player = require("game.player")
   game = require("game.economy")
   player.game = game
@@ -70,6 +72,7 @@ function M.Start()
     host.LuaManager.Instance:SavePrefString("demo_last_run",
       string.format("return { spins = %d, cashAtom = %d }", game.spinCount, game.cashAtom))
   end)
+  if Sdk then Sdk.OnGameEnter() end
   print("demo: slot loop started")
 end
 
