@@ -8,7 +8,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config liblua5.4-dev nlohmann-
   libcurl4-openssl-dev libasio-dev libsqlite3-dev libcpp-httplib-dev libtomlplusplus-dev libcli11-dev \
   libfmt-dev openssl curl libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libstb-dev clang libclang-rt-14-dev openjdk-17-jdk-headless
 
-.PHONY: deps configure build run test bench test-sanitize clean
+.PHONY: deps configure build run test bench test-sanitize tsan clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -37,8 +37,17 @@ test: build
 test-sanitize:
 	$(MAKE) test BUILD=build-asan SANITIZE=ON BUILD_TYPE=Debug
 
+# The SDK bridge's JNI and main-thread-queue tests under ThreadSanitizer (the JVM itself is not
+# instrumented, so its modules are ignored).
+tsan: deps
+	@cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DREEL_BUILD_BENCH=OFF \
+	  -DCMAKE_CXX_FLAGS="-fsanitize=thread -fno-omit-frame-pointer -Wno-tsan" -DCMAKE_EXE_LINKER_FLAGS=-fsanitize=thread >/dev/null
+	@cmake --build build-tsan -j $(JOBS) --target engine_java_tests sdk_tests
+	TSAN_OPTIONS=ignore_noninstrumented_modules=1 build-tsan/tests/engine_java_tests
+	TSAN_OPTIONS=ignore_noninstrumented_modules=1 build-tsan/tests/sdk_tests
+
 bench: build
 	$(BUILD)/bench/reelhost_bench
 
 clean:
-	rm -rf build build-asan
+	rm -rf build build-asan build-tsan
