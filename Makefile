@@ -23,7 +23,7 @@ deps:
 	fi
 
 configure: deps
-	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DREEL_SANITIZE=$(SANITIZE) >/dev/null
+	@cmake -S . -B $(BUILD) -G Ninja -DCMAKE_BUILD_TYPE=$(BUILD_TYPE) -DREEL_SANITIZE=$(SANITIZE) $(CMAKE_EXTRA) >/dev/null
 
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
@@ -34,8 +34,9 @@ run: build
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
 
+# The fuzz target is already built with ASan; benchmarks are not part of this build.
 test-sanitize:
-	$(MAKE) test BUILD=build-asan SANITIZE=ON BUILD_TYPE=Debug
+	$(MAKE) test BUILD=build-asan SANITIZE=ON BUILD_TYPE=Debug CMAKE_EXTRA="-DREEL_FUZZ=OFF -DREEL_BUILD_BENCH=OFF"
 
 # The SDK bridge's JNI and main-thread-queue tests under ThreadSanitizer (the JVM itself is not
 # instrumented, so its modules are ignored).
@@ -47,6 +48,7 @@ tsan: deps
 	TSAN_OPTIONS=ignore_noninstrumented_modules=1 build-tsan/tests/sdk_tests
 
 bench: build
+	@cmake --build $(BUILD) -j $(JOBS) --target reelhost_bench
 	$(BUILD)/bench/reelhost_bench
 
 clean:
