@@ -20,6 +20,13 @@ std::mutex g_lock;
 std::unique_ptr<IBridge> g_bridge;  // _bridge
 std::atomic<IBridge*> g_current{nullptr};
 
+// A result-bearing call is logged after it returns: tag, key, the arguments and "=>" result.
+template <class R>
+R LoggedResult(const char* tag, const std::string& key, int32_t intValue, const std::string& strValue, R result) {
+    SdkLog::Log(tag, key, "--", intValue, "--", strValue, "=>", result);
+    return result;
+}
+
 std::unique_ptr<IBridge> BuildAndroidBridge() {
     AndroidBridgeFactory factory = GetAndroidBridgeFactory();
     if (!factory) throw std::runtime_error("no Android bridge factory registered");
@@ -80,9 +87,7 @@ void Mgr::Set(const std::string& key, int32_t intValue, bool boolValue, const st
 }
 
 bool Mgr::Is(const std::string& key, int32_t intValue, const std::string& strValue) {
-    bool result = GetBridge().Is(key, intValue, strValue);
-    SdkLog::Log("[Is]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[Is]--", key, intValue, strValue, GetBridge().Is(key, intValue, strValue));
 }
 
 bool Mgr::Jump(const std::string& key, const std::string& strValue, int32_t intValue) {
@@ -92,39 +97,27 @@ bool Mgr::Jump(const std::string& key, const std::string& strValue, int32_t intV
 }
 
 int32_t Mgr::GetInt(const std::string& key, int32_t intValue, const std::string& strValue) {
-    int32_t result = GetBridge().GetInt(key, intValue, strValue);
-    SdkLog::Log("[GetInt]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[GetInt]--", key, intValue, strValue, GetBridge().GetInt(key, intValue, strValue));
 }
 
 std::string Mgr::GetString(const std::string& key, int32_t intValue, const std::string& strValue) {
-    std::string result = GetBridge().GetString(key, intValue, strValue);
-    SdkLog::Log("[GetString]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[GetString]--", key, intValue, strValue, GetBridge().GetString(key, intValue, strValue));
 }
 
 int64_t Mgr::GetLong(const std::string& key, int32_t intValue, const std::string& strValue) {
-    int64_t result = GetBridge().GetLong(key, intValue, strValue);
-    SdkLog::Log("[GetLong]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[GetLong]--", key, intValue, strValue, GetBridge().GetLong(key, intValue, strValue));
 }
 
 float Mgr::GetFloat(const std::string& key, int32_t intValue, const std::string& strValue) {
-    float result = GetBridge().GetFloat(key, intValue, strValue);
-    SdkLog::Log("[GetFloat]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[GetFloat]--", key, intValue, strValue, GetBridge().GetFloat(key, intValue, strValue));
 }
 
 double Mgr::GetDouble(const std::string& key, int32_t intValue, const std::string& strValue) {
-    double result = GetBridge().GetDouble(key, intValue, strValue);
-    SdkLog::Log("[GetDouble]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[GetDouble]--", key, intValue, strValue, GetBridge().GetDouble(key, intValue, strValue));
 }
 
 SdkObject Mgr::GetObject(const std::string& key, int32_t intValue, const std::string& strValue) {
-    SdkObject result = GetBridge().GetObject(key, intValue, strValue);
-    SdkLog::Log("[GetObject]--", key, "--", intValue, "--", strValue, "=>", result);
-    return result;
+    return LoggedResult("[GetObject]--", key, intValue, strValue, GetBridge().GetObject(key, intValue, strValue));
 }
 
 }  // namespace sdk::bridge
