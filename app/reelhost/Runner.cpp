@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "content/DownloadManager.h"
+#include "currency/CurrencyLua.h"
 #include "content/LoadManager.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
@@ -39,6 +40,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("net.http", &RegisterNetHttpLua);
   engine::lua::Api::AddRegistrar("sdk", &RegisterSdkLua);
   engine::lua::Api::AddRegistrar("sdk.managers", &RegisterSdkManagersLua);
+  engine::lua::Api::AddRegistrar("currency", &currency::RegisterCurrencyLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
