@@ -13,6 +13,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/Lua.h"
+#include "framework/master/MasterLua.h"
 #include "host/GameMaster.h"
 #include "host/StartScene.h"
 #include "lua/LuaManager.h"
@@ -23,6 +24,7 @@
 #include "sdk/SdkLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
 #include "sdk/managers/ManagersLua.h"
+#include "sdk/track/SdkServicesLua.h"
 
 namespace {
 bool g_failOnScriptError = false;
@@ -40,6 +42,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("net.http", &RegisterNetHttpLua);
   engine::lua::Api::AddRegistrar("sdk", &RegisterSdkLua);
   engine::lua::Api::AddRegistrar("sdk.managers", &RegisterSdkManagersLua);
+  engine::lua::Api::AddRegistrar("master", &RegisterMasterLua);
+  engine::lua::Api::AddRegistrar("sdk.services", &RegisterSdkServicesLua);
   engine::lua::Api::AddRegistrar("currency", &currency::RegisterCurrencyLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {

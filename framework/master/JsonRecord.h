@@ -1,0 +1,34 @@
+#pragma once
+// S_JSON_RECORD(Type, members...): ordered JSON for a persisted record. Members are written in
+// the order listed, a missing member keeps its default, a member of the wrong type throws
+// nlohmann::json::exception (the record store catches it). Maps keep insertion order when the
+// member is a Master::OrderedMap.
+#include <nlohmann/json.hpp>
+
+// nlohmann's own _WITH_DEFAULT macro is fixed to nlohmann::json here, so the pair is spelled out
+// for ordered_json with the same member helpers.
+#define S_JSON_RECORD(Type, ...)                                                                  \
+  inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {    \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                     \
+  }                                                                                               \
+  inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) {  \
+    const Type nlohmann_json_default_obj{};                                                       \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))      \
+  }
+
+namespace Master {
+
+// A map that keeps insertion order in records and in their JSON text.
+template <class K, class V>
+class OrderedMap : public nlohmann::ordered_map<K, V> {
+ public:
+  using Base = nlohmann::ordered_map<K, V>;
+  using Base::Base;
+  using Base::insert;
+  // The hinted form, used when a record is read back; the hint is ignored (order of arrival).
+  typename Base::iterator insert(typename Base::const_iterator, const typename Base::value_type& value) {
+    return Base::insert(value).first;
+  }
+};
+
+}  // namespace Master

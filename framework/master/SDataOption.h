@@ -1,0 +1,58 @@
+#pragma once
+// One persisted record: a preference holding Base64 of the record's JSON text. T is a plain
+// struct with `static constexpr const char* FullTypeName` and to_json/from_json for
+// nlohmann::ordered_json (see JsonRecord.h).
+#include <string>
+#include <typeindex>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+namespace Master {
+
+class ISDataOption {
+ public:
+  ISDataOption(std::string optionName, std::type_index type) : name(std::move(optionName)), dataType(type) {}
+  virtual ~ISDataOption() = default;
+  ISDataOption(const ISDataOption&) = delete;
+  ISDataOption& operator=(const ISDataOption&) = delete;
+
+  bool isDirty = false;
+  float saveInterval = 10;
+  float savePassTime = 0;
+  std::string name;
+  std::type_index dataType;
+
+  // saveOnUpdate: written on the next frame; otherwise after saveInterval seconds of real time.
+  void SetDirty(bool saveOnUpdate = false) {
+    isDirty = true;
+    if (saveOnUpdate) savePassTime = saveInterval;
+  }
+  void SaveNow();
+
+  // The record as JSON text; replace it from JSON text (throws on wrong types); reset to default.
+  virtual std::string storeObject() const = 0;
+  virtual void SetStoreObject(const std::string& jsonText) = 0;
+  virtual void ResetStoreObject() = 0;
+};
+
+template <class T>
+class SDataOption : public ISDataOption {
+ public:
+  explicit SDataOption(std::string optionName) : ISDataOption(std::move(optionName), typeid(T)) {}
+
+  T data{};
+
+  std::string storeObject() const override {
+    nlohmann::ordered_json j = data;
+    return j.dump();
+  }
+  void SetStoreObject(const std::string& jsonText) override {
+    T fresh{};
+    nlohmann::ordered_json::parse(jsonText).get_to(fresh);
+    data = std::move(fresh);
+  }
+  void ResetStoreObject() override { data = T{}; }
+};
+
+}  // namespace Master
