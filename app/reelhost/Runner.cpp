@@ -4,6 +4,7 @@
 #include <iostream>
 #include <sstream>
 
+#include "cashout/RedeemModelLua.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
 #include "content/LoadManager.h"
@@ -45,6 +46,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("master", &RegisterMasterLua);
   engine::lua::Api::AddRegistrar("sdk.services", &RegisterSdkServicesLua);
   engine::lua::Api::AddRegistrar("currency", &currency::RegisterCurrencyLua);
+  engine::lua::Api::AddRegistrar("cashout.model", &SRedeem::RegisterRedeemModelLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
