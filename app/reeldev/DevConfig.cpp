@@ -102,7 +102,8 @@ bool ReadTcp(TcpConfig& tcp, std::string* error) {
 }  // namespace
 
 bool DevConfig::IsPathKey(const std::string& key) {
-  return key == "startup.bundle" || key == "content.root" || key == "log.file" || key.rfind("startup.devices.", 0) == 0;
+  return key == "startup.bundle" || key == "content.root" || key == "log.file" || key == "payment.key_file" ||
+         key == "payment.answers" || key.rfind("startup.devices.", 0) == 0;
 }
 
 bool DevConfig::FromSettings(DevConfig& c, std::string* error) {

@@ -6,6 +6,9 @@
 #include <pthread.h>
 #include <signal.h>
 
+#include <atomic>
+#include <chrono>
+
 #include <cstdio>
 #include <filesystem>
 #include <memory>
@@ -19,6 +22,8 @@
 #include "app/reeldev/DevServer.h"
 #include "app/reeldev/Envelope.h"
 #include "app/reeldev/GameServer.h"
+#include "app/reeldev/PaymentConfig.h"
+#include "app/reeldev/PaymentRoutes.h"
 #include "app/reeldev/ReportRoutes.h"
 #include "app/reeldev/TimeRoutes.h"
 #include "engine/base/Debug.h"
@@ -106,6 +111,19 @@ int main(int argc, char** argv) {
   reports.admin = config.admin;
   reports.clockOffsetSeconds = config.timeOffsetSeconds;
   http.Add(std::make_unique<ReportRoutes>(reports, envelope));
+  PaymentConfig payment;
+  if (!PaymentConfig::FromSettings(payment, &error)) {
+    std::fprintf(stderr, "reeldev: %s\n", error.c_str());
+    return 2;
+  }
+  if (payment.enabled) {
+    auto routes = PaymentRoutes::Create(payment, &error);
+    if (!routes) {
+      std::fprintf(stderr, "reeldev: %s\n", error.c_str());
+      return 2;
+    }
+    http.Add(std::move(routes));
+  }
 
   int httpPort = http.Bind(config.port);
   if (httpPort < 0) {
@@ -130,14 +148,23 @@ int main(int argc, char** argv) {
   if (config.startup.bundle.empty() && config.startup.devices.empty())
     engine::Debug::LogWarning("reeldev->no startup.bundle: the configuration endpoint refuses every request");
 
-  std::thread httpThread([&http] { http.Run(); });
+  std::atomic<bool> httpDone{false};
+  std::thread httpThread([&http, &httpDone] {
+    http.Run();
+    httpDone = true;
+  });
   if (game) game->Start();
 
   int sig = 0;
   sigwait(&stopSignals, &sig);
   engine::Debug::Log("reeldev->stopping on signal " + std::to_string(sig));
   if (game) game->Stop();
-  http.Stop();
+  // A stop that lands before the listen loop has started is lost: repeat it until the loop ends.
+  while (true) {
+    http.Stop();
+    if (httpDone) break;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
   httpThread.join();
   return 0;
 }

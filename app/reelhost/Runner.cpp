@@ -1,25 +1,33 @@
 #include "Runner.h"
 
+#include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "cashout/RedeemModelLua.h"
+#include "DevServerLauncher.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
 #include "content/LoadManager.h"
 #include "engine/base/Debug.h"
+#include "engine/base/Paths.h"
 #include "engine/base/Settings.h"
+#include "engine/base/Clock.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/lua/Lua.h"
+#include "engine/web/WebRequest.h"
 #include "framework/master/MasterLua.h"
 #include "host/GameMaster.h"
 #include "host/StartScene.h"
 #include "lua/LuaManager.h"
 #include "lua/ScriptApi.h"
 #include "net/NetHttpLua.h"
+#include "net/api/NetApiLua.h"
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
 #include "sdk/SdkLua.h"
@@ -29,7 +37,44 @@
 
 namespace {
 bool g_failOnScriptError = false;
+DevServerLauncher g_devServer;
+
+// The payment public key reeldev logs at start ("...(net.api.public_key_xml): <RSAKeyValue>...").
+std::string PublicKeyFromLog(const std::string& logPath) {
+  std::ifstream in(logPath);
+  std::string line, found;
+  const std::string mark = "(net.api.public_key_xml): ";
+  while (std::getline(in, line)) {
+    auto at = line.find(mark);
+    if (at != std::string::npos) found = line.substr(at + mark.size());
+  }
+  return found;
 }
+
+// With reeldev.start the runner brings its own development server and points the client at it.
+bool StartDevServer() {
+  using engine::Settings;
+  std::string binary = Settings::GetString("reeldev.binary", DevServerLauncher::DefaultBinary());
+  std::string config = Settings::GetString("reeldev.config");
+  std::string log = (std::filesystem::path(engine::Paths::PersistentDataPath()) / "reeldev.log").string();
+  std::filesystem::create_directories(engine::Paths::PersistentDataPath());
+  if (config.empty() || !g_devServer.Start(binary, config, log)) return false;
+  if (!Settings::Has("sdk.test_host")) Settings::Set("sdk.test_host", g_devServer.url());
+  if (!Settings::Has("net.api.public_key_xml")) {
+    std::string key = PublicKeyFromLog(log);
+    if (key.empty()) engine::Debug::LogWarning("reelhost->reeldev logged no payment public key");
+    else Settings::Set("net.api.public_key_xml", key);
+  }
+  // On the stepped clock the frames would race ahead of the server's answers: while a request
+  // is in flight, give the network a moment of real time each frame.
+  if (engine::Clock::IsVirtual()) {
+    engine::Application::Instance().AddFrameHook([] {
+      if (engine::WebRequest::InFlightCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    });
+  }
+  return true;
+}
+}  // namespace
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_option("--lua-api", o.luaApiFile, "write the script API as Lua language-server annotations to FILE and exit");
@@ -41,6 +86,7 @@ int PrepareRunner(const RunnerOptions& o) {
   AddScriptApiRegistrars();
   engine::lua::Api::AddRegistrar("net.sockets", &RegisterNetSocketsLua);
   engine::lua::Api::AddRegistrar("net.http", &RegisterNetHttpLua);
+  engine::lua::Api::AddRegistrar("net.api", &RegisterNetApiLua);
   engine::lua::Api::AddRegistrar("sdk", &RegisterSdkLua);
   engine::lua::Api::AddRegistrar("sdk.managers", &RegisterSdkManagersLua);
   engine::lua::Api::AddRegistrar("master", &RegisterMasterLua);
@@ -86,6 +132,10 @@ int PrepareRunner(const RunnerOptions& o) {
     engine::Debug::LogWarning(
         "reelhost->no content public key set: bundles are checked by their authenticated encryption only");
   }
+  if (engine::Settings::GetBool("reeldev.start") && !StartDevServer()) {
+    std::cerr << "reelhost: reeldev.start is set but the development server did not start\n";
+    return 2;
+  }
   RegisterContentManagers();  // FileMaster and DownloadManager
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
@@ -93,4 +143,7 @@ int PrepareRunner(const RunnerOptions& o) {
   return -1;
 }
 
-int FinishRunner(int exitCode) { return exitCode; }
+int FinishRunner(int exitCode) {
+  g_devServer.Stop();
+  return exitCode;
+}

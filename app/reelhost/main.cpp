@@ -76,7 +76,7 @@ int main(int argc, char** argv) {
   }
   // Relative folders in the settings file are relative to the file itself.
   std::filesystem::path configDir = std::filesystem::absolute(configPath).parent_path();
-  for (const char* key : {"paths.data_dir", "paths.package_dir", "log.file"}) {
+  for (const char* key : {"paths.data_dir", "paths.package_dir", "log.file", "reeldev.config", "reeldev.binary"}) {
     std::string v = engine::Settings::GetString(key);
     if (!v.empty() && std::filesystem::path(v).is_relative())
       engine::Settings::Set(key, (configDir / v).lexically_normal().string());

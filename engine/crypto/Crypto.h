@@ -7,3 +7,4 @@
 #include "engine/crypto/Hex.h"
 #include "engine/crypto/Random.h"
 #include "engine/crypto/Rsa.h"
+#include "engine/crypto/RsaPrivate.h"

@@ -45,7 +45,14 @@ ReeldevProcess::ReeldevProcess(const TempDir& dir, const std::string& config, st
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDOUT_FILENO);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath_.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  int rc = posix_spawn(&pid_, kBinary.c_str(), &actions, nullptr, argv.data(), environ);
+  // reeldev keeps its development keys under XDG_DATA_HOME: give it the test's folder.
+  std::vector<std::string> env = {"XDG_DATA_HOME=" + (dir / "xdg")};
+  for (char** e = environ; *e != nullptr; ++e)
+    if (std::strncmp(*e, "XDG_DATA_HOME=", 14) != 0) env.emplace_back(*e);
+  std::vector<char*> envp;
+  for (auto& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  int rc = posix_spawn(&pid_, kBinary.c_str(), &actions, nullptr, argv.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipeFds[1]);
   out_ = pipeFds[0];
@@ -124,7 +131,8 @@ RawAnswer RawGet(int port, const std::string& target) {
 }
 
 int RunReeldev(const std::string& args) {
-  int status = std::system((kBinary + " " + args + " >/dev/null 2>&1").c_str());
+  const std::string data = std::string(REEL_BINARY_DIR) + "/reeldev-test-data";
+  int status = std::system(("XDG_DATA_HOME=" + data + " " + kBinary + " " + args + " >/dev/null 2>&1").c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
