@@ -8,6 +8,8 @@
 #include <thread>
 
 #include "cashout/RedeemModelLua.h"
+#include "cashout/RedeemPayoutLua.h"
+#include "cashout/RedeemPresenterLua.h"
 #include "DevServerLauncher.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
@@ -93,6 +95,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("sdk.services", &RegisterSdkServicesLua);
   engine::lua::Api::AddRegistrar("currency", &currency::RegisterCurrencyLua);
   engine::lua::Api::AddRegistrar("cashout.model", &SRedeem::RegisterRedeemModelLua);
+  engine::lua::Api::AddRegistrar("cashout.payout", &RegisterRedeemPayoutLua);
+  engine::lua::Api::AddRegistrar("cashout.presenter", &RegisterRedeemPresenterLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);

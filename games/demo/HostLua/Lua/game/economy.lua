@@ -1,4 +1,5 @@
 -- The game's balances. Cash is kept in cash atoms (10,000 a dollar); "dollar" follows it.
+-- Balances are named "Dollar", "Coin" and "Chip" by the host's cash-out (lower case works too).
 local game = {
   dollar = 0,
   coin = 1000,
@@ -8,8 +9,20 @@ local game = {
   _dollarListeners = {},
 }
 
-local function notifyDollar(self, way)
-  for _, f in pairs(self._dollarListeners) do f(self.dollar, way) end
+local keys = { dollar = "cashAtom", coin = "coin", chip = "chip", cashatom = "cashAtom" }
+
+-- The balance field and the amount in its own unit (dollars become atoms).
+local function field(name, target)
+  local key = keys[string.lower(name)]
+  assert(key, "unknown balance " .. tostring(name))
+  if string.lower(name) == "dollar" then target = math.floor(target * 10000 + 0.5) end
+  return key, target
+end
+
+-- Listeners get (name, way, delta in cash atoms, effect type).
+local function notifyDollar(self, way, delta)
+  self.dollar = self.cashAtom / 10000
+  for _, f in pairs(self._dollarListeners) do f("Dollar", way or 0, delta, 0) end
 end
 
 function game:AddListener(key, event, f)
@@ -23,24 +36,17 @@ end
 
 -- Takes `target` of the named balance; false when there is not enough.
 function game:CostValue(name, target, _, way)
-  if name == "dollar" then name = "cashAtom"; target = math.floor(target * 10000 + 0.5) end
-  local have = self[name]
-  if type(have) ~= "number" or have < target then return false end
-  self[name] = have - target
-  if name == "cashAtom" then
-    self.dollar = self.cashAtom / 10000
-    notifyDollar(self, way or 0)
-  end
+  local key, amount = field(name, target)
+  if self[key] < amount then return false end
+  self[key] = self[key] - amount
+  if key == "cashAtom" then notifyDollar(self, way, -amount) end
   return true
 end
 
 function game:AddValue(name, target, way)
-  if name == "dollar" then name = "cashAtom"; target = math.floor(target * 10000 + 0.5) end
-  self[name] = (self[name] or 0) + target
-  if name == "cashAtom" then
-    self.dollar = self.cashAtom / 10000
-    notifyDollar(self, way or 0)
-  end
+  local key, amount = field(name, target)
+  self[key] = self[key] + amount
+  if key == "cashAtom" then notifyDollar(self, way, amount) end
 end
 
 function game:ToDollarString(v) return string.format("$%.2f", v or self.dollar) end

@@ -15,6 +15,7 @@ function M.Start()
   LanguageConfig = ui.LanguageConfig
   SdkAdMaster = ui.SdkAdMaster
   local slot = require("game.slot")
+  local cashout = require("game.cashout")
 
   -- A fixed seed keeps the demo run reproducible.
   local seed = 12345
@@ -29,6 +30,8 @@ function M.Start()
   local nextSpin, nextReport = 0, REPORT_INTERVAL
   local wins = {}
   player.time = started
+  cashout.Start(player, ui)
+  local seconds = 0
 
   local function summary(tag)
     print(string.format("demo %s: spins=%d coin=%s cash=%s (%d atoms)", tag, game.spinCount,
@@ -38,11 +41,17 @@ function M.Start()
   gm:AddOnUpdateCallback("demo", function()
     local now = host.SUtil.localTimeStamp
     local elapsed = host.engine.Time.time
+    if player.date then player.date:Update(host.engine.Time.deltaTime) end
     player:Dispatch("OnUpdate")
     while lastSecond < now do
       lastSecond = lastSecond + 1
-      player.time = lastSecond
+      seconds = seconds + 1
+      if not player.date then player.time = lastSecond end
       player:Dispatch("OnSecondTick")
+      cashout.OnSecond(seconds)
+      if Sdk and seconds % 20 == 0 then  -- the player watches a rewarded ad now and then
+        Sdk.Load2ShowRewardAd(7, "{}", function() SdkAdMaster.Raise("OnVideoAdReward") end, function() end)
+      end
     end
     if elapsed >= nextSpin then
       nextSpin = nextSpin + SPIN_INTERVAL
@@ -55,8 +64,8 @@ function M.Start()
     end
   end)
 
-  game:AddListener("demo", "OnDollarChange", function(dollar, way)
-    if dollar >= 1 and not M.toldDollar then
+  game:AddListener("demo", "OnDollarChange", function(name, way, delta)
+    if game.dollar >= 1 and not M.toldDollar then
       M.toldDollar = true
       sui.BigTips:ShowTips("You have " .. game:ToDollarString() .. " of game cash!")
     end
@@ -69,6 +78,10 @@ function M.Start()
       if wins[k] then table.insert(parts, k .. "=" .. wins[k]) end
     end
     print("demo results: " .. table.concat(parts, " "))
+    if cashout.presenter then
+      cashout.LogRecords()
+      print(string.format("demo cash-out: %d records", cashout.presenter.data.globalRecordId))
+    end
     host.LuaManager.Instance:SavePrefString("demo_last_run",
       string.format("return { spins = %d, cashAtom = %d }", game.spinCount, game.cashAtom))
   end)

@@ -13,13 +13,13 @@ function slot.Spin(game, rng)
   local a, b, c = symbols[rng(#symbols)], symbols[rng(#symbols)], symbols[rng(#symbols)]
   if a == b and b == c then
     if a == "cash" then
-      game:AddValue("cashAtom", 2500, 2)  -- $0.25
+      game:AddValue("cashAtom", 2500, 0)  -- $0.25
       return "cash"
     end
     game:AddValue("coin", pays[a])
     return a
   elseif a == "cash" or b == "cash" or c == "cash" then
-    game:AddValue("cashAtom", 100, 2)     -- a cent of game cash
+    game:AddValue("cashAtom", 100, 0)     -- a cent of game cash
     return "cent"
   end
   return "none"

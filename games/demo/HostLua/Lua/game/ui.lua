@@ -32,12 +32,13 @@ M.LanguageConfig = {
 }
 
 M.SdkAdMaster = { _listeners = { OnVideoAdReward = {}, OnFullAdShow = {} } }
-function M.SdkAdMaster:AddListener(owner, event, callback)
-  assert(self._listeners[event], "unknown ad event " .. tostring(event))
-  self._listeners[event][owner] = callback
+function M.SdkAdMaster.AddListener(owner, event, callback)
+  local list = M.SdkAdMaster._listeners[event]
+  assert(list, "unknown ad event " .. tostring(event))
+  list[owner] = callback
 end
-function M.SdkAdMaster:Raise(event, ...)
-  for _, f in pairs(self._listeners[event]) do f(...) end
+function M.SdkAdMaster.Raise(event, ...)
+  for _, f in pairs(M.SdkAdMaster._listeners[event]) do f(...) end
 end
 
 return M
