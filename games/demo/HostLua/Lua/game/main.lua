@@ -6,7 +6,11 @@ local REPORT_INTERVAL = 60  -- game seconds between summaries
 
 function M.Start()
   local Sdk = host.sdk and host.sdk.Sdk  -- absent in hosts built without the SDK bridge
-  if Sdk then Sdk.OnGameInit() end        -- chooses the bridge (the desktop one off-device)
+  if Sdk then
+    Sdk.OnGameInit()                      -- chooses the bridge (the desktop one off-device)
+    -- The desktop bridge's test configuration logs every bridge call; the demo keeps its log short.
+    host.sdk.bridge.SdkTest.SetEngineLog(false)
+  end
   player = require("game.player")
   game = require("game.economy")
   player.game = game
