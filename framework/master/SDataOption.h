@@ -8,6 +8,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/base/Debug.h"
+
 namespace Master {
 
 class ISDataOption {
@@ -43,9 +45,16 @@ class SDataOption : public ISDataOption {
 
   T data{};
 
+  // Bytes that are not UTF-8 (a script may hand over any bytes) are written as U+FFFD, so that
+  // one bad text never stops the whole record from being saved.
   std::string storeObject() const override {
     nlohmann::ordered_json j = data;
-    return j.dump();
+    try {
+      return j.dump();
+    } catch (const nlohmann::json::type_error&) {
+      engine::Debug::LogWarning("SDataManager->" + name + ": text that is not UTF-8 saved with U+FFFD in its place");
+      return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+    }
   }
   void SetStoreObject(const std::string& jsonText) override {
     T fresh{};

@@ -131,16 +131,18 @@ TEST_F(SDataManagerTest, SaveCycle) {
   EXPECT_EQ(o->savePassTime, 0.0f);
 }
 
-// Text that JSON cannot carry fails the write with an error; the stored value stays.
-TEST_F(SDataManagerTest, UnwritableRecordKeepsStoredValue) {
+// Bytes that are not UTF-8 do not stop the record from being saved: they become U+FFFD.
+TEST_F(SDataManagerTest, TextThatIsNotUtf8IsSavedReplaced) {
   auto* o = SDataManager::GetOption<Demo::Record>();
-  SDataManager::SaveData(o);
-  const std::string before = engine::PlayerPrefs::GetString(kKey);
-  o->data.name = "\xff";
+  o->data.name = "a\xff";
+  o->data.count = 5;
   test::LogCapture log;
   SDataManager::SaveData(o);
-  EXPECT_EQ(engine::PlayerPrefs::GetString(kKey), before);
-  EXPECT_EQ(log.Count(engine::LogType::Error), 1);
+  EXPECT_EQ(log.Count(engine::LogType::Warning), 1);
+  o->data = {};
+  SDataManager::Instance()->LoadAllData();
+  EXPECT_EQ(o->data.name, "a\xef\xbf\xbd");
+  EXPECT_EQ(o->data.count, 5);
 }
 
 // Reloading replaces the live record with what is stored.
