@@ -52,31 +52,34 @@ SRedeemLimitBonusItemData& SRedeemLimitBonusData::CurItem() {
 }
 
 void to_json(ojson& j, const SRedeemRecordData& v) {
+  // Appended in order: a record is written often and member lookups would search the object.
   j = ojson::object();
-  j["id"] = v.id;
-  j["createTime1"] = v.createTime1;
-  j["createTime2"] = v.createTime2;
-  j["createTime3"] = v.createTime3;
-  j["createTime4"] = v.createTime4;
-  j["queueRatio"] = FloatForJson(v.queueRatio);
-  j["redeemId"] = v.redeemId;
-  j["cashValue"] = v.cashValue;
-  j["state"] = static_cast<int>(v.state);
-  j["failedTime"] = v.failedTime;
-  j["createTime"] = v.createTime;
-  j["activityId"] = v.activityId;
-  j["cashApp"] = v.cashApp;
-  j["account"] = v.account;
-  j["userName"] = v.userName;
-  j["costType"] = v.costType;
-  j["target"] = v.target;
-  j["redState"] = v.redState;
-  j["mode"] = static_cast<int>(v.mode);
-  j["verifyDay"] = v.verifyDay;
-  j["queueId"] = v.queueId;
-  j["showWay"] = v.showWay;
-  j["limitBonusId"] = v.limitBonusId;
-  j["taskList"] = TaskListJson(v.taskList);
+  auto& o = j.get_ref<ojson::object_t&>();
+  o.reserve(24);
+  o.emplace_back("id", v.id);
+  o.emplace_back("createTime1", v.createTime1);
+  o.emplace_back("createTime2", v.createTime2);
+  o.emplace_back("createTime3", v.createTime3);
+  o.emplace_back("createTime4", v.createTime4);
+  o.emplace_back("queueRatio", FloatForJson(v.queueRatio));
+  o.emplace_back("redeemId", v.redeemId);
+  o.emplace_back("cashValue", v.cashValue);
+  o.emplace_back("state", static_cast<int>(v.state));
+  o.emplace_back("failedTime", v.failedTime);
+  o.emplace_back("createTime", v.createTime);
+  o.emplace_back("activityId", v.activityId);
+  o.emplace_back("cashApp", v.cashApp);
+  o.emplace_back("account", v.account);
+  o.emplace_back("userName", v.userName);
+  o.emplace_back("costType", v.costType);
+  o.emplace_back("target", v.target);
+  o.emplace_back("redState", v.redState);
+  o.emplace_back("mode", static_cast<int>(v.mode));
+  o.emplace_back("verifyDay", v.verifyDay);
+  o.emplace_back("queueId", v.queueId);
+  o.emplace_back("showWay", v.showWay);
+  o.emplace_back("limitBonusId", v.limitBonusId);
+  o.emplace_back("taskList", TaskListJson(v.taskList));
 }
 
 void from_json(const ojson& j, SRedeemRecordData& v) {

@@ -152,6 +152,8 @@ class SRedeemPresenter : public SPresenter, public SRedeemSource {
   int64_t GetCurrentNetTime() const;
   void RefreshState();
   void RefreshRedeemState(SRedeemRecordData& recordData);
+  // The state machine of one record once the network flag is known to be up.
+  void StepRecordState(SRedeemRecordData& recordData);
   ResultCode GotoNextRedeemState(SRedeemRecordData& recordData);
   void SwitchToProcessingState(SRedeemRecordData& recordData);
   void RefreshConfig();

@@ -353,12 +353,18 @@ int SRedeemPresenter::AddRecordData(SRedeemRecordData recordData) {
 // ---- state machine ----
 
 void SRedeemPresenter::RefreshState() {
+  // The flag is read once a pass: reading it goes through the scripts' tables.
+  if (!isNetworkOk()) return;
   auto& records = _data->recordList;
-  for (size_t i = 0; i < records.size(); ++i) RefreshRedeemState(records[i]);
+  for (size_t i = 0; i < records.size(); ++i) StepRecordState(records[i]);
 }
 
 void SRedeemPresenter::RefreshRedeemState(SRedeemRecordData& r) {
   if (!isNetworkOk()) return;
+  StepRecordState(r);
+}
+
+void SRedeemPresenter::StepRecordState(SRedeemRecordData& r) {
   if (r.state == SRedeemState::Failure) return;
   // A record stored between two steps goes on from where it stopped.
   if (r.state == SRedeemState::ActivateFinish || r.state == SRedeemState::VerifyFinish) GotoNextRedeemState(r);
