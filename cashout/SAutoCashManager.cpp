@@ -1,7 +1,5 @@
 #include "cashout/SAutoCashManager.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 
 #include <exception>
 #include <map>
@@ -14,6 +12,7 @@
 #include "currency/PayApp.h"
 #include "engine/base/Ascii.h"
 #include "engine/base/Debug.h"
+#include "engine/base/UnicodeRegex.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/master/Util.h"
 #include "net/api/NetClient.h"
@@ -156,27 +155,16 @@ std::optional<std::vector<SAutoRecordNetBean>> ReadRecordBeans(const nlohmann::o
 }
 
 // Compiled account patterns, each once (Unicode-aware like the platform's \w).
-struct CompiledPattern {
-  pcre2_code* code = nullptr;
-  ~CompiledPattern() {
-    if (code != nullptr) pcre2_code_free(code);
-  }
-};
-
-pcre2_code* PatternOf(const char* pattern) {
+const engine::UnicodeRegex& PatternOf(const char* pattern) {
   static std::mutex lock;
-  static std::map<std::string, std::unique_ptr<CompiledPattern>> cache;
+  static std::map<std::string, std::unique_ptr<engine::UnicodeRegex>> cache;
   std::lock_guard guard(lock);
   auto& slot = cache[pattern];
   if (!slot) {
-    slot = std::make_unique<CompiledPattern>();
-    int err = 0;
-    PCRE2_SIZE offset = 0;
-    slot->code = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(pattern), PCRE2_ZERO_TERMINATED, PCRE2_UTF | PCRE2_UCP,
-                               &err, &offset, nullptr);
-    if (slot->code == nullptr) engine::Debug::LogError(std::string("AutoCashMgr-> bad account pattern: ") + pattern);
+    slot = std::make_unique<engine::UnicodeRegex>(pattern);
+    if (!slot->ok()) engine::Debug::LogError(std::string("AutoCashMgr-> bad account pattern: ") + pattern);
   }
-  return slot->code;
+  return *slot;
 }
 
 std::string DigitsOf(const std::string& s) {
@@ -388,15 +376,7 @@ void SAutoCashManager::OnRecordCallback(const std::optional<RecordResp>& apiResp
 
 // ---- account patterns ----
 
-bool SAutoCashManager::Matches(const char* pattern, const std::string& text) {
-  pcre2_code* code = PatternOf(pattern);
-  if (code == nullptr) return false;
-  pcre2_match_data* md = pcre2_match_data_create_from_pattern(code, nullptr);
-  if (md == nullptr) return false;
-  int rc = pcre2_match(code, reinterpret_cast<PCRE2_SPTR>(text.data()), text.size(), 0, 0, md, nullptr);
-  pcre2_match_data_free(md);
-  return rc >= 0;
-}
+bool SAutoCashManager::Matches(const char* pattern, const std::string& text) { return PatternOf(pattern).Search(text); }
 
 std::string SAutoCashManager::GetPIXAccountType(const std::string& account, const std::string& documentId) {
   const std::string digits = DigitsOf(account);

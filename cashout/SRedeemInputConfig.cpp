@@ -1,13 +1,12 @@
 #include "cashout/SRedeemInputConfig.h"
 
-#define PCRE2_CODE_UNIT_WIDTH 8
-#include <pcre2.h>
 
 #include <memory>
 
 #include "currency/Currency.h"
 #include "engine/base/Ascii.h"
 #include "engine/base/Debug.h"
+#include "engine/base/UnicodeRegex.h"
 
 namespace SRedeem {
 
@@ -19,25 +18,15 @@ constexpr const char* kMailPattern =
     "^" REEL_WORD "+([-+.]" REEL_WORD "+)*@" REEL_WORD "+([-.]" REEL_WORD "+)*\\." REEL_WORD "+([-.]" REEL_WORD "+)*$";
 #undef REEL_WORD
 
-struct CodeDeleter {
-  void operator()(pcre2_code* c) const { pcre2_code_free(c); }
-};
-
 // Compiled once. "$" matches only at the very end, so a trailing newline is not an address.
-pcre2_code* MailRegex() {
-  static std::unique_ptr<pcre2_code, CodeDeleter> code = [] {
-    int err = 0;
-    PCRE2_SIZE offset = 0;
-    pcre2_code* c = pcre2_compile(reinterpret_cast<PCRE2_SPTR>(kMailPattern), PCRE2_ZERO_TERMINATED,
-                                  PCRE2_UTF | PCRE2_UCP | PCRE2_DOLLAR_ENDONLY, &err, &offset, nullptr);
-    if (!c) {
-      PCRE2_UCHAR msg[256];
-      pcre2_get_error_message(err, msg, sizeof msg);
-      engine::Debug::LogError(std::string("SRedeemInputConfig->mail pattern, ") + reinterpret_cast<const char*>(msg));
-    }
-    return std::unique_ptr<pcre2_code, CodeDeleter>(c);
+const engine::UnicodeRegex& MailRegex() {
+  static const engine::UnicodeRegex re(kMailPattern, true);
+  static const bool checked = [] {
+    if (!re.ok()) engine::Debug::LogError("SRedeemInputConfig->mail pattern, " + re.error());
+    return true;
   }();
-  return code.get();
+  (void)checked;
+  return re;
 }
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -69,14 +58,8 @@ std::string SRedeemInputConfig::currentPrefixNumber() {
 }
 
 bool SRedeemInputConfig::IsMailFormat(const std::string& str) {
-  pcre2_code* re = MailRegex();
-  if (!re || str.empty()) return false;
-  pcre2_match_data* md = pcre2_match_data_create_from_pattern(re, nullptr);
-  if (!md) return false;
-  int rc = pcre2_match(re, reinterpret_cast<PCRE2_SPTR>(str.data()), str.size(), 0, 0, md, nullptr);
-  pcre2_match_data_free(md);
-  // Invalid UTF-8 and exhausted match limits are errors (< 0): not an address.
-  return rc >= 0;
+  // Text that is not UTF-8 is not an address.
+  return !str.empty() && MailRegex().Search(str);
 }
 
 bool SRedeemInputConfig::VerifyTextFormat(const std::string& str, const currency::PayApp* payApp) {
