@@ -7,9 +7,14 @@
 
 // nlohmann's own _WITH_DEFAULT macro is fixed to nlohmann::json here, so the pair is spelled out
 // for ordered_json with the same member helpers.
+// Members are appended in order: records are written often and a keyed set would search the
+// members already written.
+#define S_JSON_RECORD_TO(v1) nlohmann_json_o.emplace_back(#v1, nlohmann_json_t.v1);
 #define S_JSON_RECORD(Type, ...)                                                                  \
   inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {    \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_TO, __VA_ARGS__))                     \
+    nlohmann_json_j = nlohmann::ordered_json::object();                                           \
+    auto& nlohmann_json_o = nlohmann_json_j.get_ref<nlohmann::ordered_json::object_t&>();         \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_TO, __VA_ARGS__))                     \
   }                                                                                               \
   inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) {  \
     const Type nlohmann_json_default_obj{};                                                       \
