@@ -21,6 +21,8 @@ namespace {
 std::mutex g_lock;
 std::function<void()> g_onVideoReward;  // _onVideoReward
 std::function<void()> g_abInitHook;
+std::function<bool()> g_hadNtpHook;
+std::function<int64_t()> g_ntpHook;
 std::function<void()> g_descriptionLogHook;
 ActionId g_onActionId = 0;
 
@@ -79,6 +81,12 @@ bool Sdk::NeedLog() { return bridge::SdkTest::IsNeedLog(); }
 void Sdk::SetAbInitHook(std::function<void()> hook) {
     std::lock_guard lock(g_lock);
     g_abInitHook = std::move(hook);
+}
+
+void Sdk::SetNtpHooks(std::function<bool()> hadInitNtpTime, std::function<int64_t()> currentNtpTime) {
+    std::lock_guard lock(g_lock);
+    g_hadNtpHook = std::move(hadInitNtpTime);
+    g_ntpHook = std::move(currentNtpTime);
 }
 
 void Sdk::SetDescriptionLogHook(std::function<void()> hook) {
@@ -154,8 +162,24 @@ void Sdk::Jump2Amazon() { Jump(SdkConst::AMAZON, "", 0); }
 void Sdk::CopyTextToClipboard(const std::string& text) { Set(SdkConst::COPY_TEXT_TO_CLIPBOARD, 0, false, text, SdkObject()); }
 void Sdk::SetKeyVal(const std::string& key, const std::string& val) { Set(key, 0, false, val, SdkObject()); }
 
-bool Sdk::HadInitNtpTime() { return Is(SdkConst::AB_HAS_INIT_NTP_TIME, 0, ""); }
-int64_t Sdk::GetCurrentNtpTime() { return GetLong(SdkConst::AB_NTP_TIME, 0, ""); }
+// The A/B service answers these when it is linked in (it remembers the first network time).
+bool Sdk::HadInitNtpTime() {
+    std::function<bool()> hook;
+    {
+        std::lock_guard lock(g_lock);
+        hook = g_hadNtpHook;
+    }
+    return hook ? hook() : Is(SdkConst::AB_HAS_INIT_NTP_TIME, 0, "");
+}
+
+int64_t Sdk::GetCurrentNtpTime() {
+    std::function<int64_t()> hook;
+    {
+        std::lock_guard lock(g_lock);
+        hook = g_ntpHook;
+    }
+    return hook ? hook() : GetLong(SdkConst::AB_NTP_TIME, 0, "");
+}
 
 void Sdk::LoadAd(int32_t position) { Do(SdkConst::AD_LOAD_AD, position, false, ""); }
 void Sdk::LoadRewardAd(int32_t position) { Do(SdkConst::AD_LOAD_REWARD_AD, position, false, ""); }

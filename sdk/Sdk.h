@@ -67,6 +67,8 @@ public:
 
     // Hooks into later parts of the SDK layer; nothing set = the step is skipped.
     static void SetAbInitHook(std::function<void()> hook);                // SdkAb.Init()
+    static void SetNtpHooks(std::function<bool()> hadInitNtpTime,        // SdkAb's network time
+                            std::function<int64_t()> currentNtpTime);
     static void SetDescriptionLogHook(std::function<void()> hook);        // AndroidClass.Log()
 
     // Convenience calls, one key each.

@@ -30,6 +30,7 @@ SdkTrack Shortcut(int32_t src, bool commit, const std::string& name, const LuaRe
 void RegisterSdkServicesLua(engine::lua::Api& api) {
     using namespace sdk;
     Sdk::SetAbInitHook(&SdkAb::Init);
+    Sdk::SetNtpHooks(&SdkAb::HadInitNtpTime, &SdkAb::GetCurrentNtpTime);
 
     api.Class<SdkTrack>("sdk.SdkTrack")
         .StaticMethod("New", [](int32_t src, const std::string& name) { return std::make_shared<SdkTrack>(src, name); },

@@ -138,6 +138,10 @@ TEST_F(TrackTest, NetworkTimeStaysKnownWithoutAskingAgain) {
     EXPECT_EQ(ntp, 1);
     RecordingBridge::ClearCalls();
     EXPECT_TRUE(SdkAb::HadInitNtpTime());
+    // The SDK facade answers through the A/B service once it is linked in.
+    sdk::Sdk::SetNtpHooks(&SdkAb::HadInitNtpTime, &SdkAb::GetCurrentNtpTime);
+    EXPECT_TRUE(sdk::Sdk::HadInitNtpTime());
+    sdk::Sdk::SetNtpHooks({}, {});
     EXPECT_TRUE(RecordingBridge::Calls("ab_hasInitNtpTime").empty());
 }
 
