@@ -102,6 +102,17 @@ bool ReeldevProcess::ReadLine(std::string& line) {
 
 std::string ReeldevProcess::log() const { return ReadAll(logPath_); }
 
+std::string ReeldevProcess::paymentPublicKeyXml() const {
+  const std::string text = log();
+  const std::string head = "(net.api.public_key_xml): ";
+  auto at = text.find(head);
+  if (at == std::string::npos) return "";
+  at += head.size();
+  const std::string tail = "</RSAKeyValue>";
+  auto end = text.find(tail, at);
+  return end == std::string::npos ? "" : text.substr(at, end + tail.size() - at);
+}
+
 RawAnswer RawGet(int port, const std::string& target) {
   RawAnswer a;
   int fd = socket(AF_INET, SOCK_STREAM, 0);

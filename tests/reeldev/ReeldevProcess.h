@@ -24,6 +24,8 @@ class ReeldevProcess {
   std::string url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
   // Everything it logged so far.
   std::string log() const;
+  // The payment public key (XML) reeldev logs at start; empty until the whole line is there.
+  std::string paymentPublicKeyXml() const;
   // The stdout lines read while starting.
   const std::vector<std::string>& lines() const { return lines_; }
 

@@ -170,14 +170,8 @@ class CashOutInvariants : public test::InvariantTest {
     ASSERT_TRUE(server->started());
     std::string xml;
     ASSERT_TRUE(StepUntil([&] {
-      const std::string log = server->log();
-      auto at = log.find("(net.api.public_key_xml): ");
-      if (at == std::string::npos) return false;
-      auto end = log.find("</RSAKeyValue>", at);
-      if (end == std::string::npos) return false;
-      at += std::string("(net.api.public_key_xml): ").size();
-      xml = log.substr(at, end + 14 - at);
-      return true;
+      xml = server->paymentPublicKeyXml();
+      return !xml.empty();
     }));
     engine::Settings::Set("net.api.public_key_xml", xml);
     engine::Settings::Set("sdk.test_host", server->url(""));

@@ -46,14 +46,6 @@ const char* kPayermax = "/vgs-payment/v1.0/wrapper/payermax/payment";
 const char* kPagsmile = "/vgs-payment/v1.0/wrapper/pagsmile/payment";
 const char* kPayermaxHistory = "/vgs-payment/v1.0/wrapper/payermax/history";
 
-std::string PublicKeyLine(const std::string& log) {
-  const std::string head = "reeldev->payment public key (net.api.public_key_xml): ";
-  auto a = log.find(head);
-  if (a == std::string::npos) return "";
-  a += head.size();
-  return log.substr(a, log.find('\n', a) - a);
-}
-
 int64_t WallMillis() {
   return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::system_clock::now().time_since_epoch())
       .count();
@@ -67,7 +59,7 @@ class PaymentEndToEndTest : public test::SdkTestBase {
     test::WriteAll(dir / "answers.json", R"({"default":{"bizCode":"0000"},"acids":{"201":{"bizCode":"6701","count":1}}})");
     server = std::make_unique<test::ReeldevProcess>(dir, kConfig);
     ASSERT_TRUE(server->started());
-    publicXml = PublicKeyLine(server->log());
+    publicXml = server->paymentPublicKeyXml();
     ASSERT_NE(publicXml, "");
     engine::Settings::Set("net.api.public_key_xml", publicXml);
     engine::Settings::Set("sdk.test_host", "http://127.0.0.1:" + std::to_string(server->port()));
@@ -208,7 +200,7 @@ TEST_F(PaymentEndToEndTest, DevelopmentKeyPairIsKept) {
   server.reset();
   test::ReeldevProcess again(dir, kConfig);
   ASSERT_TRUE(again.started());
-  EXPECT_EQ(PublicKeyLine(again.log()), publicXml);
+  EXPECT_EQ(again.paymentPublicKeyXml(), publicXml);
   EXPECT_EQ(test::ReadAll(keyFile), pem);
   ASSERT_TRUE(httplib::Client("127.0.0.1", again.port()).Get("/__reeldev/payment"));
 }
