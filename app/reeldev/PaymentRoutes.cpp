@@ -6,6 +6,7 @@
 #include "app/reeldev/DevClock.h"
 #include "app/reeldev/FormText.h"
 #include "app/reeldev/PaymentKeys.h"
+#include "app/reeldev/startup/StartupLines.h"
 #include "engine/base/Debug.h"
 
 namespace {
@@ -54,7 +55,7 @@ std::unique_ptr<PaymentRoutes> PaymentRoutes::Create(const PaymentConfig& config
   auto key = PaymentKeys::LoadOrCreate(config.keyFile, config.keyBits, error);
   if (!key) return nullptr;
   // The public half for the client's settings; the private half never leaves the key file.
-  engine::Debug::Log("reeldev->payment public key (net.api.public_key_xml): " + key->PublicXml());
+  engine::Debug::Log("reeldev->payment public key " + std::string(reeldev::kPublicKeyMark) + key->PublicXml());
   std::unique_ptr<PaymentRoutes> routes(new PaymentRoutes(config, PaymentEnvelope(config, std::move(*key))));
   nlohmann::json table = nlohmann::json::object();
   if (!config.answersFile.empty()) {

@@ -26,6 +26,7 @@
 #include "app/reeldev/PaymentRoutes.h"
 #include "app/reeldev/ReportRoutes.h"
 #include "app/reeldev/TimeRoutes.h"
+#include "app/reeldev/startup/StartupLines.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
 
@@ -141,8 +142,8 @@ int main(int argc, char** argv) {
     }
   }
   std::string urlHost = config.host.find(':') != std::string::npos ? "[" + config.host + "]" : config.host;
-  std::printf("reeldev: listening on http://%s:%d\n", urlHost.c_str(), httpPort);
-  if (game) std::printf("reeldev: tcp game server on %s:%d\n", config.host.c_str(), gamePort);
+  std::printf("%s%s:%d\n", reeldev::kListeningLine, urlHost.c_str(), httpPort);
+  if (game) std::printf("%s%s:%d\n", reeldev::kTcpServerLine, config.host.c_str(), gamePort);
   std::fflush(stdout);
   if (config.content.root.empty()) engine::Debug::LogWarning("reeldev->no content.root: the content server is off");
   if (config.startup.bundle.empty() && config.startup.devices.empty())

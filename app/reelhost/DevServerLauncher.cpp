@@ -1,23 +1,17 @@
 #include "DevServerLauncher.h"
 
 #include <fcntl.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
-#include <cstdlib>
 #include <filesystem>
 
+#include "app/reeldev/startup/StartupLines.h"
 #include "engine/base/Debug.h"
 
 extern char** environ;
-
-namespace {
-constexpr const char* kListening = "reeldev: listening on http://";
-}
 
 DevServerLauncher::~DevServerLauncher() { Stop(); }
 
@@ -55,12 +49,11 @@ bool DevServerLauncher::Start(const std::string& binary, const std::string& conf
     return false;
   }
   std::string line;
-  while (ReadLine(line, 20000)) {
+  reeldev::StartupLines output(out_);
+  while (output.Next(line, 20000)) {
     lines_.push_back(line);
-    if (line.rfind(kListening, 0) == 0) {
-      port_ = std::atoi(line.c_str() + line.rfind(':') + 1);
-      break;
-    }
+    port_ = reeldev::PortOf(line, reeldev::kListeningLine);
+    if (port_ > 0) break;
   }
   if (port_ <= 0) {
     engine::Debug::LogError("reelhost->reeldev did not start (" + binary + ")");
@@ -81,24 +74,4 @@ void DevServerLauncher::Stop() {
   if (out_ >= 0) close(out_);
   out_ = -1;
   port_ = -1;
-}
-
-bool DevServerLauncher::ReadLine(std::string& line, int timeoutMs) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
-  while (true) {
-    auto nl = pending_.find('\n');
-    if (nl != std::string::npos) {
-      line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      return true;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-    char buf[512];
-    ssize_t n = read(out_, buf, sizeof buf);
-    if (n <= 0) return false;
-    pending_.append(buf, static_cast<size_t>(n));
-  }
 }

@@ -23,11 +23,8 @@ class DevServerLauncher {
   static std::string DefaultBinary();
 
  private:
-  bool ReadLine(std::string& line, int timeoutMs);
-
   pid_t pid_ = -1;
   int out_ = -1;
   int port_ = -1;
-  std::string pending_;
   std::vector<std::string> lines_;
 };

@@ -11,6 +11,7 @@
 #include "cashout/RedeemPayoutLua.h"
 #include "cashout/RedeemPresenterLua.h"
 #include "DevServerLauncher.h"
+#include "app/reeldev/startup/StartupLines.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
 #include "content/LoadManager.h"
@@ -33,6 +34,7 @@
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
 #include "sdk/SdkLua.h"
+#include "sdk/ad/AdLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
 #include "sdk/managers/ManagersLua.h"
 #include "sdk/track/SdkServicesLua.h"
@@ -41,16 +43,12 @@ namespace {
 bool g_failOnScriptError = false;
 DevServerLauncher g_devServer;
 
-// The payment public key reeldev logs at start ("...(net.api.public_key_xml): <RSAKeyValue>...").
+// The payment public key reeldev logs at start.
 std::string PublicKeyFromLog(const std::string& logPath) {
   std::ifstream in(logPath);
-  std::string line, found;
-  const std::string mark = "(net.api.public_key_xml): ";
-  while (std::getline(in, line)) {
-    auto at = line.find(mark);
-    if (at != std::string::npos) found = line.substr(at + mark.size());
-  }
-  return found;
+  std::stringstream text;
+  text << in.rdbuf();
+  return reeldev::PaymentPublicKeyXml(text.str());
 }
 
 // With reeldev.start the runner brings its own development server and points the client at it.
@@ -93,6 +91,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("sdk.managers", &RegisterSdkManagersLua);
   engine::lua::Api::AddRegistrar("master", &RegisterMasterLua);
   engine::lua::Api::AddRegistrar("sdk.services", &RegisterSdkServicesLua);
+  engine::lua::Api::AddRegistrar("sdk.ad", &RegisterSdkAdLua);
   engine::lua::Api::AddRegistrar("currency", &currency::RegisterCurrencyLua);
   engine::lua::Api::AddRegistrar("cashout.model", &SRedeem::RegisterRedeemModelLua);
   engine::lua::Api::AddRegistrar("cashout.payout", &RegisterRedeemPayoutLua);

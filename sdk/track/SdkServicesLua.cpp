@@ -3,7 +3,6 @@
 #include "engine/core/Behaviour.h"
 #include "engine/lua/Lua.h"
 #include "sdk/Sdk.h"
-#include "sdk/ad/AdLua.h"
 #include "sdk/track/AppsFlyerCtrl.h"
 #include "sdk/track/CoreDataPresenter.h"
 #include "sdk/track/PairValues.h"
@@ -103,6 +102,4 @@ void RegisterSdkServicesLua(engine::lua::Api& api) {
     api.Class<CoreDataPresenter>("CoreData.CoreDataPresenter")
         .StaticProperty("GameCoreConfigOriginData", &CoreDataPresenter::GameCoreConfigOriginData)
         .StaticProperty("Instance", [] { return &CoreDataPresenter::Instance(); });
-
-    RegisterSdkAdLua(api);
 }

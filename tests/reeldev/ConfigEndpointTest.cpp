@@ -15,7 +15,7 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Hex.h"
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/OpensslCli.h"
 #include "support/TempDir.h"
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 #include <string>
 
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/TempDir.h"
 
 namespace {

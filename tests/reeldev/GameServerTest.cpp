@@ -14,7 +14,7 @@
 #include <string>
 #include <thread>
 
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include <cstdlib>
 
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/TempDir.h"
 
 namespace {

@@ -8,7 +8,7 @@
 
 #include "content/GameEncryption.h"
 #include "engine/base/Clock.h"
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/TempDir.h"
 
 namespace {

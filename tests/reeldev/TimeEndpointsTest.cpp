@@ -7,7 +7,7 @@
 #include <string>
 
 #include "engine/base/Clock.h"
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/TempDir.h"
 
 namespace {

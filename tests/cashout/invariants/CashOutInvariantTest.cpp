@@ -15,7 +15,7 @@
 #include <sstream>
 
 #include "InvariantFixture.h"
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "PayoutFixture.h"
 #include "currency/PayApp.h"
 #include "net/api/ApiServerFixture.h"
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 
 namespace {
 

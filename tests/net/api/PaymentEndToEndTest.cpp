@@ -10,7 +10,7 @@
 #include "ApiServerFixture.h"
 #include "engine/base/Clock.h"
 #include "net/api/NetClient.h"
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 #include "support/TempDir.h"
 
 using Net::NetClient;

@@ -6,6 +6,7 @@
 #include "framework/master/SPlayer.h"
 #include "lua/LuaFixture.h"
 #include "sdk/SdkLua.h"
+#include "sdk/ad/AdLua.h"
 #include "sdk/ad/AdSdkPresenter.h"
 #include "sdk/track/SdkServicesLua.h"
 
@@ -19,6 +20,7 @@ protected:
         engine::lua::Api::AddRegistrar("sdk", &RegisterSdkLua);
         engine::lua::Api::AddRegistrar("master", &RegisterMasterLua);
         engine::lua::Api::AddRegistrar("sdk_services", &RegisterSdkServicesLua);
+        engine::lua::Api::AddRegistrar("sdk_ad", &RegisterSdkAdLua);
         LuaTest::SetUp();
         test::ResetSdk();
         RecordingBridge::Install();

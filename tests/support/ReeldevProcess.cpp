@@ -1,18 +1,18 @@
-#include "reeldev/ReeldevProcess.h"
+#include "support/ReeldevProcess.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
-#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
+
+#include "app/reeldev/startup/StartupLines.h"
 
 extern char** environ;
 
@@ -20,12 +20,6 @@ namespace test {
 namespace {
 
 const std::string kBinary = std::string(REEL_BINARY_DIR) + "/app/reeldev";
-
-int PortOf(const std::string& line, const std::string& head) {
-  if (line.rfind(head, 0) != 0) return -1;
-  auto colon = line.rfind(':');
-  return colon == std::string::npos ? -1 : std::atoi(line.c_str() + colon + 1);
-}
 
 }  // namespace
 
@@ -63,10 +57,11 @@ ReeldevProcess::ReeldevProcess(const TempDir& dir, const std::string& config, st
   bool wantTcp = config.find("[tcp]") != std::string::npos;
   for (auto& a : extra) wantTcp = wantTcp || a == "--tcp-port";
   std::string line;
-  while (ReadLine(line)) {
+  reeldev::StartupLines output(out_);
+  while (output.Next(line, 20000)) {
     lines_.push_back(line);
-    if (lines_.size() == 1) port_ = PortOf(line, "reeldev: listening on http://");
-    else tcpPort_ = PortOf(line, "reeldev: tcp game server on ");
+    if (lines_.size() == 1) port_ = reeldev::PortOf(line, reeldev::kListeningLine);
+    else tcpPort_ = reeldev::PortOf(line, reeldev::kTcpServerLine);
     if (!wantTcp || lines_.size() == 2) break;
   }
 }
@@ -80,38 +75,9 @@ ReeldevProcess::~ReeldevProcess() {
   if (out_ >= 0) close(out_);
 }
 
-bool ReeldevProcess::ReadLine(std::string& line) {
-  auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (true) {
-    auto nl = pending_.find('\n');
-    if (nl != std::string::npos) {
-      line = pending_.substr(0, nl);
-      pending_.erase(0, nl + 1);
-      return true;
-    }
-    auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-    if (left.count() <= 0) return false;
-    pollfd p{out_, POLLIN, 0};
-    if (poll(&p, 1, static_cast<int>(left.count())) <= 0) return false;
-    char buf[512];
-    ssize_t n = read(out_, buf, sizeof buf);
-    if (n <= 0) return false;
-    pending_.append(buf, static_cast<size_t>(n));
-  }
-}
-
 std::string ReeldevProcess::log() const { return ReadAll(logPath_); }
 
-std::string ReeldevProcess::paymentPublicKeyXml() const {
-  const std::string text = log();
-  const std::string head = "(net.api.public_key_xml): ";
-  auto at = text.find(head);
-  if (at == std::string::npos) return "";
-  at += head.size();
-  const std::string tail = "</RSAKeyValue>";
-  auto end = text.find(tail, at);
-  return end == std::string::npos ? "" : text.substr(at, end + tail.size() - at);
-}
+std::string ReeldevProcess::paymentPublicKeyXml() const { return reeldev::PaymentPublicKeyXml(log()); }
 
 RawAnswer RawGet(int port, const std::string& target) {
   RawAnswer a;

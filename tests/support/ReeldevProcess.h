@@ -30,12 +30,9 @@ class ReeldevProcess {
   const std::vector<std::string>& lines() const { return lines_; }
 
  private:
-  bool ReadLine(std::string& line);
-
   std::string logPath_;
   pid_t pid_ = -1;
   int out_ = -1;
-  std::string pending_;
   std::vector<std::string> lines_;
   int port_ = -1;
   int tcpPort_ = -1;
