@@ -14,6 +14,7 @@
 
 #include "cashout/SRedeemLimitBonus.h"
 #include "cashout/SRedeemPresenter.h"
+#include "cashout/support/CashoutWorld.h"
 #include "currency/Currency.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Platform.h"
@@ -40,27 +41,11 @@ using SRedeem::SRedeemRecordData;
 using SRedeem::SRedeemState;
 using nlohmann::json;
 
-constexpr int64_t kNow = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
+constexpr int64_t kNow = test::kCashoutT0;
 constexpr int kRecords = 1000;
 
-// The scripts' side: player clock and switches, a game table with balances and money texts,
-// and the ad master.
-constexpr const char* kGameScript = R"(
-game = { cashAtom = 35000, dollar = 3.5, coin = 120000, chip = 400, spinCount = 5000, listeners = {} }
-function game:CostValue(name, target) return true end
-function game:AddValue(name, target) end
-function game:AddListener(key, event, f) self.listeners[key] = f end
-function game:ToDollarString(v) return string.format("$%.2f", v) end
-function game:ToGoldString(v) return string.format("%dG", math.floor(v)) end
-function game:ToChipString(v) return string.format("%dC", math.floor(v)) end
-player = { time = 0, date = { requestTimeOk = true }, openMoney = true, coreConfig = { redeemJsonStr = "" },
-           game = game, updates = {} }
-function player:AddListener(key, kind, f) if kind == "OnUpdate" then self.updates[key] = f end end
-function player:RemoveAllListener(key) self.updates[key] = nil end
-SdkAdMaster = { listeners = {} }
-function SdkAdMaster.AddListener(owner, event, cb) SdkAdMaster.listeners[owner .. "/" .. event] = cb end
-sg = { SdkAdMaster = SdkAdMaster }
-)";
+// The scripts' side: the tests' scripted game with a long-time player's balances.
+constexpr const char* kBalances = "game:SetAtoms(35000); game.coin = 120000; game.chip = 400; game.spinCount = 5000";
 
 // Automatic payout amounts and their conditions, as the A/B layer hands them over.
 constexpr const char* kAutoItems =
@@ -141,14 +126,11 @@ class CashoutWorld {
     engine::Settings::Set("sdk.test_host", "http://127.0.0.1:1");  // a closed local port
     SUtil::IsLog = false;
     engine::PlayerPrefs::Open(_dir + "/prefs.db");
-    currency::Currency::ResetForTests();
-    Master::SDataManager::Reset();
-    P::DropInstance();
+    test::ResetCashoutState();
     _lua = std::make_unique<engine::lua::State>();
-    _lua->DoString(kGameScript, "game");
+    test::LoadScriptedGame(*_lua);
+    _lua->DoString(kBalances, "balances");
     _lua->DoString("player.time = " + std::to_string(kNow), "clock");
-    Master::SPlayer::player = _lua->GetGlobal<engine::lua::LuaRef>("player");
-    Master::SPlayer::sg = _lua->GetGlobal<engine::lua::LuaRef>("sg");
     Master::SPlayer::Init();
     sdk::bridge::DefaultProxy::SetTestJson({{"real_withdrawl", kAutoItems}, {"real_withdrawal_limit", kAutoLimits}});
     json core = {{"redeem", RedeemConfig()}};
@@ -172,9 +154,7 @@ class CashoutWorld {
     _presenter.reset();
     P::DropInstance();
     Master::SDataManager::Reset();
-    Master::SPlayer::player = engine::lua::LuaRef();
-    Master::SPlayer::sg = engine::lua::LuaRef();
-    Master::SPlayer::Reset();
+    test::ForgetScriptedGame();
     _lua.reset();
     currency::Currency::ResetForTests();
     sdk::bridge::DefaultProxy::SetTestJson(json::object());

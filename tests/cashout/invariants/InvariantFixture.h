@@ -1,8 +1,7 @@
 #pragma once
-// The cash-out presenter driven by long random sequences: a scripted game that keeps balances
-// and logs every take and every credit, the scripts' player table (game clock, server-time flag,
-// real-money switch, per-frame listeners that run the record store) and the scripts' ad master.
-// Restarts keep the game's own tables and reopen the preferences store from its file.
+// The cash-out presenter driven by long random sequences in the cash-out test world (the
+// scripted game logs every take and every credit). Restarts keep the game's own tables and
+// reopen the preferences store from its file.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -16,6 +15,7 @@
 #include "cashout/SAutoCashManager.h"
 #include "cashout/SRedeemLimitBonus.h"
 #include "cashout/SRedeemPresenter.h"
+#include "cashout/support/CashoutWorld.h"
 #include "currency/Currency.h"
 #include "currency/PayApp.h"
 #include "engine/base/Clock.h"
@@ -36,72 +36,6 @@
 #include "support/TempDir.h"
 
 namespace test {
-
-inline constexpr const char* kInvariantGameScript = R"(
-game = { cashAtom = 0, dollar = 0, coin = 0, chip = 0, spinCount = 0, listeners = {}, log = {}, refuse = false }
-local function atoms(v) return math.floor(v * 10000 + 0.5) end
-local kinds = { Dollar = 1, Coin = 2, Chip = 4 }
-function game:Notify(way, delta)
-  for _, f in pairs(self.listeners) do f("Dollar", way, delta, 0) end
-end
-function game:SetCash(a) self.cashAtom = a; self.dollar = a / 10000 end
--- Cash won by playing (way 0).
-function game:Earn(a) self:SetCash(self.cashAtom + a); self:Notify(0, a) end
-function game:CostValue(name, target, _, way)
-  local kind = kinds[name]
-  if self.refuse or kind == nil then return false end
-  if kind == 1 then
-    local a = atoms(target)
-    if self.cashAtom < a then return false end
-    self:SetCash(self.cashAtom - a)
-    table.insert(self.log, string.format("take:%d:%d:%d", kind, a, way))
-    self:Notify(way, -a)
-    return true
-  end
-  local key = kind == 2 and "coin" or "chip"
-  if self[key] < target then return false end
-  self[key] = self[key] - target
-  table.insert(self.log, string.format("take:%d:%d:%d", kind, math.floor(target), way))
-  return true
-end
-function game:AddValue(name, target)
-  local kind = kinds[name]
-  if kind == 1 then
-    local a = atoms(target)
-    table.insert(self.log, string.format("add:1:%d:0", a))
-    self:SetCash(self.cashAtom + a); self:Notify(0, a)
-  elseif kind ~= nil then
-    local key = kind == 2 and "coin" or "chip"
-    table.insert(self.log, string.format("add:%d:%d:0", kind, math.floor(target)))
-    self[key] = self[key] + target
-  end
-end
--- Log entries from index n + 1 on, separated by ";".
-function game:LogSince(n)
-  local out = {}
-  for i = n + 1, #self.log do out[#out + 1] = self.log[i] end
-  return table.concat(out, ";")
-end
-function game:AddListener(key, event, f) self.listeners[key] = f end
-function game:ToDollarString(v) return string.format("$%.2f", v) end
-function game:ToGoldString(v) return string.format("%dG", math.floor(v)) end
-function game:ToChipString(v) return string.format("%dC", math.floor(v)) end
-
-player = { time = 0, date = { requestTimeOk = true }, openMoney = true, coreConfig = { redeemJsonStr = "" },
-           game = game, updates = {} }
-function player:AddListener(key, kind, f) if kind == "OnUpdate" then self.updates[key] = f end end
-function player:RemoveAllListener(key) self.updates[key] = nil end
-function player:Tick() for _, f in pairs(self.updates) do f() end end
-
-SdkAdMaster = { listeners = {} }
-function SdkAdMaster.AddListener(owner, event, cb)
-  SdkAdMaster.listeners[owner .. "/" .. event] = { event = event, cb = cb }
-end
-function SdkAdMaster.Finish(event)
-  for _, l in pairs(SdkAdMaster.listeners) do if l.event == event then l.cb() end end
-end
-sg = { SdkAdMaster = SdkAdMaster }
-)";
 
 // The desktop bridge with a network switch of its own.
 class NetworkSwitchProxy : public sdk::bridge::DefaultProxy {
@@ -124,18 +58,12 @@ class NetworkSwitchProxy : public sdk::bridge::DefaultProxy {
   }
 };
 
-class InvariantTest : public SdkTestBase {
+class InvariantTest : public SdkTestBase, public CashoutSteps {
  protected:
-  using P = SRedeem::SRedeemPresenter;
-
-  static constexpr int64_t kT0 = 1'767'225'600;  // 2026-01-01 00:00:00 UTC
-
   void SetUp() override {
     SdkTestBase::SetUp();
     engine::Settings::Clear();
-    currency::Currency::ResetForTests();
-    Master::SDataManager::Reset();
-    P::DropInstance();
+    ResetCashoutState();
   }
   void TearDown() override {
     Drop();
@@ -156,47 +84,11 @@ class InvariantTest : public SdkTestBase {
     engine::PlayerPrefs::Open(prefsPath.string());
     ForgetLua();
     lua = std::make_unique<engine::lua::State>();
-    lua->DoString(kInvariantGameScript, "game");
-    Master::SPlayer::player = lua->GetGlobal<engine::lua::LuaRef>("player");
-    Master::SPlayer::sg = lua->GetGlobal<engine::lua::LuaRef>("sg");
+    LoadGame(*lua);
     SetTime(kT0);
     Master::SPlayer::Init();
   }
 
-  // The game clock (player.time) follows the virtual clock in whole seconds.
-  void SetTime(int64_t unixSeconds) {
-    engine::Clock::SetVirtualUnixMillis(unixSeconds * 1000);
-    Lua("player.time = " + std::to_string(unixSeconds));
-  }
-  int64_t Now() const { return engine::Clock::UnixMillis() / 1000; }
-  void Lua(const std::string& code) { lua->DoString(code, "test"); }
-  std::string LuaText(const std::string& expr) {
-    auto r = lua->DoString("return " + expr, "test");
-    return r.empty() ? std::string() : r[0].ToString();
-  }
-  int64_t LuaInt(const std::string& expr) {
-    auto r = lua->DoString("return " + expr, "test");
-    return r.empty() ? 0 : static_cast<int64_t>(r[0].As<double>());
-  }
-
-  // One frame as the scripts run it: engine step, the player's per-frame listeners (the record
-  // store saves), the presenter's events.
-  void Frame(double dt = 1.0 / 60.0) {
-    app().Step(dt);
-    Lua("player:Tick()");
-    if (presenter) presenter->Update(static_cast<float>(dt));
-  }
-  // One second tick of the scripts, then a frame.
-  void Second() {
-    SetTime(Now() + 1);
-    if (presenter) presenter->OnSecondTick();
-    Frame();
-  }
-
-  void SetConfig(const nlohmann::json& redeem) {
-    nlohmann::json core = {{"redeem", redeem}};
-    Lua("player.coreConfig.redeemJsonStr = [==[" + core.dump() + "]==]");
-  }
   // Created, initialised, entered; adsBeforeMain ads finish before the main scene.
   P& Start(int adsBeforeMain = 0) {
     presenter = P::Instance();
@@ -208,9 +100,7 @@ class InvariantTest : public SdkTestBase {
   }
   // References into the Lua world go before the world does.
   void ForgetLua() {
-    Master::SPlayer::player = engine::lua::LuaRef();
-    Master::SPlayer::sg = engine::lua::LuaRef();
-    Master::SPlayer::Reset();
+    ForgetScriptedGame();
     lua.reset();
   }
   void Drop() {
@@ -232,11 +122,7 @@ class InvariantTest : public SdkTestBase {
     return bytes ? *bytes : std::string();
   }
 
-  SRedeem::SRedeemLimitBonus& bonus() { return *presenter->limitBonus(); }
-  SRedeem::SAutoCashManager& autoCash() { return *presenter->autoCashManager(); }
-
   std::unique_ptr<engine::lua::State> lua;
-  std::shared_ptr<P> presenter;
   std::filesystem::path prefsPath;
 };
 

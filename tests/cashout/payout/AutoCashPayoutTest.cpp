@@ -44,7 +44,7 @@ class AutoCashTest : public test::PayoutTest {
     ASSERT_TRUE(StepUntil([&] { return !autoCash().requestingItem(); }));
   }
   int FailedCount() { return engine::PlayerPrefs::GetInt("redeem_failed_s", 0); }
-  int Takes() { return static_cast<int>(LuaInt("#game.costs")); }
+  int Takes() { return static_cast<int>(LuaInt("#game.takes")); }
 };
 
 // ---- against reeldev ----
@@ -117,7 +117,7 @@ TEST_F(ReeldevPayoutTest, AnswerCodesSettleTheRecord) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    Lua("game:SetCash(100000); game.costs = {}");
+    Lua("game:SetCash(100000); game.takes = {}");
     Fresh(Config());
     nlohmann::json entry = c.entry;
     entry["acid"] = 101;

@@ -41,7 +41,7 @@ class LimitBonusTest : public test::PayoutTest {
     Advance(static_cast<double>(Cur().startTime + Cur().limitTime - Now()));
     bonus().OnSecondTick();
   }
-  int64_t TakenWith(int way) { return LuaInt("(function() local s = 0 for _, c in ipairs(game.costs) do if c.way == " + std::to_string(way) + " then s = s + c.atoms end end return s end)()"); }
+  int64_t TakenWith(int way) { return LuaInt("(function() local s = 0 for _, c in ipairs(game.takes) do if c.way == " + std::to_string(way) + " then s = s + c.atoms end end return s end)()"); }
 };
 
 TEST_F(LimitBonusTest, FirstCashItemWithALimitTimeIsPickedOnlyOnNormalFirstPage) {

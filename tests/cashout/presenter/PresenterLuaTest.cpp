@@ -5,6 +5,7 @@
 #include "cashout/RedeemPayoutLua.h"
 #include "cashout/RedeemPresenterLua.h"
 #include "cashout/SRedeemPresenter.h"
+#include "cashout/support/CashoutWorld.h"
 #include "currency/Currency.h"
 #include "currency/CurrencyLua.h"
 #include "engine/lua/Lua.h"
@@ -27,16 +28,12 @@ class PresenterLuaTest : public test::LuaTest {
     engine::lua::Api::AddRegistrar("cashout_presenter", &RegisterRedeemPresenterLua);
     LuaTest::SetUp();
     test::ResetSdk();
-    currency::Currency::ResetForTests();
-    Master::SDataManager::Reset();
-    SRedeem::SRedeemPresenter::DropInstance();
+    test::ResetCashoutState();
     lm = Boot();
   }
   void TearDown() override {
-    SRedeem::SRedeemPresenter::DropInstance();
-    Master::SDataManager::Reset();
+    test::ResetCashoutState();
     Master::SPlayer::Reset();
-    currency::Currency::ResetForTests();
     test::ResetSdk();
     LuaTest::TearDown();
   }
