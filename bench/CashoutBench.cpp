@@ -23,7 +23,7 @@
 #include "engine/lua/LuaRef.h"
 #include "engine/lua/State.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "framework/master/SDataManager.h"
 #include "framework/master/SPlayer.h"
 #include "sdk/Sdk.h"

@@ -7,7 +7,7 @@
 #include "cashout/SRedeemSource.h"
 #include "currency/PayApp.h"
 #include "engine/base/Debug.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "framework/master/LanguageMgr.h"
 #include "framework/master/SPlayer.h"
 #include "sdk/track/SdkAb.h"

@@ -6,7 +6,7 @@
 #include "currency/Currency.h"
 #include "engine/base/Debug.h"
 #include "engine/lua/LuaRef.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "framework/master/SPlayer.h"
 #include "framework/master/Util.h"
 

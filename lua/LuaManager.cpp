@@ -14,7 +14,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "host/GameMaster.h"
 #include "lua/ScriptApi.h"
 

@@ -4,7 +4,7 @@
 #include "content/LoadManagerLua.h"
 #include "engine/lua/Lua.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/FrameworkLua.h"
+#include "framework/util/FrameworkLua.h"
 #include "host/HostLua.h"
 #include "lua/LuaBehaviour.h"
 #include "lua/LuaManager.h"

@@ -8,7 +8,7 @@
 #include "engine/core/Time.h"
 #include "engine/crypto/Base64.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "framework/master/SPlayer.h"
 #include "framework/master/Util.h"
 

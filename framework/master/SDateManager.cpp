@@ -5,8 +5,8 @@
 
 #include "engine/base/DateTime.h"
 #include "engine/base/Debug.h"
-#include "framework/SUtil.h"
-#include "framework/TUtil.h"
+#include "framework/util/SUtil.h"
+#include "framework/util/TUtil.h"
 #include "framework/master/Util.h"
 
 namespace Master {

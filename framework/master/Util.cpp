@@ -4,8 +4,8 @@
 
 #include "engine/base/Ascii.h"
 #include "engine/lua/LuaError.h"
-#include "framework/SUtil.h"
-#include "framework/TUtil.h"
+#include "framework/util/SUtil.h"
+#include "framework/util/TUtil.h"
 #include "sdk/bridge/SdkLog.h"
 
 namespace Master {

@@ -12,7 +12,7 @@
 #include "engine/crypto/Random.h"
 #include "engine/crypto/Rsa.h"
 #include "engine/web/WebRequest.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "sdk/Sdk.h"
 #include "sdk/bridge/SdkLog.h"
 

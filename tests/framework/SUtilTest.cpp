@@ -1,4 +1,4 @@
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 
 #include <gtest/gtest.h>
 

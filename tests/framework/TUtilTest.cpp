@@ -1,4 +1,4 @@
-#include "framework/TUtil.h"
+#include "framework/util/TUtil.h"
 
 #include <gtest/gtest.h>
 #include <time.h>
@@ -9,7 +9,7 @@
 
 #include "engine/base/Clock.h"
 #include "support/ScopedTimeZone.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 
 using engine::Clock;
 using engine::DateTime;

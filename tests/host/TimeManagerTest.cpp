@@ -3,7 +3,7 @@
 #include <thread>
 
 #include "engine/web/WebTestServers.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "host/GameMaster.h"
 #include "host/TimeManager.h"
 #include "support/EngineFixture.h"

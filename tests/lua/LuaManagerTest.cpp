@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "lua/LuaFixture.h"
 
 using namespace engine;

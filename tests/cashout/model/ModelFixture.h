@@ -15,7 +15,7 @@
 #include "engine/base/Clock.h"
 #include "engine/lua/State.h"
 #include "engine/prefs/PlayerPrefs.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "framework/master/SPlayer.h"
 #include "sdk/bridge/DefaultProxy.h"
 #include "sdk/bridge/SdkTest.h"

@@ -13,7 +13,7 @@
 #include "engine/base/Clock.h"
 #include "engine/crypto/Digest.h"
 #include "engine/crypto/Hex.h"
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 #include "ApiServerFixture.h"
 #include "net/api/NetClient.h"
 #include "support/LogCapture.h"

@@ -1,4 +1,4 @@
-#include "framework/SUtil.h"
+#include "framework/util/SUtil.h"
 
 #include <algorithm>
 #include <charconv>
@@ -8,7 +8,7 @@
 #include "engine/base/DateTime.h"
 #include "engine/base/Debug.h"
 #include "engine/crypto/Base64.h"
-#include "framework/TUtil.h"
+#include "framework/util/TUtil.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "framework/TUtil.h"
+#include "framework/util/TUtil.h"
 
 #include <algorithm>
 

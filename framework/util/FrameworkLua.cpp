@@ -1,9 +1,9 @@
-#include "framework/FrameworkLua.h"
+#include "framework/util/FrameworkLua.h"
 
 #include "engine/base/DateTime.h"
 #include "engine/lua/Lua.h"
-#include "framework/SUtil.h"
-#include "framework/TUtil.h"
+#include "framework/util/SUtil.h"
+#include "framework/util/TUtil.h"
 
 void RegisterFrameworkLua(engine::lua::Api& api) {
   using engine::DateTime;
