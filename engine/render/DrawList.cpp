@@ -31,6 +31,7 @@ DrawCommand& DrawList::CommandFor(const TexturePtr& texture) {
   DrawCommand& c = commands_.emplace_back();
   c.texture = texture;
   c.firstIndex = static_cast<uint32_t>(indices_.size());
+  c.firstVertex = static_cast<uint32_t>(vertices_.size());
   c.clipped = clipped;
   if (clipped) c.clip = clips_.back();
   return c;
@@ -39,25 +40,27 @@ DrawCommand& DrawList::CommandFor(const TexturePtr& texture) {
 void DrawList::AddTriangles(const TexturePtr& texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
                             size_t indexCount) {
   DrawCommand& c = CommandFor(texture);
-  int base = static_cast<int>(vertices_.size());
+  int base = static_cast<int>(vertices_.size() - c.firstVertex);
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
   for (size_t i = 0; i < indexCount; ++i) {
     if (indices[i] < vertexCount) indices_.push_back(base + indices[i]);
   }
   c.indexCount = static_cast<uint32_t>(indices_.size() - c.firstIndex);
+  c.vertexCount = static_cast<uint32_t>(vertices_.size() - c.firstVertex);
 }
 
 void DrawList::Quad(const TexturePtr& texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                     float v1, Color col) {
   if (x1 <= x0 || y1 <= y0 || col.a == 0) return;
   DrawCommand& c = CommandFor(texture);
-  int base = static_cast<int>(vertices_.size());
+  int base = static_cast<int>(vertices_.size() - c.firstVertex);
   vertices_.push_back({x0, y0, u0, v0, col});
   vertices_.push_back({x1, y0, u1, v0, col});
   vertices_.push_back({x1, y1, u1, v1, col});
   vertices_.push_back({x0, y1, u0, v1, col});
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
   c.indexCount += 6;
+  c.vertexCount += 4;
 }
 
 void DrawList::AddRect(const RectF& r, Color color) { Quad(nullptr, r.x, r.y, r.right(), r.bottom(), 0, 0, 1, 1, color); }

@@ -27,6 +27,8 @@ struct Vertex {
 
 struct DrawCommand {
   TexturePtr texture;  // null: solid colour
+  uint32_t firstVertex = 0;  // indices count from here
+  uint32_t vertexCount = 0;
   uint32_t firstIndex = 0;
   uint32_t indexCount = 0;
   bool clipped = false;

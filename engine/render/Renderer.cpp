@@ -151,12 +151,14 @@ void Renderer::Clear(Color c) {
 void Renderer::Draw(const DrawList& list) {
   const auto& v = list.vertices();
   if (v.empty()) return;
-  const float* xy = &v[0].x;
-  const float* uv = &v[0].u;
-  const SDL_Color* col = reinterpret_cast<const SDL_Color*>(&v[0].color);
   static_assert(sizeof(Color) == sizeof(SDL_Color));
   for (const DrawCommand& cmd : list.commands()) {
     if (cmd.indexCount == 0) continue;
+    // Only the command's own vertices: SDL copies every vertex it is handed.
+    const Vertex& first = v[cmd.firstVertex];
+    const float* xy = &first.x;
+    const float* uv = &first.u;
+    const SDL_Color* col = reinterpret_cast<const SDL_Color*>(&first.color);
     if (cmd.clipped) {
       SDL_Rect clip{int(std::floor(cmd.clip.x)), int(std::floor(cmd.clip.y)), int(std::ceil(cmd.clip.w)),
                     int(std::ceil(cmd.clip.h))};
@@ -167,7 +169,7 @@ void Renderer::Draw(const DrawList& list) {
     }
     SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
     SDL_RenderGeometryRaw(renderer_, tex, xy, sizeof(Vertex), col, sizeof(Vertex), uv, sizeof(Vertex),
-                          static_cast<int>(v.size()), list.indices().data() + cmd.firstIndex, static_cast<int>(cmd.indexCount),
+                          static_cast<int>(cmd.vertexCount), list.indices().data() + cmd.firstIndex, static_cast<int>(cmd.indexCount),
                           sizeof(int));
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
