@@ -1,5 +1,6 @@
 #include "engine/render/RenderLua.h"
 
+#include "engine/bundle/AssetBundle.h"
 #include "engine/lua/Api.h"
 #include <stdexcept>
 #include "engine/render/RenderSystem.h"
@@ -28,6 +29,31 @@ TextStyle StyleArg(std::optional<int> size, const std::optional<std::string>& co
 }
 }  // namespace
 
+// The script-side text style: a font handle with colour and layout.
+struct LuaTextStyle {
+  std::string family = "sans";
+  int size = 24;
+  bool bold = false;
+  std::string color = "#FFFFFF";
+  int outline = 0;
+  std::string outlineColor = "#000000";
+  float lineSpacing = 0;
+  TextAlign align = TextAlign::Left;
+  float wrapWidth = 0;
+
+  TextStyle ToStyle() const {
+    TextStyle s;
+    s.font = {family, size, bold};
+    s.color = ColorArg(color);
+    s.outline = outline;
+    s.outlineColor = ColorArg(outlineColor);
+    s.lineSpacing = lineSpacing;
+    s.align = align;
+    s.wrapWidth = wrapWidth;
+    return s;
+  }
+};
+
 void RegisterRenderLua(engine::lua::Api& api) {
   api.Enum<ScreenOrientation>("engine.ScreenOrientation", {{"Portrait", 1}, {"LandscapeLeft", 3}});
   api.Enum<TextAlign>("engine.TextAlign", {{"Left", 0}, {"Center", 1}, {"Right", 2}});
@@ -54,6 +80,7 @@ void RegisterRenderLua(engine::lua::Api& api) {
   api.Class<Texture>("engine.Texture")
       .StaticMethod("LoadFile", &Texture::LoadFile, {"path"})
       .StaticMethod("LoadResource", &Texture::LoadResource, {"path"})
+      .StaticMethod("LoadFromBundle", &Texture::LoadFromBundle, {"bundle", "name"})
       .StaticMethod(
           "Decode", [](const std::string& bytes) { return Texture::Decode(bytes, "bytes from a script"); }, {"bytes"})
       .Property("width", &Texture::width)
@@ -88,11 +115,46 @@ void RegisterRenderLua(engine::lua::Api& api) {
           },
           {"text", "x", "y", "size", "color", "wrapWidth", "align"})
       .Method(
+          "AddLayout",
+          [](DrawList& d, const std::shared_ptr<TextLayout>& t, float x, float y, std::optional<float> alpha) {
+            if (t) d.AddText(*t, x, y, t->style().color, alpha.value_or(1));
+          },
+          {"layout", "x", "y", "alpha"})
+      .Method(
           "PushClip", [](DrawList& d, float x, float y, float w, float h) { d.PushClip({x, y, w, h}); },
           {"x", "y", "w", "h"})
       .Method("PopClip", &DrawList::PopClip);
 
+  api.Class<LuaTextStyle>("engine.TextStyle")
+      .StaticMethod("New", [] { return std::make_shared<LuaTextStyle>(); })
+      .Field("family", &LuaTextStyle::family)
+      .Field("size", &LuaTextStyle::size)
+      .Field("bold", &LuaTextStyle::bold)
+      .Field("color", &LuaTextStyle::color)
+      .Field("outline", &LuaTextStyle::outline)
+      .Field("outlineColor", &LuaTextStyle::outlineColor)
+      .Field("lineSpacing", &LuaTextStyle::lineSpacing)
+      .Field("align", &LuaTextStyle::align)
+      .Field("wrapWidth", &LuaTextStyle::wrapWidth);
+
   api.Class<TextLayout>("engine.Text")
+      .StaticMethod(
+          "Layout",
+          [](const std::string& text, const std::shared_ptr<LuaTextStyle>& style) {
+            return std::make_shared<TextLayout>(TextLayout::Build(text, style ? style->ToStyle() : TextStyle{}));
+          },
+          {"text", "style"})
+      .Property("width", &TextLayout::width)
+      .Property("height", &TextLayout::height)
+      .Property("lineCount", &TextLayout::lineCount)
+      .Method(
+          "CharacterRect",
+          [](const TextLayout& t, int index) {
+            if (index < 1 || index > int(t.characters().size())) return std::vector<float>{};
+            const RectF& r = t.characters()[size_t(index - 1)].rect;
+            return std::vector<float>{r.x, r.y, r.w, r.h};
+          },
+          {"index"})
       .StaticMethod(
           "Measure",
           [](const std::string& text, std::optional<int> size, std::optional<float> wrapWidth) {

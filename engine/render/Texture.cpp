@@ -5,6 +5,7 @@
 
 #include "engine/base/Debug.h"
 #include "engine/base/Resources.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/image/Texture2D.h"
 
 namespace engine::render {
@@ -78,6 +79,15 @@ std::shared_ptr<Texture> Texture::LoadResource(const std::string& path) {
   if (asset && asset->type == "texture") return Decode(asset->bytes, path);
   Debug::LogError("picture resource '" + path + "' not found; drawing a placeholder");
   return Placeholder();
+}
+
+std::shared_ptr<Texture> Texture::LoadFromBundle(const std::shared_ptr<AssetBundle>& bundle, const std::string& name) {
+  auto asset = bundle ? bundle->LoadAsset(name, "texture") : nullptr;
+  if (!asset) {
+    Debug::LogError("picture '" + name + "' is not in the bundle; drawing a placeholder");
+    return Placeholder();
+  }
+  return Decode(asset->bytes, name);
 }
 
 std::shared_ptr<Texture> Texture::White() {

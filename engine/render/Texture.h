@@ -9,6 +9,7 @@
 
 namespace engine {
 class Texture2D;
+class AssetBundle;
 }
 
 namespace engine::render {
@@ -32,6 +33,8 @@ class Texture {
   // tried), same rules.
   static std::shared_ptr<Texture> LoadFile(const std::string& path);
   static std::shared_ptr<Texture> LoadResource(const std::string& path);
+  // A "texture" entry of an open bundle.
+  static std::shared_ptr<Texture> LoadFromBundle(const std::shared_ptr<AssetBundle>& bundle, const std::string& name);
   // A 1 × 1 white texture (solid fills) and the magenta-and-black checker shown for pictures
   // that could not be loaded.
   static std::shared_ptr<Texture> White();

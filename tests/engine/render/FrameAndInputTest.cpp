@@ -167,6 +167,21 @@ TEST_F(FrameTest, ScriptsDrawTouchAndTakeScreenshots) {
   EXPECT_EQ(L.DoString("return seen[1]")[0].ToString(), "0:360");
   EXPECT_GT(L.DoString("return size.x")[0].As<double>(), 10);
   EXPECT_THROW(L.DoString("host.engine.Renderer.SetClearColor('red')"), lua::LuaError);
+
+  // A text style is the scripts' font handle: family, size, bold, colour, wrapping.
+  auto lines = L.DoString(R"(
+    local style = host.engine.TextStyle.New()
+    style.size = 18
+    style.bold = true
+    style.wrapWidth = 60
+    style.align = host.engine.TextAlign.Center
+    local layout = host.engine.Text.Layout("cash out now", style)
+    local r = layout:CharacterRect(1)
+    return layout.lineCount, #r, layout.width <= 60
+  )");
+  EXPECT_GE(lines[0].As<int>(), 2);
+  EXPECT_EQ(lines[1].As<int>(), 4);
+  EXPECT_TRUE(lines[2].As<bool>());
 }
 
 }  // namespace

@@ -132,3 +132,31 @@ TEST(Pictures, TheRendererFreesItsCopyWhenTheLastOwnerGoes) {
 }
 
 }  // namespace
+
+#include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/BundleFile.h"
+
+namespace {
+
+TEST(Pictures, LoadFromABundleEntry) {
+  const std::string key = "Hd3uFz8mTc6jWs1N";
+  engine::BundleWriter w("pics");
+  std::string error;
+  engine::Texture2D one(2, 1, std::string("\xff\x00\x00\xff\x00\x00\xff\xff", 8));
+  ASSERT_TRUE(w.Add("red_blue", "texture", one.EncodePng(), &error)) << error;
+  auto file = w.Build(key, "", &error);
+  ASSERT_TRUE(file) << error;
+  engine::AssetBundle::SetDecryptKey(key);
+  auto bundle = engine::AssetBundle::LoadFromMemory(*file);
+  ASSERT_TRUE(bundle);
+  auto t = Texture::LoadFromBundle(bundle, "red_blue");
+  EXPECT_FALSE(t->isPlaceholder());
+  EXPECT_EQ(t->width(), 2);
+  test::LogCapture log;
+  EXPECT_TRUE(Texture::LoadFromBundle(bundle, "missing")->isPlaceholder());
+  EXPECT_TRUE(log.Contains("picture 'missing' is not in the bundle", engine::LogType::Error));
+  bundle->Unload(true);
+  engine::AssetBundle::ClearDecryptKey();
+}
+
+}  // namespace
