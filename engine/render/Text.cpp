@@ -5,6 +5,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <tuple>
@@ -200,6 +201,7 @@ struct Fonts::Impl {
 Fonts::Fonts() : impl_(std::make_unique<Impl>()) {
   if (!TTF_WasInit() && TTF_Init() != 0) Debug::LogError(std::string("text: SDL_ttf did not start: ") + TTF_GetError());
   FcInit();
+  std::atexit([] { FcFini(); });  // fontconfig's caches go with the process
 }
 Fonts::~Fonts() = default;
 
