@@ -1,6 +1,7 @@
 #include "Runner.h"
 
 #include <chrono>
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
@@ -22,6 +23,11 @@
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/InputLua.h"
+#include "engine/render/RenderLua.h"
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
 #include "engine/lua/Lua.h"
 #include "engine/web/WebRequest.h"
 #include "framework/master/MasterLua.h"
@@ -80,7 +86,52 @@ void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_option("--lua-api", o.luaApiFile, "write the script API as Lua language-server annotations to FILE and exit");
   cli.add_option("--enter-gate", o.enterGateFile, "run this Lua file as the start-up script instead of the built-in one");
   cli.add_flag("--fail-on-script-error", o.failOnScriptError, "end the run with exit code 1 on any Lua error");
+  cli.add_flag("--window", o.window, "open a desktop window (accelerated renderer, software as fallback)");
+  cli.add_option("--screen", o.screen, "screen size in pixels, WxH (default 720x1280, portrait)");
+  cli.add_option("--screenshot", o.screenshot, "write the last frame as PNG to FILE");
+  cli.add_option("--screenshot-every", o.screenshotEvery, "write a frame every SECONDS of game time into DIR")
+      ->expected(2)
+      ->type_name("SECONDS DIR");
 }
+
+namespace {
+// The screen, the window and the screenshots; an exit code on a bad value, else -1.
+int PrepareScreen(const RunnerOptions& o) {
+  if (!o.screen.empty()) {
+    int w = 0, h = 0;
+    char x = 0, rest = 0;
+    std::istringstream in(o.screen);
+    if (!(in >> w >> x >> h) || (x != 'x' && x != 'X') || (in >> rest) || !engine::Screen::SetSize(w, h)) {
+      std::cerr << "reelhost: --screen expects WxH with sides from 1 to 8192, got '" << o.screen << "'\n";
+      return 2;
+    }
+  }
+  auto& render = engine::render::RenderSystem::Get();
+  render.Install();
+  engine::Input::Install();
+  if (o.screenshotEvery.size() == 2) {
+    double every = 0;
+    try {
+      every = std::stod(o.screenshotEvery[0]);
+    } catch (const std::exception&) {
+    }
+    if (!(every > 0) || !std::isfinite(every)) {
+      std::cerr << "reelhost: --screenshot-every expects a positive number of seconds, got '" << o.screenshotEvery[0]
+                << "'\n";
+      return 2;
+    }
+    render.CaptureEvery(every, o.screenshotEvery[1]);
+  }
+  if (o.window) {
+    std::string error;
+    if (!render.OpenWindow("reelhost", error)) {
+      std::cerr << "reelhost: --window: " << error << "\n";
+      return 2;
+    }
+  }
+  return -1;
+}
+}  // namespace
 
 int PrepareRunner(const RunnerOptions& o) {
   AddScriptApiRegistrars();
@@ -96,6 +147,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("cashout.model", &SRedeem::RegisterRedeemModelLua);
   engine::lua::Api::AddRegistrar("cashout.payout", &RegisterRedeemPayoutLua);
   engine::lua::Api::AddRegistrar("cashout.presenter", &RegisterRedeemPresenterLua);
+  engine::lua::Api::AddRegistrar("engine.render", &engine::render::RegisterRenderLua);
+  engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
@@ -139,6 +192,7 @@ int PrepareRunner(const RunnerOptions& o) {
     std::cerr << "reelhost: reeldev.start is set but the development server did not start\n";
     return 2;
   }
+  if (int screen = PrepareScreen(o); screen >= 0) return screen;
   RegisterContentManagers();  // FileMaster and DownloadManager
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
@@ -146,7 +200,14 @@ int PrepareRunner(const RunnerOptions& o) {
   return -1;
 }
 
-int FinishRunner(int exitCode) {
+int FinishRunner(int exitCode, const RunnerOptions& o) {
+  if (!o.screenshot.empty()) {
+    if (engine::render::RenderSystem::Get().CaptureTo(o.screenshot))
+      engine::Debug::Log("reelhost->last frame written to " + o.screenshot);
+    else if (exitCode == 0)
+      exitCode = 1;
+  }
+  engine::render::RenderSystem::Get().Reset();
   g_devServer.Stop();
   return exitCode;
 }

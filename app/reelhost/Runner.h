@@ -2,15 +2,20 @@
 // The runner's subsystem wiring: extra flags, set-up before the start scene, and the end of a run.
 #include <CLI/CLI.hpp>
 #include <string>
+#include <vector>
 
 struct RunnerOptions {
   std::string luaApiFile;
   std::string enterGateFile;
   bool failOnScriptError = false;
+  bool window = false;
+  std::string screen;                        // "WxH"
+  std::string screenshot;                    // the last frame, as PNG
+  std::vector<std::string> screenshotEvery;  // SECONDS DIR
 };
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& options);
 // Returns an exit code to stop at once, or -1 to run the frame loop.
 int PrepareRunner(const RunnerOptions& options);
 // Called after the loop; returns the final exit code.
-int FinishRunner(int exitCode);
+int FinishRunner(int exitCode, const RunnerOptions& options);

@@ -47,7 +47,7 @@ int main(int argc, char** argv) {
   cli.add_option("--run-mode", runMode, "run mode: Normal, EditorMode, EditorSimulate, EditorHalfSimulate, EditorLocalTest, BuildLocalTest");
   cli.add_option("--data-dir", dataDir, "writable data folder");
   cli.add_option("--package-dir", packageDir, "packaged read-only folder (holds Resources/)");
-  cli.add_flag("--headless", headless, "no window (the desktop build always runs headless)");
+  cli.add_flag("--headless", headless, "no window (the default; --window opens one)");
   cli.add_option("--frames", frames, "stop after N frames");
   cli.add_option("--seconds", seconds, "stop after S seconds (virtual seconds with --step)");
   cli.add_option("--step", step, "virtual clock: each frame advances DT seconds, as fast as possible");
@@ -137,7 +137,7 @@ int main(int argc, char** argv) {
   StartScene::Register();
   engine::SceneManager::LoadScene(StartScene::kName);
   int code = engine::Application::Instance().Run(run);
-  code = FinishRunner(code);
+  code = FinishRunner(code, extra);
   engine::Application::Instance().Reset();  // every object goes, the Lua world with them
   engine::PlayerPrefs::Close();
   engine::Debug::Log("reelhost->exit " + std::to_string(code));

@@ -75,6 +75,14 @@ int Application::AddFrameHook(std::function<void()> hook) {
 
 void Application::RemoveFrameHook(int handle) { hooks_.erase(handle); }
 
+int Application::AddFrameEndHook(std::function<void()> hook) {
+  int h = nextHook_++;
+  endHooks_[h] = std::move(hook);
+  return h;
+}
+
+void Application::RemoveFrameEndHook(int handle) { endHooks_.erase(handle); }
+
 void Application::Frame(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   Time::frameCount_++;
@@ -122,6 +130,16 @@ void Application::Frame(double unscaledDelta) {
   });
   routines_.Tick(WaitPhase::EndOfFrame);
   ForEachActive([](Behaviour& b) { b.OnGUI(); });
+  if (!endHooks_.empty()) {
+    auto endHooks = endHooks_;
+    for (auto& [h, hook] : endHooks) {
+      try {
+        hook();
+      } catch (const std::exception& e) {
+        ReportException(e);
+      }
+    }
+  }
 
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                    [](auto& w) {
@@ -197,6 +215,7 @@ void Application::Reset() {
   SceneManager::Reset();
   behaviours_.clear();
   hooks_.clear();
+  endHooks_.clear();
   quitRequested_ = false;
   quitSent_ = false;
   exitCode_ = 0;

@@ -47,6 +47,9 @@ class Application {
   // Called at the start of every frame (web pumps, main-thread queues).
   int AddFrameHook(std::function<void()> hook);
   void RemoveFrameHook(int handle);
+  // Called at the end of every frame, after the GUI pass (the renderer draws and presents here).
+  int AddFrameEndHook(std::function<void()> hook);
+  void RemoveFrameEndHook(int handle);
 
   // Every exception that reaches the engine (callbacks, routines, hooks) is logged here and
   // then shown to the handler, if one is set (the runner's --fail-on-script-error).
@@ -69,6 +72,7 @@ class Application {
   RoutineScheduler routines_;
   std::vector<std::weak_ptr<Behaviour>> behaviours_;
   std::map<int, std::function<void()>> hooks_;
+  std::map<int, std::function<void()>> endHooks_;
   int nextHook_ = 1;
   std::function<void(const std::exception&)> exceptionHandler_;
   int targetFrameRate_ = -1;

@@ -40,6 +40,13 @@ std::shared_ptr<Texture2D> Texture2D::LoadImage(std::string_view bytes) {
   return std::make_shared<Texture2D>(w, h, std::move(rgba));
 }
 
+bool Texture2D::PeekSize(std::string_view bytes, int& width, int& height) {
+  if (bytes.size() > static_cast<size_t>(INT_MAX)) return false;
+  int channels = 0;
+  return stbi_info_from_memory(reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<int>(bytes.size()), &width,
+                               &height, &channels) != 0;
+}
+
 std::string Texture2D::EncodePng() const {
   std::string out;
   stbi_write_png_to_func(

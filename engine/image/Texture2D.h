@@ -18,6 +18,8 @@ class Texture2D {
 
   // Decodes PNG or JPEG bytes; null with an error line for anything else or a damaged file.
   static std::shared_ptr<Texture2D> LoadImage(std::string_view bytes);
+  // Width and height from a PNG or JPEG header without decoding; false when unreadable.
+  static bool PeekSize(std::string_view bytes, int& width, int& height);
   // Encodes as PNG (tests and tools).
   std::string EncodePng() const;
 
