@@ -7,6 +7,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/render/Screen.h"
+#include "engine/render/WindowEvents.h"
 
 namespace engine {
 
@@ -91,6 +92,23 @@ bool Input::IsPointerDown(int id) { return S().down.count(id) != 0; }
 void Input::StartTextInput() { S().textInput = true; }
 void Input::StopTextInput() { S().textInput = false; }
 bool Input::isTextInputActive() { return S().textInput; }
+
+namespace {
+// The window's events into the queue; its close button ends the run through the host's quit.
+struct QueueSink : render::WindowEventSink {
+  void OnTouch(int phase, float x, float y, int id) override { Input::Touch(static_cast<TouchPhase>(phase), x, y, id); }
+  void OnText(const std::string& text, bool composing) override {
+    composing ? Input::Compose(text) : Input::Type(text);
+  }
+  void OnKey(const std::string& key, bool down) override { Input::Key(key, down); }
+  void OnQuit() override { Application::Instance().Quit(0); }
+};
+}  // namespace
+
+void Input::PumpWindowEvents() {
+  QueueSink sink;
+  render::PumpWindowEvents(sink, S().textInput);
+}
 
 void Input::Deliver() {
   State& s = S();
