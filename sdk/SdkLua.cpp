@@ -1,5 +1,6 @@
 #include "sdk/SdkLua.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "engine/lua/Lua.h"
@@ -79,7 +80,10 @@ void AddListenerPairs(B& b) {
 
 std::shared_ptr<SdkObject> Wrap(SdkObject o) { return std::make_shared<SdkObject>(std::move(o)); }
 // A bridge answer of none reaches the scripts as nil.
-std::shared_ptr<SdkObject> AnswerOrNil(SdkObject o) { return o.IsNone() ? nullptr : Wrap(std::move(o)); }
+std::optional<std::shared_ptr<SdkObject>> AnswerOrNil(SdkObject o) {
+    if (o.IsNone()) return std::nullopt;
+    return Wrap(std::move(o));
+}
 // A JSON object from text; anything else is an empty object.
 nlohmann::json ParseObject(const std::string& text) {
     auto j = nlohmann::json::parse(text, nullptr, false);
