@@ -58,7 +58,7 @@ void OnLoop(benchmark::State& state, bool throughLoom) {
   sdk::utils::Loom::ResetForTests();
   sdk::utils::Loom::Initialize();
   std::atomic<int64_t> ran{0};
-  sdk::ActionId id = bridge->addAction(sdk::OnAction([&](const std::string&, int32_t, const std::string&) {
+  sdk::ActionId id = bridge->listeners().Add(sdk::OnAction([&](const std::string&, int32_t, const std::string&) {
     if (throughLoom) sdk::utils::Loom::QueueOnMainThread([&] { ++ran; });
     else ++ran;
   }));
@@ -68,7 +68,7 @@ void OnLoop(benchmark::State& state, bool throughLoom) {
     ej::Invoke(onLoop, ej::Object{}, {int32_t{kCallsPerLoop}, std::string("bench")});
     if (throughLoom) app.Step(1.0 / 60.0);
   }
-  bridge->removeOnAction(id);
+  bridge->listeners().Remove<sdk::OnAction>(id);
   if (ran.load() != static_cast<int64_t>(state.iterations()) * kCallsPerLoop) state.SkipWithError("callbacks lost");
   sdk::utils::Loom::ResetForTests();
   app.Reset();

@@ -7,7 +7,6 @@
 #include <mutex>
 
 #include "cashout/SRedeemEventTrack.h"
-#include "cashout/SRedeemJson.h"
 #include "cashout/SRedeemPresenter.h"
 #include "currency/PayApp.h"
 #include "engine/base/Ascii.h"
@@ -20,54 +19,6 @@
 namespace SRedeem {
 
 using Master::Util;
-namespace jd = json_detail;
-
-// ---- wire beans ----
-
-void from_json(const nlohmann::ordered_json& j, SAutoNetBean::Data& v) {
-  jd::CheckObject(j, "SAutoNetBean.Data");
-  jd::Read(j, "orderId", v.orderId);
-  jd::Read(j, "tradeNo", v.tradeNo);
-}
-
-void from_json(const nlohmann::ordered_json& j, SAutoNetBean& v) {
-  jd::CheckObject(j, "SAutoNetBean");
-  jd::Read(j, "bizCode", v.bizCode);
-  jd::Read(j, "message", v.message);
-  jd::Read(j, "data", v.data);
-}
-
-void from_json(const nlohmann::ordered_json& j, SAutoRecordNetBean& v) {
-  jd::CheckObject(j, "SAutoRecordNetBean");
-  jd::Read(j, "acId", v.acId);
-  jd::Read(j, "amount", v.amount);
-  jd::Read(j, "country", v.country);
-  jd::Read(j, "createTime", v.createTime);
-  jd::Read(j, "id", v.id);
-  jd::Read(j, "orderId", v.orderId);
-  jd::Read(j, "productId", v.productId);
-  jd::Read(j, "status", v.status);
-  jd::Read(j, "tradeNo", v.tradeNo);
-  jd::Read(j, "uuid", v.uuid);
-}
-
-void to_json(nlohmann::ordered_json& j, const SAutoNetBean::Data& v) {
-  j = nlohmann::ordered_json{{"orderId", v.orderId}, {"tradeNo", v.tradeNo}};
-}
-
-void to_json(nlohmann::ordered_json& j, const SAutoNetBean& v) {
-  j = nlohmann::ordered_json::object();
-  j["bizCode"] = v.bizCode;
-  j["message"] = v.message;
-  to_json(j["data"], v.data);
-}
-
-void to_json(nlohmann::ordered_json& j, const SAutoRecordNetBean& v) {
-  j = nlohmann::ordered_json{{"acId", v.acId},       {"amount", v.amount},       {"country", v.country},
-                             {"createTime", v.createTime}, {"id", v.id},        {"orderId", v.orderId},
-                             {"productId", v.productId}, {"status", v.status},   {"tradeNo", v.tradeNo},
-                             {"uuid", v.uuid}};
-}
 
 std::string SAutoNetBean::ToString() const {
   return "bizCode:" + bizCode + "--message:" + message + "--data:" + ("orderId:" + data.orderId + "--tradeNo:" + data.tradeNo);
@@ -202,7 +153,7 @@ void SAutoCashManager::AddCashOutRequest(const SRedeemRecordData& recordData) {
   item.redeemId = recordData.redeemId;
   item.acid = recordData.activityId;
   item.account = recordData.account;
-  item.userName = recordData.userName;
+  item.userName = recordData.userName.value_or(std::string());
   item.appName = recordData.cashApp;
   _cashRequestList.push_back(std::move(item));
 }

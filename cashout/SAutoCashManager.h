@@ -13,6 +13,7 @@
 
 #include "cashout/SAutoCashBaseManager.h"
 #include "cashout/SRedeemData.h"
+#include "framework/master/JsonRecord.h"
 #include "net/api/ApiModel.h"
 
 namespace SRedeem {
@@ -60,13 +61,10 @@ struct SAutoRecordNetBean {
   std::string ToString() const;
 };
 
-// Reads wire beans; a member of the wrong type throws nlohmann::json::type_error.
-void from_json(const nlohmann::ordered_json& j, SAutoNetBean::Data& v);
-void from_json(const nlohmann::ordered_json& j, SAutoNetBean& v);
-void from_json(const nlohmann::ordered_json& j, SAutoRecordNetBean& v);
-void to_json(nlohmann::ordered_json& j, const SAutoNetBean::Data& v);
-void to_json(nlohmann::ordered_json& j, const SAutoNetBean& v);
-void to_json(nlohmann::ordered_json& j, const SAutoRecordNetBean& v);
+// Wire beans; reading a member of the wrong type throws nlohmann::json::type_error.
+S_JSON_RECORD_STRICT(SAutoNetBean::Data, orderId, tradeNo)
+S_JSON_RECORD_STRICT(SAutoNetBean, bizCode, message, data)
+S_JSON_RECORD_STRICT(SAutoRecordNetBean, acId, amount, country, createTime, id, orderId, productId, status, tradeNo, uuid)
 
 // Answers as the callbacks see them: data is absent when the answer carried none (or it did
 // not read); the whole answer is absent when none came (time-out, network or HTTP error).

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cashout/SRedeemDefine.h"
+#include "framework/master/JsonRecord.h"
 
 namespace SRedeem {
 
@@ -59,11 +60,12 @@ struct SRedeemMainFieldConfig {
   static SRedeemMainFieldConfig Parse(std::string_view coreConfigText);
 };
 
-void to_json(nlohmann::ordered_json& j, const SRedeemItemConfig& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemItemConfig& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemConfig& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemConfig& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemMainFieldConfig& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemMainFieldConfig& v);
+// Read member by member; by hand: every task entry holds a task code and an amount.
+void JsonRecordLoaded(SRedeemItemConfig& v);
+
+S_JSON_RECORD_STRICT(SRedeemItemConfig, id, mode, costType, cashValue, target, verifyDay, queueId, taskList, prefixId,
+                     activityId, showIndex, pageId, repeat, limitTime, instantList, returnFactor)
+S_JSON_RECORD_STRICT(SRedeemConfig, itemList, a, r, s, f, pageIdList, pageModeList, needCoinType)
+S_JSON_RECORD_STRICT(SRedeemMainFieldConfig, redeem)
 
 }  // namespace SRedeem

@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "cashout/SRedeemDefine.h"
+#include "framework/master/JsonRecord.h"
 
 namespace SRedeem {
 
@@ -35,7 +36,7 @@ struct SRedeemRecordData {
   int activityId = 0;
   std::string cashApp;
   std::string account;
-  std::string userName;
+  std::optional<std::string> userName;  // null when no holder name was given
   int costType = 0;
   double target = 0;
   int redState = 0;
@@ -48,6 +49,10 @@ struct SRedeemRecordData {
 
   // Progress entries [code, need, value type or 0, 0, Idle] of an item's configured tasks.
   static std::vector<TaskProgress> MakeTaskProgress(const std::vector<std::vector<int>>& configTasks);
+  // The holder name to keep: none for an empty name.
+  static std::optional<std::string> HolderName(const std::string& name) {
+    return name.empty() ? std::nullopt : std::optional<std::string>(name);
+  }
 };
 
 // The player's cash-out state.
@@ -159,25 +164,30 @@ struct SAutoCashItemEntry {
 // Redeem id of an automatic item: activity id + 10000 (0 stays 0 for a prefix).
 inline constexpr int kAutoCashRedeemIdOffset = 10000;
 
-void to_json(nlohmann::ordered_json& j, const SRedeemRecordData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemRecordData& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemData& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemItemExtraData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemItemExtraData& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemExtraData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemExtraData& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemLimitBonusItemData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemLimitBonusItemData& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemLimitBonusData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemLimitBonusData& v);
-void to_json(nlohmann::ordered_json& j, const SAutoCashAbItemEntry& v);
-void from_json(const nlohmann::ordered_json& j, SAutoCashAbItemEntry& v);
-void to_json(nlohmann::ordered_json& j, const SAutoCashAbLimitEntry& v);
-void from_json(const nlohmann::ordered_json& j, SAutoCashAbLimitEntry& v);
-void to_json(nlohmann::ordered_json& j, const SRedeemAutoCashAbData& v);
-void from_json(const nlohmann::ordered_json& j, SRedeemAutoCashAbData& v);
-void to_json(nlohmann::ordered_json& j, const SAutoCashAbCacheData& v);
-void from_json(const nlohmann::ordered_json& j, SAutoCashAbCacheData& v);
+// Saved texts: members in the order listed. By hand: a record's empty task list is saved as
+// null and its task entries hold five values; ids never fall behind the saved records; a round
+// also saves its derived "cashValue" (ignored when read).
+void JsonRecordLoaded(SRedeemRecordData& v);
+void JsonRecordSaved(nlohmann::ordered_json& j, const SRedeemRecordData& v);
+void JsonRecordLoaded(SRedeemData& v);
+void JsonRecordSaved(nlohmann::ordered_json& j, const SRedeemLimitBonusItemData& v);
+void JsonRecordLoaded(SRedeemLimitBonusData& v);
+void JsonRecordLoaded(SAutoCashAbLimitEntry& v);
+
+S_JSON_RECORD_STRICT(SRedeemRecordData, id, createTime1, createTime2, createTime3, createTime4, queueRatio, redeemId,
+                     cashValue, state, failedTime, createTime, activityId, cashApp, account, userName, costType, target,
+                     redState, mode, verifyDay, queueId, showWay, limitBonusId, taskList)
+S_JSON_RECORD_STRICT(SRedeemData, recordList, allAdPlay, loginDay, closeGuide, payAccounts, payUseNames, pageAppNames,
+                     accountEditCount, globalRecordId)
+S_JSON_RECORD_STRICT(SRedeemItemExtraData, enoughRed, cashOutRed)
+S_JSON_RECORD_STRICT(SRedeemExtraData, items)
+S_JSON_RECORD_STRICT(SRedeemLimitBonusItemData, bonusId, state, startTime, rewardValue, endTime, limitTime, returnState,
+                     instantCash)
+S_JSON_RECORD_STRICT(SRedeemLimitBonusData, globalId, guide, firstLoginTime, curItem, finishItemList, allowStartGuide,
+                     cashOutCount)
+S_JSON_RECORD_STRICT(SAutoCashAbItemEntry, activity_id, amount, country, currency_code)
+S_JSON_RECORD_STRICT(SAutoCashAbLimitEntry, activity_id, prefix_activity_id, task_list, need_coin, need_chip, page_id)
+S_JSON_RECORD_STRICT(SRedeemAutoCashAbData, itemList, limitList)
+S_JSON_RECORD_STRICT(SAutoCashAbCacheData, autoCash, version)
 
 }  // namespace SRedeem

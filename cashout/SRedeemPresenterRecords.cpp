@@ -272,7 +272,7 @@ ResultCode SRedeemPresenter::DoRedeem(int redeemId, int limitBonusId, int record
     record->redState = RedState::Result;
     record->state = SRedeemState::Submitting;
     record->account = account;
-    record->userName = userName;
+    record->userName = SRedeemRecordData::HolderName(userName);
     record->cashApp = appName;
     eventState.recordId = record->id;
     MarkDataChanged();
@@ -303,7 +303,7 @@ SRedeemRecordData SRedeemPresenter::NewRecordData(const SRedeemItemConfig& itemC
   r.createTime = r.createTime1;
   r.redeemId = redeemId;
   r.account = account;
-  r.userName = userName;
+  r.userName = SRedeemRecordData::HolderName(userName);
   r.cashApp = cashApp;
   r.costType = itemConfig.costType;
   r.cashValue = itemConfig.cashValue;

@@ -46,27 +46,27 @@ double Sdk::GetDouble(const std::string& key, int32_t i, const std::string& s) {
 SdkObject Sdk::GetObject(const std::string& key, int32_t i, const std::string& s) { return Mgr::GetObject(key, i, s); }
 
 ActionId Sdk::addAction(sdk::OnAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeOnAction(ActionId id) { Mgr::removeOnAction(id); }
+void Sdk::removeOnAction(ActionId id) { Mgr::removeAction<sdk::OnAction>(id); }
 ActionId Sdk::addAction(DoAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeDoAction(ActionId id) { Mgr::removeDoAction(id); }
+void Sdk::removeDoAction(ActionId id) { Mgr::removeAction<sdk::DoAction>(id); }
 ActionId Sdk::addAction(IsAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeIsAction(ActionId id) { Mgr::removeIsAction(id); }
+void Sdk::removeIsAction(ActionId id) { Mgr::removeAction<sdk::IsAction>(id); }
 ActionId Sdk::addAction(JumpAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeJumpAction(ActionId id) { Mgr::removeJumpAction(id); }
+void Sdk::removeJumpAction(ActionId id) { Mgr::removeAction<sdk::JumpAction>(id); }
 ActionId Sdk::addAction(SetAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeSetAction(ActionId id) { Mgr::removeSetAction(id); }
+void Sdk::removeSetAction(ActionId id) { Mgr::removeAction<sdk::SetAction>(id); }
 ActionId Sdk::addAction(GetIntAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeGetIntAction(ActionId id) { Mgr::removeGetIntAction(id); }
+void Sdk::removeGetIntAction(ActionId id) { Mgr::removeAction<sdk::GetIntAction>(id); }
 ActionId Sdk::addAction(GetStringAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeGetStringAction(ActionId id) { Mgr::removeGetStringAction(id); }
+void Sdk::removeGetStringAction(ActionId id) { Mgr::removeAction<sdk::GetStringAction>(id); }
 ActionId Sdk::addAction(GetLongAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeGetLongAction(ActionId id) { Mgr::removeGetLongAction(id); }
+void Sdk::removeGetLongAction(ActionId id) { Mgr::removeAction<sdk::GetLongAction>(id); }
 ActionId Sdk::addAction(GetFloatAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeGetFloatAction(ActionId id) { Mgr::removeGetFloatAction(id); }
+void Sdk::removeGetFloatAction(ActionId id) { Mgr::removeAction<sdk::GetFloatAction>(id); }
 ActionId Sdk::addAction(GetDoubleAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeGetDoubleAction(ActionId id) { Mgr::removeGetDoubleAction(id); }
+void Sdk::removeGetDoubleAction(ActionId id) { Mgr::removeAction<sdk::GetDoubleAction>(id); }
 ActionId Sdk::addAction(GetObjectAction a) { return Mgr::addAction(std::move(a)); }
-void Sdk::removeGetObjectAction(ActionId id) { Mgr::removeGetObjectAction(id); }
+void Sdk::removeGetObjectAction(ActionId id) { Mgr::removeAction<sdk::GetObjectAction>(id); }
 
 void Sdk::IOS_SetIsHideIdfaReward(std::function<bool()> f) { Mgr::IOS_SetIsHideIdfaReward(std::move(f)); }
 void Sdk::IOS_SetIdfaRewardCallback(std::function<void(int32_t)> f) { Mgr::IOS_SetIdfaRewardCallback(std::move(f)); }
@@ -114,7 +114,7 @@ void Sdk::OnGameInit() {
         std::lock_guard lock(g_lock);
         previous = g_onActionId;
     }
-    if (previous != 0) Mgr::removeOnAction(previous);  // a second init does not register twice
+    if (previous != 0) Mgr::removeAction<sdk::OnAction>(previous);  // a second init does not register twice
     ActionId id = Mgr::addAction(sdk::OnAction(&Sdk::OnAction));
     std::lock_guard lock(g_lock);
     g_onActionId = id;

@@ -1,5 +1,6 @@
 #include "sdk/SdkLua.h"
 
+#include <optional>
 #include <type_traits>
 
 #include "engine/lua/Lua.h"
@@ -78,6 +79,11 @@ void AddListenerPairs(B& b) {
 }
 
 std::shared_ptr<SdkObject> Wrap(SdkObject o) { return std::make_shared<SdkObject>(std::move(o)); }
+// A bridge answer of none reaches the scripts as nil.
+std::optional<std::shared_ptr<SdkObject>> AnswerOrNil(SdkObject o) {
+    if (o.IsNone()) return std::nullopt;
+    return Wrap(std::move(o));
+}
 // A JSON object from text; anything else is an empty object.
 nlohmann::json ParseObject(const std::string& text) {
     auto j = nlohmann::json::parse(text, nullptr, false);
@@ -227,7 +233,7 @@ void RegisterSdkLua(engine::lua::Api& api) {
         .StaticMethod("GetFloat", &Sdk::GetFloat, {"key", "intValue", "strValue"})
         .StaticMethod("GetDouble", &Sdk::GetDouble, {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
-            return Wrap(Sdk::GetObject(k, i, str));
+            return AnswerOrNil(Sdk::GetObject(k, i, str));
         }, {"key", "intValue", "strValue"})
         .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, {"func"})
         .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, {"callback"})
@@ -296,7 +302,7 @@ void RegisterSdkLua(engine::lua::Api& api) {
         .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, {"key", "intValue", "strValue"})
         .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
-            return Wrap(bridge::Mgr::GetObject(k, i, str));
+            return AnswerOrNil(bridge::Mgr::GetObject(k, i, str));
         }, {"key", "intValue", "strValue"})
         .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); })
         .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage);

@@ -84,12 +84,15 @@ std::string SignedMessage(std::string_view authenticatedHeader, std::string_view
   return msg;
 }
 
+// The entry types of the format (README.md).
 bool ValidType(std::string_view type) {
-  if (type.empty() || type.size() > kMaxTypeSize) return false;
-  for (char c : type)
-    if (static_cast<unsigned char>(c) < 0x21 || static_cast<unsigned char>(c) > 0x7e) return false;
-  return true;
+  for (std::string_view known : {"text", "bytes", "json", "template", "scene", "texture", "audio"})
+    if (type == known) return true;
+  return false;
 }
+
+// Entry names are paths; a NUL byte would cut them short wherever they are used as text.
+bool ValidEntryName(std::string_view name) { return name.find('\0') == std::string_view::npos; }
 
 struct Header {
   uint16_t flags = 0;
@@ -153,8 +156,10 @@ bool ParseIndex(std::string_view index, uint64_t bodySize, std::vector<IndexItem
     std::string_view name, type;
     uint64_t size = 0;
     if (!c.U16(&nameSize) || nameSize == 0 || nameSize > kMaxNameSize || !c.Bytes(nameSize, &name) ||
-        !c.U8(&typeSize) || !c.Bytes(typeSize, &type) || !ValidType(type) || !c.U64(&size))
+        !c.U8(&typeSize) || !c.Bytes(typeSize, &type) || !c.U64(&size))
       return Fail(error, "malformed index");
+    if (!ValidEntryName(name)) return Fail(error, "malformed index (NUL byte in an entry name)");
+    if (!ValidType(type)) return Fail(error, "malformed index (unknown entry type)");
     if (size > bodySize || expected + size + kTagSize > bodySize) return Fail(error, "malformed index (sizes)");
     expected += size + kTagSize;
     if (!seen.insert(name).second) return Fail(error, "malformed index (repeated name)");
@@ -180,6 +185,7 @@ BundleWriter::BundleWriter(std::string bundleName) : name_(std::move(bundleName)
 bool BundleWriter::Add(BundleEntry entry, std::string* error) {
   if (entry.name.empty()) return Fail(error, "entry name is empty");
   if (entry.name.size() > kMaxNameSize) return Fail(error, "entry name is too long: " + entry.name);
+  if (!ValidEntryName(entry.name)) return Fail(error, "entry name holds a NUL byte");
   if (!ValidType(entry.type)) return Fail(error, "bad entry type '" + entry.type + "' for " + entry.name);
   if (entries_.size() >= kMaxEntries) return Fail(error, "too many entries");
   for (const auto& e : entries_)

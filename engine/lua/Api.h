@@ -41,6 +41,9 @@ struct Overload {
 };
 template <class F>
 Overload overload(F f);
+// An instance overload written as a callable taking Self& (or Self*) first.
+template <class Self, class F>
+Overload method_overload(F f);
 
 template <class T>
 class ClassBuilder {
@@ -263,6 +266,17 @@ class Api {
   std::vector<std::string> registered_;
   uint64_t serial_;
 };
+
+template <class Self, class F>
+Overload method_overload(F f) {
+  return Overload{[f](Api& api) -> std::shared_ptr<BoundFunction> {
+    auto fn = std::make_shared<BoundFunction>();
+    fn->self = api.FindClass(typeid(Self));
+    if (fn->self == nullptr) return nullptr;
+    detail::BindCallable<Self>(*fn, f);
+    return fn;
+  }};
+}
 
 template <class F>
 Overload overload(F f) {

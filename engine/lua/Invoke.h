@@ -91,7 +91,7 @@ struct Arg {
   }
   static int Match(lua_State* L, int idx) { return Stack<V>::Match(L, idx); }
   static constexpr bool kTakesNil = IsOptional<V>::value || IsFunction<V>::value || std::is_same_v<V, LuaRef> ||
-                                    IsSharedPtr<V>::value || IsWeakRef<V>::value;
+                                    IsSharedPtr<V>::value || IsWeakRef<V>::value || IsRest<V>::value;
 };
 template <class P>
 struct Arg<P, std::enable_if_t<kHostClass<std::remove_cvref_t<P>>>> {
@@ -115,10 +115,14 @@ struct Arg<P, std::enable_if_t<std::is_pointer_v<std::remove_cvref_t<P>> &&
 
 template <class P>
 typename Arg<P>::Store ReadArg(lua_State* L, int idx, int pos) {
-  try {
-    return Arg<P>::Get(L, idx);
-  } catch (const ConversionError& e) {
-    throw ArgError(pos, e.what());
+  if constexpr (IsRest<std::remove_cvref_t<P>>::value) {
+    return Stack<std::remove_cvref_t<P>>::Read(L, idx, pos);
+  } else {
+    try {
+      return Arg<P>::Get(L, idx);
+    } catch (const ConversionError& e) {
+      throw ArgError(pos, e.what());
+    }
   }
 }
 
@@ -213,9 +217,10 @@ int MatchArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, int nar
               std::index_sequence<I...>) {
   constexpr int n = int(sizeof...(P));
   constexpr bool takesNil[] = {Arg<P>::kTakesNil..., true};
+  constexpr bool restLast[] = {false, IsRest<std::remove_cvref_t<P>>::value...};
   int required = n;
   while (required > 0 && takesNil[required - 1]) --required;
-  if (nargs < required || nargs > n) return 0;
+  if (nargs < required || (nargs > n && !restLast[n])) return 0;
   int total = 1;
   bool ok = true;
   ((ok = ok && (int(I) >= nargs || [&] {

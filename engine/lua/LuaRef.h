@@ -132,6 +132,12 @@ struct MultiValue {
   std::vector<LuaRef> values;
 };
 
+// The remaining arguments of a call, each read as T (nil is no T); the last parameter only.
+template <class T>
+struct Rest {
+  std::vector<T> values;
+};
+
 // True for a host engine object that is not destroyed; false for nil, destroyed objects and
 // anything that is not an engine object.
 bool IsLiveObject(const LuaRef& value);

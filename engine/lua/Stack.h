@@ -44,6 +44,8 @@ template <class T> struct IsWeakRef : std::false_type {};
 template <class T> struct IsWeakRef<Ref<T>> : std::true_type {};
 template <class T> struct IsTuple : std::false_type {};
 template <class... T> struct IsTuple<std::tuple<T...>> : std::true_type {};
+template <class T> struct IsRest : std::false_type {};
+template <class T> struct IsRest<Rest<T>> : std::true_type {};
 template <class T> struct IsMap : std::false_type {};
 template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
 template <class K, class V, class H, class E, class A> struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
@@ -54,7 +56,7 @@ inline constexpr bool kBuiltin =
     std::is_same_v<T, std::string_view> || std::is_same_v<T, const char*> || std::is_same_v<T, char*> ||
     std::is_same_v<T, std::nullptr_t> || std::is_same_v<T, LuaRef> || std::is_same_v<T, MultiValue> ||
     IsOptional<T>::value || IsVector<T>::value || IsFunction<T>::value || IsSharedPtr<T>::value ||
-    IsWeakRef<T>::value || IsTuple<T>::value || IsMap<T>::value;
+    IsWeakRef<T>::value || IsTuple<T>::value || IsMap<T>::value || IsRest<T>::value;
 
 // Classes exposed as userdata: every class type the binding has no value conversion for.
 template <class T>
@@ -437,6 +439,29 @@ struct Stack<std::shared_ptr<T>> {
   }
   static int Match(lua_State* L, int idx) { return detail::MatchClass<T>(L, idx, true); }
   static std::string Name(const Api& api) { return detail::ClassLuaName(api, typeid(std::remove_const_t<T>)); }
+};
+
+// Arguments from idx to the top; pos numbers the first of them in errors.
+template <class T>
+struct Stack<Rest<T>> {
+  static Rest<T> Read(lua_State* L, int idx, int pos) {
+    Rest<T> out;
+    const int top = detail::Top(L);
+    for (int i = idx; i <= top; ++i) {
+      try {
+        if constexpr (detail::IsSharedPtr<T>::value) {
+          // A nil argument is not an object.
+          detail::GetPointer<typename T::element_type>(L, i, false);
+        }
+        out.values.push_back(Stack<T>::Get(L, i));
+      } catch (const detail::ConversionError& e) {
+        throw detail::ArgError(pos + (i - idx), e.what());
+      }
+    }
+    return out;
+  }
+  static int Match(lua_State*, int) { return 1; }
+  static std::string Name(const Api& api) { return Stack<T>::Name(api); }
 };
 
 template <class T>

@@ -22,14 +22,16 @@ using namespace sdk::ad::filter;
 template <class T, class B>
 void Common(B& b) {
     b.Method("LogTag", [](const T& a) { return a.LogTag(); })
-        .Method("AddAdFilter", [](T& a, LuaRef filters) -> T& {
-            std::vector<AdFilterPtr> list;
-            if (filters.IsTable()) {
-                for (size_t i = 1; i <= filters.Length(); ++i) list.push_back(filters.Get<AdFilterPtr>(static_cast<int64_t>(i)));
-            }
-            a.AddAdFilter(list);
-            return a;
-        }, {"filters"})
+        // AddAdFilter(f1, f2, ...) or AddAdFilter({f1, f2, ...}); anything else is a bad argument.
+        .Overloads("AddAdFilter",
+                   {engine::lua::method_overload<T>([](T& a, const std::vector<AdFilterPtr>& filters) -> T& {
+                      a.AddAdFilter(filters);
+                      return a;
+                    }),
+                    engine::lua::method_overload<T>([](T& a, engine::lua::Rest<AdFilterPtr> filters) -> T& {
+                      a.AddAdFilter(filters.values);
+                      return a;
+                    })})
         .Method("AddAdListener", [](T& a, AdAction action) { return a.AddAdListener(std::move(action)); }, {"action"})
         .Method("RemoveAdListener", [](T& a, uint64_t id) { a.RemoveAdListener(id); }, {"id"})
         .Method("setCanCallBack", [](T& a, bool can) { a.setCanCallBack(can); }, {"can"})

@@ -3,10 +3,13 @@
 // registration for its callbacks, and the iOS-only setters.
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <utility>
 
 #include "sdk/SdkAction.h"
 #include "sdk/SdkObject.h"
+#include "sdk/bridge/BridgeListeners.h"
 
 namespace sdk::bridge {
 
@@ -27,29 +30,10 @@ public:
     virtual double GetDouble(const std::string& key, int32_t intValue, const std::string& strValue) = 0;
     virtual SdkObject GetObject(const std::string& key, int32_t intValue, const std::string& strValue) = 0;
 
-    // addAction returns the id that removeAction takes; an unknown id is ignored.
-    virtual ActionId addAction(OnAction action) = 0;
-    virtual void removeOnAction(ActionId id) = 0;
-    virtual ActionId addAction(DoAction action) = 0;
-    virtual void removeDoAction(ActionId id) = 0;
-    virtual ActionId addAction(IsAction action) = 0;
-    virtual void removeIsAction(ActionId id) = 0;
-    virtual ActionId addAction(JumpAction action) = 0;
-    virtual void removeJumpAction(ActionId id) = 0;
-    virtual ActionId addAction(SetAction action) = 0;
-    virtual void removeSetAction(ActionId id) = 0;
-    virtual ActionId addAction(GetIntAction action) = 0;
-    virtual void removeGetIntAction(ActionId id) = 0;
-    virtual ActionId addAction(GetStringAction action) = 0;
-    virtual void removeGetStringAction(ActionId id) = 0;
-    virtual ActionId addAction(GetLongAction action) = 0;
-    virtual void removeGetLongAction(ActionId id) = 0;
-    virtual ActionId addAction(GetFloatAction action) = 0;
-    virtual void removeGetFloatAction(ActionId id) = 0;
-    virtual ActionId addAction(GetDoubleAction action) = 0;
-    virtual void removeGetDoubleAction(ActionId id) = 0;
-    virtual ActionId addAction(GetObjectAction action) = 0;
-    virtual void removeGetObjectAction(ActionId id) = 0;
+    // The listeners of the SDK layer's callbacks. A bridge starts with its own registry; Mgr
+    // hands its registry to the bridge it chooses.
+    BridgeListeners& listeners() const { return *_listeners; }
+    virtual void UseListeners(std::shared_ptr<BridgeListeners> listeners) { _listeners = std::move(listeners); }
 
     // iOS only; no-ops on the other bridges.
     virtual void IOS_SetIsHideIdfaReward(std::function<bool()> func) = 0;
@@ -60,6 +44,9 @@ public:
 
     // The bridge's class name without namespace ("AndroidBridge", "DefaultProxy").
     virtual std::string TypeName() const = 0;
+
+protected:
+    std::shared_ptr<BridgeListeners> _listeners = std::make_shared<BridgeListeners>();
 };
 
 }  // namespace sdk::bridge

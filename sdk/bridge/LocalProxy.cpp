@@ -27,7 +27,7 @@ std::optional<int64_t> AbInt(const nlohmann::json& table, const std::string& nam
 
 bool LocalProxy::Fire(std::initializer_list<const char*> keys, int32_t position) {
     bool ok = true;
-    auto listeners = _onActions.Get();  // keep the snapshot alive for the walk
+    auto listeners = _listeners->Get<OnAction>();  // keep the snapshot alive for the walk
     for (auto& entry : *listeners) {
         for (const char* key : keys) {
             try {

@@ -19,6 +19,7 @@ namespace {
 std::mutex g_lock;
 std::unique_ptr<IBridge> g_bridge;  // _bridge
 std::atomic<IBridge*> g_current{nullptr};
+std::shared_ptr<BridgeListeners> g_listeners;  // handed to the chosen bridge
 
 // A result-bearing call is logged after it returns: tag, key, the arguments and "=>" result.
 template <class R>
@@ -57,6 +58,8 @@ IBridge& Mgr::GetBridge() {
     std::lock_guard lock(g_lock);
     if (!g_bridge) {
         g_bridge = Choose();
+        g_listeners = std::make_shared<BridgeListeners>();
+        g_bridge->UseListeners(g_listeners);
         g_current.store(g_bridge.get(), std::memory_order_release);
     }
     return *g_bridge;
@@ -68,6 +71,7 @@ void Mgr::ResetForTests() {
     std::lock_guard lock(g_lock);
     g_current.store(nullptr);
     g_bridge.reset();
+    g_listeners.reset();
 }
 
 void Mgr::On(const std::string& key, int32_t intValue, const std::string& strValue) {

@@ -2,6 +2,7 @@
 // Static facade over the chosen bridge: logs every operation and hands it on.
 #include <cstdint>
 #include <string>
+#include <utility>
 
 #include "sdk/bridge/IBridge.h"
 
@@ -22,28 +23,13 @@ public:
     static double GetDouble(const std::string& key, int32_t intValue, const std::string& strValue);
     static SdkObject GetObject(const std::string& key, int32_t intValue, const std::string& strValue);
 
-    static ActionId addAction(OnAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeOnAction(ActionId id) { GetBridge().removeOnAction(id); }
-    static ActionId addAction(DoAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeDoAction(ActionId id) { GetBridge().removeDoAction(id); }
-    static ActionId addAction(IsAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeIsAction(ActionId id) { GetBridge().removeIsAction(id); }
-    static ActionId addAction(JumpAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeJumpAction(ActionId id) { GetBridge().removeJumpAction(id); }
-    static ActionId addAction(SetAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeSetAction(ActionId id) { GetBridge().removeSetAction(id); }
-    static ActionId addAction(GetIntAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeGetIntAction(ActionId id) { GetBridge().removeGetIntAction(id); }
-    static ActionId addAction(GetStringAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeGetStringAction(ActionId id) { GetBridge().removeGetStringAction(id); }
-    static ActionId addAction(GetLongAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeGetLongAction(ActionId id) { GetBridge().removeGetLongAction(id); }
-    static ActionId addAction(GetFloatAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeGetFloatAction(ActionId id) { GetBridge().removeGetFloatAction(id); }
-    static ActionId addAction(GetDoubleAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeGetDoubleAction(ActionId id) { GetBridge().removeGetDoubleAction(id); }
-    static ActionId addAction(GetObjectAction a) { return GetBridge().addAction(std::move(a)); }
-    static void removeGetObjectAction(ActionId id) { GetBridge().removeGetObjectAction(id); }
+    // Listeners of the SDK layer's callbacks, one list per operation (A: a listener type of
+    // SdkAction.h). Mgr owns the registry and hands it to the bridge it chooses.
+    static BridgeListeners& Listeners() { return GetBridge().listeners(); }
+    template <class A>
+    static ActionId addAction(A action) { return Listeners().Add<A>(std::move(action)); }
+    template <class A>
+    static void removeAction(ActionId id) { Listeners().Remove<A>(id); }
 
     static void IOS_SetIsHideIdfaReward(std::function<bool()> f) { GetBridge().IOS_SetIsHideIdfaReward(std::move(f)); }
     static void IOS_SetIdfaRewardCallback(std::function<void(int32_t)> f) { GetBridge().IOS_SetIdfaRewardCallback(std::move(f)); }
@@ -56,7 +42,7 @@ public:
     // The chosen bridge, built on first use and kept for the run.
     static IBridge& GetBridge();
     static bool IsEmptyPackage();
-    // Drops the chosen bridge so the next use chooses again (tests).
+    // Drops the chosen bridge and its listeners so the next use chooses again (tests).
     static void ResetForTests();
 };
 

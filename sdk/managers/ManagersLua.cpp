@@ -75,11 +75,5 @@ void RegisterSdkManagersLua(engine::lua::Api& api) {
                 [](SdkManager& m, StoreSdkManager* v) { m.storesdk = engine::Ref<StoreSdkManager>(v); })
       .Property("appsFlyerObjectScript", [](const SdkManager& m) { return m.appsFlyerObjectScript.get(); },
                 [](SdkManager& m, engine::Behaviour* v) { m.appsFlyerObjectScript = engine::Ref<engine::Behaviour>(v); })
-      .StaticMethod("AddTo", [](engine::GameObject* go) {
-        auto* holder = go->AddComponent<SdkManager>();
-        holder->storesdk = engine::Ref<StoreSdkManager>(go->AddComponent<StoreSdkManager>());
-        holder->appleSignin = engine::Ref<AppleSignin>(go->AddComponent<AppleSignin>());
-        holder->fbsdk = engine::Ref<FB>(go->AddComponent<FB>());
-        return holder;
-      }, {"gameObject"});
+      .StaticMethod("AddTo", [](engine::GameObject& go) { return SdkManager::AddTo(go); }, {"gameObject"});
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The holder of the store, sign-in, social and attribution managers; the scripts reach them
-// through it. The scene sets the references; the host sets none.
+// through it. The scene (or AddTo) sets the references; the scripts read and replace them.
 #include "engine/core/Behaviour.h"
+#include "engine/core/GameObject.h"
 #include "engine/core/Object.h"
 #include "sdk/managers/AppleSignin.h"
 #include "sdk/managers/FacebookSdkManager.h"
@@ -22,8 +23,16 @@ class SdkManager : public engine::Behaviour {
 
   void Awake() override;
 
+  // A holder and its four managers as components of `go`. The attribution reporter belongs to
+  // the tracking library, which hands its maker over at start (SetReporterFactory); without
+  // one the reference stays empty.
+  static SdkManager* AddTo(engine::GameObject& go);
+  using ReporterFactory = engine::Behaviour* (*)(engine::GameObject& go);
+  static void SetReporterFactory(ReporterFactory factory);
+
  private:
   static SdkManager* instance;
+  static ReporterFactory reporterFactory;
 };
 
 }  // namespace sdk

@@ -3,6 +3,7 @@
 #include "engine/core/Behaviour.h"
 #include "engine/lua/Lua.h"
 #include "sdk/Sdk.h"
+#include "sdk/managers/SdkManager.h"
 #include "sdk/track/AppsFlyerCtrl.h"
 #include "sdk/track/CoreDataPresenter.h"
 #include "sdk/track/PairValues.h"
@@ -77,6 +78,9 @@ void RegisterSdkServicesLua(engine::lua::Api& api) {
         .StaticMethod("AddNtpListener", &SdkAb::AddNtpListener, {"callback"})
         .StaticMethod("RemoveNtpListener", &SdkAb::RemoveNtpListener, {"id"});
 
+    // Holders made from here on carry a reporter.
+    SdkManager::SetReporterFactory(
+        [](engine::GameObject& go) -> engine::Behaviour* { return go.AddComponent<AppsFlyerCtrl>(); });
     api.Class<AppsFlyerCtrl>("sdk.AppsFlyerCtrl")
         .Base<engine::Behaviour>()
         .Method("sendEvent", [](AppsFlyerCtrl& c, const std::string& name, LuaRef, std::optional<std::string> json) {

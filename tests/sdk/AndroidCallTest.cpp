@@ -27,15 +27,15 @@ class AndroidCallTest : public ::testing::Test {
 TEST_F(AndroidCallTest, ListenersAnswerInTurnUntilOneAnswers) {
   EXPECT_EQ(test::Callback("is", {std::string("k"), int32_t{1}, std::string("")}), ej::Value(false));
   std::vector<std::string> order;
-  bridge->addAction(sdk::IsAction([&](const std::string&, int32_t, const std::string&) -> std::optional<bool> {
+  bridge->listeners().Add(sdk::IsAction([&](const std::string&, int32_t, const std::string&) -> std::optional<bool> {
     order.push_back("first");
     return std::nullopt;
   }));
-  bridge->addAction(sdk::IsAction([&](const std::string&, int32_t, const std::string&) -> std::optional<bool> {
+  bridge->listeners().Add(sdk::IsAction([&](const std::string&, int32_t, const std::string&) -> std::optional<bool> {
     order.push_back("second");
     return true;
   }));
-  bridge->addAction(sdk::IsAction([&](const std::string&, int32_t, const std::string&) -> std::optional<bool> {
+  bridge->listeners().Add(sdk::IsAction([&](const std::string&, int32_t, const std::string&) -> std::optional<bool> {
     order.push_back("third");
     return false;
   }));
@@ -50,7 +50,7 @@ TEST_F(AndroidCallTest, EachResultComesBackBoxedAndDeclinesGiveTheEmptyAnswer) {
     ej::Value declined;
     ej::Value answered;
   };
-  bridge->addAction(sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
+  bridge->listeners().Add(sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
   const std::vector<Case> cases = {
       {"jump", {std::string("k"), std::string("s"), int32_t{1}}, false, true},
       {"getInt", {std::string("k"), int32_t{1}, std::string("s")}, int32_t{0}, int32_t{41}},
@@ -62,26 +62,26 @@ TEST_F(AndroidCallTest, EachResultComesBackBoxedAndDeclinesGiveTheEmptyAnswer) {
   };
   for (const auto& c : cases) EXPECT_EQ(test::Callback(c.op, c.args), c.declined) << c.op;
   // An empty text is an answer, so "getString" stays "" above; now answers that show.
-  bridge->addAction(sdk::JumpAction([](const std::string&, const std::string& s, int32_t i) { return std::optional<bool>(s == "s" && i == 1); }));
-  bridge->addAction(sdk::GetIntAction([](const std::string&, int32_t, const std::string&) { return std::optional<int32_t>(41); }));
-  bridge->addAction(sdk::GetLongAction([](const std::string&, int32_t, const std::string&) { return std::optional<int64_t>(int64_t{1} << 41); }));
-  bridge->addAction(sdk::GetFloatAction([](const std::string&, int32_t, const std::string&) { return std::optional<float>(0.75f); }));
-  bridge->addAction(sdk::GetDoubleAction([](const std::string&, int32_t, const std::string&) { return std::optional<double>(0.125); }));
-  bridge->addAction(sdk::GetObjectAction([](const std::string&, int32_t, const std::string&) { return SdkObject("obj"); }));
+  bridge->listeners().Add(sdk::JumpAction([](const std::string&, const std::string& s, int32_t i) { return std::optional<bool>(s == "s" && i == 1); }));
+  bridge->listeners().Add(sdk::GetIntAction([](const std::string&, int32_t, const std::string&) { return std::optional<int32_t>(41); }));
+  bridge->listeners().Add(sdk::GetLongAction([](const std::string&, int32_t, const std::string&) { return std::optional<int64_t>(int64_t{1} << 41); }));
+  bridge->listeners().Add(sdk::GetFloatAction([](const std::string&, int32_t, const std::string&) { return std::optional<float>(0.75f); }));
+  bridge->listeners().Add(sdk::GetDoubleAction([](const std::string&, int32_t, const std::string&) { return std::optional<double>(0.125); }));
+  bridge->listeners().Add(sdk::GetObjectAction([](const std::string&, int32_t, const std::string&) { return SdkObject("obj"); }));
   for (const auto& c : cases) EXPECT_EQ(test::Callback(c.op, c.args), c.answered) << c.op;
 }
 
 TEST_F(AndroidCallTest, OnDoAndSetReachEveryListenerWithConvertedArguments) {
   std::vector<std::string> seen;
   for (int i = 0; i < 2; ++i) {
-    bridge->addAction(sdk::OnAction([&, i](const std::string& k, int32_t n, const std::string& s) {
+    bridge->listeners().Add(sdk::OnAction([&, i](const std::string& k, int32_t n, const std::string& s) {
       seen.push_back("on" + std::to_string(i) + ":" + k + "," + std::to_string(n) + "," + s);
     }));
   }
-  bridge->addAction(sdk::DoAction([&](const std::string& k, int32_t n, bool b, const std::string& s) {
+  bridge->listeners().Add(sdk::DoAction([&](const std::string& k, int32_t n, bool b, const std::string& s) {
     seen.push_back("do:" + k + "," + std::to_string(n) + "," + (b ? "T" : "F") + "," + s);
   }));
-  bridge->addAction(sdk::SetAction([&](const std::string& k, int32_t n, bool b, const std::string& s, const SdkObject& o) {
+  bridge->listeners().Add(sdk::SetAction([&](const std::string& k, int32_t n, bool b, const std::string& s, const SdkObject& o) {
     seen.push_back("set:" + k + "," + std::to_string(n) + "," + (b ? "T" : "F") + "," + s + "," + o.ToString());
   }));
   test::LogCapture log;
@@ -95,7 +95,7 @@ TEST_F(AndroidCallTest, OnDoAndSetReachEveryListenerWithConvertedArguments) {
 }
 
 TEST_F(AndroidCallTest, ResultLinesAreLoggedWithTheAnswer) {
-  bridge->addAction(sdk::GetIntAction([](const std::string&, int32_t n, const std::string&) { return std::optional<int32_t>(n + 1); }));
+  bridge->listeners().Add(sdk::GetIntAction([](const std::string&, int32_t n, const std::string&) { return std::optional<int32_t>(n + 1); }));
   test::LogCapture log;
   test::Callback("getInt", {std::string("lvl"), int32_t{6}, std::string("z")});
   test::Callback("is", {std::string("vip"), int32_t{0}, std::string("")});
@@ -105,7 +105,7 @@ TEST_F(AndroidCallTest, ResultLinesAreLoggedWithTheAnswer) {
 
 TEST_F(AndroidCallTest, MethodNamesMatchInAnyLetterCase) {
   int calls = 0;
-  bridge->addAction(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++calls; }));
+  bridge->listeners().Add(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++calls; }));
   auto& call = *bridge->call;
   EXPECT_TRUE(call.Invoke("ONCALL", {std::string("k"), int32_t{1}, std::string("")}).has_value());
   EXPECT_TRUE(call.Invoke("oncall", {std::string("k"), int32_t{1}, std::string("")}).has_value());
@@ -115,9 +115,9 @@ TEST_F(AndroidCallTest, MethodNamesMatchInAnyLetterCase) {
 
 TEST_F(AndroidCallTest, InvalidArgumentsAreLoggedAndAnsweredEmptyWithoutListeners) {
   int calls = 0;
-  bridge->addAction(sdk::GetIntAction([&](const std::string&, int32_t, const std::string&) { ++calls; return std::optional<int32_t>(5); }));
-  bridge->addAction(sdk::DoAction([&](const std::string&, int32_t, bool, const std::string&) { ++calls; }));
-  bridge->addAction(sdk::GetObjectAction([&](const std::string&, int32_t, const std::string&) { ++calls; return SdkObject(1); }));
+  bridge->listeners().Add(sdk::GetIntAction([&](const std::string&, int32_t, const std::string&) { ++calls; return std::optional<int32_t>(5); }));
+  bridge->listeners().Add(sdk::DoAction([&](const std::string&, int32_t, bool, const std::string&) { ++calls; }));
+  bridge->listeners().Add(sdk::GetObjectAction([&](const std::string&, int32_t, const std::string&) { ++calls; return SdkObject(1); }));
   auto& call = *bridge->call;
   struct Case {
     std::string method;
@@ -142,8 +142,8 @@ TEST_F(AndroidCallTest, InvalidArgumentsAreLoggedAndAnsweredEmptyWithoutListener
 
 TEST_F(AndroidCallTest, EmptyKeysAreIgnoredQuietly) {
   int calls = 0;
-  bridge->addAction(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++calls; }));
-  bridge->addAction(sdk::GetStringAction([&](const std::string&, int32_t, const std::string&) { ++calls; return std::optional<std::string>("x"); }));
+  bridge->listeners().Add(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++calls; }));
+  bridge->listeners().Add(sdk::GetStringAction([&](const std::string&, int32_t, const std::string&) { ++calls; return std::optional<std::string>("x"); }));
   test::LogCapture log;
   test::Callback("on", {std::string(""), int32_t{1}, std::string("")});
   EXPECT_EQ(test::Callback("getString", {std::monostate{}, int32_t{1}, std::string("")}), ej::Value(std::string("")));
@@ -154,7 +154,7 @@ TEST_F(AndroidCallTest, EmptyKeysAreIgnoredQuietly) {
 
 TEST_F(AndroidCallTest, ListenerObjectsReachJavaAsThemselves) {
   SdkObject list = bridge->GetObject("list", 0, "q");
-  bridge->addAction(sdk::GetObjectAction([&](const std::string&, int32_t, const std::string&) { return list; }));
+  bridge->listeners().Add(sdk::GetObjectAction([&](const std::string&, int32_t, const std::string&) { return list; }));
   ej::Value back = test::Callback("getObject", {std::string("k"), int32_t{0}, std::string("")});
   ASSERT_TRUE(std::holds_alternative<ej::Object>(back));
   EXPECT_TRUE(std::get<ej::Object>(back).SameAs(*sdk::bridge::android::JavaObjectOf(list)));
@@ -162,11 +162,11 @@ TEST_F(AndroidCallTest, ListenerObjectsReachJavaAsThemselves) {
 
 TEST_F(AndroidCallTest, CallbacksFromJavaThreadsWhileTheMainThreadRegisters) {
   sdk::bridge::SdkTest::NeedLog = false;  // no log lines for thousands of calls
-  bridge->addAction(sdk::GetStringAction([](const std::string& k, int32_t n, const std::string&) {
+  bridge->listeners().Add(sdk::GetStringAction([](const std::string& k, int32_t n, const std::string&) {
     return std::optional<std::string>(k + ":" + std::to_string(n));
   }));
   std::atomic<int> onCalls{0};
-  bridge->addAction(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++onCalls; }));
+  bridge->listeners().Add(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++onCalls; }));
 
   constexpr int kThreads = 4, kCalls = 250;
   std::atomic<bool> done{false};
@@ -180,10 +180,10 @@ TEST_F(AndroidCallTest, CallbacksFromJavaThreadsWhileTheMainThreadRegisters) {
   // Meanwhile listeners come and go on this thread; the declining ones never change answers.
   int churn = 0;
   while (!done) {
-    sdk::ActionId a = bridge->addAction(sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
-    sdk::ActionId b = bridge->addAction(sdk::OnAction([](const std::string&, int32_t, const std::string&) {}));
-    bridge->removeGetStringAction(a);
-    bridge->removeOnAction(b);
+    sdk::ActionId a = bridge->listeners().Add(sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
+    sdk::ActionId b = bridge->listeners().Add(sdk::OnAction([](const std::string&, int32_t, const std::string&) {}));
+    bridge->listeners().Remove<sdk::GetStringAction>(a);
+    bridge->listeners().Remove<sdk::OnAction>(b);
     ++churn;
   }
   sdkSide.join();

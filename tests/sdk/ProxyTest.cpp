@@ -130,7 +130,7 @@ TEST_F(ProxyTest, RewardSequenceRunsPerListenerInOrder) {
     for (IBridge* b : {static_cast<IBridge*>(&desktop), static_cast<IBridge*>(&inert)}) {
         Calls calls;
         for (int n : {1, 2})
-            b->addAction(sdk::OnAction([&calls, n](const std::string& k, int32_t i, const std::string& s) {
+            b->listeners().Add(sdk::OnAction([&calls, n](const std::string& k, int32_t i, const std::string& s) {
                 EXPECT_EQ(s, "");
                 calls.emplace_back(n, k, i);
             }));
@@ -152,7 +152,7 @@ TEST_F(ProxyTest, RewardSequenceRunsPerListenerInOrder) {
 TEST_F(ProxyTest, FullScreenAdsFireShowAndClose) {
     for (IBridge* b : {static_cast<IBridge*>(&desktop), static_cast<IBridge*>(&inert)}) {
         Calls calls;
-        auto id = b->addAction(sdk::OnAction([&](const std::string& k, int32_t i, const std::string&) {
+        auto id = b->listeners().Add(sdk::OnAction([&](const std::string& k, int32_t i, const std::string&) {
             calls.emplace_back(1, k, i);
         }));
         bool shown = b->Is("ad_showOrLoadAd", 3, "");
@@ -163,7 +163,7 @@ TEST_F(ProxyTest, FullScreenAdsFireShowAndClose) {
         EXPECT_EQ(calls, (Calls{{1, "ad_onAdShow", 3}, {1, "ad_onAdClosed", 3}, {1, "ad_onAdShow", 5},
                                 {1, "ad_onAdClosed", 5}, {1, "ad_onAdShow", 6}, {1, "ad_onAdClosed", 6}}));
         EXPECT_EQ(b->GetInt("ad_fullAdTimes", 0, ""), 1);  // only showOrLoadAd counts
-        b->removeOnAction(id);
+        b->listeners().Remove<sdk::OnAction>(id);
         calls.clear();
         b->Do("ad_load2ShowReward", 1, false, "");
         EXPECT_TRUE(calls.empty());
@@ -174,10 +174,10 @@ TEST_F(ProxyTest, FullScreenAdsFireShowAndClose) {
 
 TEST_F(ProxyTest, ThrowingListenerIsLoggedAndAnswersEmpty) {
     int later = 0;
-    desktop.addAction(sdk::OnAction([](const std::string& k, int32_t, const std::string&) {
+    desktop.listeners().Add(sdk::OnAction([](const std::string& k, int32_t, const std::string&) {
         if (k == "ad_onAdShow") throw std::runtime_error("boom");
     }));
-    desktop.addAction(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++later; }));
+    desktop.listeners().Add(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++later; }));
     test::LogCapture log;
     EXPECT_FALSE(desktop.Is("ad_showAd", 1, ""));
     EXPECT_EQ(later, 2);  // other listeners still run

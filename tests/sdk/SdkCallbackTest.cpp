@@ -81,7 +81,7 @@ TEST_F(SdkCallbackTest, ListenersAndQueueUnderConcurrentCallbacks) {
     auto listener = sdk::OnAction([counter](const std::string&, int32_t, const std::string&) {
         sdk::utils::Loom::QueueOnMainThread([counter] { ++*counter; });
     });
-    bridge.addAction(listener);
+    bridge.listeners().Add(listener);
     std::vector<std::thread> threads;
     std::atomic<int> fired{0};
     for (int t = 0; t < 4; ++t)
@@ -92,9 +92,9 @@ TEST_F(SdkCallbackTest, ListenersAndQueueUnderConcurrentCallbacks) {
             }
         });
     for (int i = 0; i < 300; ++i) {
-        auto id = bridge.addAction(listener);
+        auto id = bridge.listeners().Add(listener);
         app().Step(1.0 / 60);
-        bridge.removeOnAction(id);
+        bridge.listeners().Remove<sdk::OnAction>(id);
     }
     for (auto& th : threads) th.join();
     Frames(3);

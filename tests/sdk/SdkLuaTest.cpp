@@ -57,7 +57,10 @@ TEST_F(SdkLuaTest, ScriptsReachKeysAnswersAndQueue) {
     EXPECT_EQ(Eval(lm, "return host.sdk.Sdk.IsEmptyPackage"), "false");
     EXPECT_EQ(Eval(lm, "return host.sdk.bridge.Mgr.GetBridgeName()"), "DefaultProxy");
     EXPECT_EQ(Eval(lm, "return host.sdk.Sdk.Is('ab_booleanValue', 0, 'fun_rate_switch')"), "true");
-    EXPECT_EQ(Eval(lm, "return host.sdk.Sdk.GetObject('x', 0, ''):ToString()"), "null");
+    // An answer of none is nil, so a script's `if obj then` holds only for a real answer.
+    EXPECT_EQ(Eval(lm, "return host.sdk.Sdk.GetObject('x', 0, '') == nil"), "true");
+    EXPECT_EQ(Eval(lm, "return host.sdk.bridge.Mgr.GetObject('x', 0, '') == nil"), "true");
+    EXPECT_EQ(Eval(lm, "if host.sdk.Sdk.GetObject('x', 0, '') then return 'object' end return 'none'"), "none");
     EXPECT_EQ(Eval(lm, "return host.sdk.bridge.SdkTest.GetTestBool('log', false)"), "false");
     lm->DoString("ran = false; host.sdk.utils.Loom.QueueOnMainThread(function() ran = true end, 0.5)", "loom");
     Frames(10);

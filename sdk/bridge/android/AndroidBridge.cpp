@@ -39,9 +39,15 @@ AndroidBridge::AndroidBridge() {
                   AndroidClass::_BridgeGetStringMethod, AndroidClass::_BridgeGetLongMethod,   AndroidClass::_BridgeGetFloatMethod,
                   AndroidClass::_BridgeGetDoubleMethod, AndroidClass::_BridgeGetObjectMethod};
   call = std::make_shared<AndroidCall>();
+  call->UseListeners(_listeners);
   AndroidCall::_imp = call;
   // The handshake must reach the SDK layer, else the bridge is unusable.
   Call(kSet, {std::string("game"), int32_t{0}, false, std::string(), call->javaObject()});
+}
+
+void AndroidBridge::UseListeners(std::shared_ptr<BridgeListeners> listeners) {
+  call->UseListeners(listeners);
+  IBridge::UseListeners(std::move(listeners));
 }
 
 SdkObject AndroidBridge::CallbackObject() const { return SdkObject(std::shared_ptr<void>(call), AndroidCall::kTypeName); }

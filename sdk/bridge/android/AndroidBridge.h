@@ -32,28 +32,8 @@ class AndroidBridge : public IBridge {
   double GetDouble(const std::string& key, int32_t intValue, const std::string& strValue) override;
   SdkObject GetObject(const std::string& key, int32_t intValue, const std::string& strValue) override;
 
-  ActionId addAction(OnAction action) override { return call->addAction(std::move(action)); }
-  void removeOnAction(ActionId id) override { call->removeOnAction(id); }
-  ActionId addAction(DoAction action) override { return call->addAction(std::move(action)); }
-  void removeDoAction(ActionId id) override { call->removeDoAction(id); }
-  ActionId addAction(IsAction action) override { return call->addAction(std::move(action)); }
-  void removeIsAction(ActionId id) override { call->removeIsAction(id); }
-  ActionId addAction(JumpAction action) override { return call->addAction(std::move(action)); }
-  void removeJumpAction(ActionId id) override { call->removeJumpAction(id); }
-  ActionId addAction(SetAction action) override { return call->addAction(std::move(action)); }
-  void removeSetAction(ActionId id) override { call->removeSetAction(id); }
-  ActionId addAction(GetIntAction action) override { return call->addAction(std::move(action)); }
-  void removeGetIntAction(ActionId id) override { call->removeGetIntAction(id); }
-  ActionId addAction(GetStringAction action) override { return call->addAction(std::move(action)); }
-  void removeGetStringAction(ActionId id) override { call->removeGetStringAction(id); }
-  ActionId addAction(GetLongAction action) override { return call->addAction(std::move(action)); }
-  void removeGetLongAction(ActionId id) override { call->removeGetLongAction(id); }
-  ActionId addAction(GetFloatAction action) override { return call->addAction(std::move(action)); }
-  void removeGetFloatAction(ActionId id) override { call->removeGetFloatAction(id); }
-  ActionId addAction(GetDoubleAction action) override { return call->addAction(std::move(action)); }
-  void removeGetDoubleAction(ActionId id) override { call->removeGetDoubleAction(id); }
-  ActionId addAction(GetObjectAction action) override { return call->addAction(std::move(action)); }
-  void removeGetObjectAction(ActionId id) override { call->removeGetObjectAction(id); }
+  // The callback object shares the registry.
+  void UseListeners(std::shared_ptr<BridgeListeners> listeners) override;
 
   // No-ops on Android.
   void IOS_SetIsHideIdfaReward(std::function<bool()>) override {}

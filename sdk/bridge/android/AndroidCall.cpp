@@ -16,8 +16,6 @@ std::shared_ptr<AndroidCall> AndroidCall::_imp;
 
 namespace {
 
-std::atomic<ActionId> g_nextId{1};
-
 enum Op { kOn, kDo, kIs, kJump, kSet, kGetInt, kGetString, kGetLong, kGetFloat, kGetDouble, kGetObject };
 const char* const kOpNames[] = {"On", "Do", "Is", "Jump", "Set", "GetInt", "GetString", "GetLong", "GetFloat", "GetDouble", "GetObject"};
 const char* const kCalledTags[] = {"[on]:", "[Do]:", "[Is]:", "[jump]:", "[set]:", "[getInt]:", "[getString]:", "[getLong]:",
@@ -84,8 +82,6 @@ std::optional<R> FirstAnswer(const Items& items, const A&... a) {
 
 }  // namespace
 
-ActionId AndroidCall::NextId() { return g_nextId++; }
-
 AndroidCall::AndroidCall()
     : _methodNames{AndroidClass::_ILaneOnMethod,        AndroidClass::_ILaneDoMethod,        AndroidClass::_ILaneIsMethod,
                    AndroidClass::_ILaneJumpMethod,      AndroidClass::_ILaneSetMethod,       AndroidClass::_ILaneGetIntMethod,
@@ -135,64 +131,65 @@ std::optional<ej::Value> AndroidCall::Invoke(const std::string& method, const st
     return Empty(op);
   }
 
+  const auto registry = listeners();
   switch (op) {
     case kOn: {
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined);
-      const auto items = _onActions.Snapshot();  // alive for the whole walk
+      const auto items = registry->Get<OnAction>();  // alive for the whole walk
       for (const auto& [id, listener] : *items) listener(key, intValue, str);
       return ej::Value(std::monostate{});
     }
     case kDo: {
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined);
-      const auto items = _doActions.Snapshot();  // alive for the whole walk
+      const auto items = registry->Get<DoAction>();  // alive for the whole walk
       for (const auto& [id, listener] : *items) listener(key, intValue, boolValue, str);
       return ej::Value(std::monostate{});
     }
     case kSet: {
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined);
       SdkObject any = args.size() > 4 ? FromJava(args[4]) : SdkObject();
-      const auto items = _setActions.Snapshot();  // alive for the whole walk
+      const auto items = registry->Get<SetAction>();  // alive for the whole walk
       for (const auto& [id, listener] : *items) listener(key, intValue, boolValue, str, any);
       return ej::Value(std::monostate{});
     }
     case kIs: {
-      bool r = FirstAnswer<bool>(*_isActions.Snapshot(), key, intValue, str).value_or(false);
+      bool r = FirstAnswer<bool>(*registry->Get<IsAction>(), key, intValue, str).value_or(false);
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kJump: {
-      bool r = FirstAnswer<bool>(*_jumpActions.Snapshot(), key, str, intValue).value_or(false);
+      bool r = FirstAnswer<bool>(*registry->Get<JumpAction>(), key, str, intValue).value_or(false);
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kGetInt: {
-      int32_t r = FirstAnswer<int32_t>(*_getIntActions.Snapshot(), key, intValue, str).value_or(0);
+      int32_t r = FirstAnswer<int32_t>(*registry->Get<GetIntAction>(), key, intValue, str).value_or(0);
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kGetString: {
-      std::string r = FirstAnswer<std::string>(*_getStringActions.Snapshot(), key, intValue, str).value_or("");
+      std::string r = FirstAnswer<std::string>(*registry->Get<GetStringAction>(), key, intValue, str).value_or("");
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kGetLong: {
-      int64_t r = FirstAnswer<int64_t>(*_getLongActions.Snapshot(), key, intValue, str).value_or(0);
+      int64_t r = FirstAnswer<int64_t>(*registry->Get<GetLongAction>(), key, intValue, str).value_or(0);
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kGetFloat: {
-      float r = FirstAnswer<float>(*_getFloatActions.Snapshot(), key, intValue, str).value_or(0.0f);
+      float r = FirstAnswer<float>(*registry->Get<GetFloatAction>(), key, intValue, str).value_or(0.0f);
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kGetDouble: {
-      double r = FirstAnswer<double>(*_getDoubleActions.Snapshot(), key, intValue, str).value_or(0.0);
+      double r = FirstAnswer<double>(*registry->Get<GetDoubleAction>(), key, intValue, str).value_or(0.0);
       SdkLog::Log("Called", kCalledTags[op], key, "--", joined, "=>", r);
       return ej::Value(r);
     }
     case kGetObject: {
       SdkObject r;
-      const auto items = _getObjectActions.Snapshot();  // alive for the whole walk
+      const auto items = registry->Get<GetObjectAction>();  // alive for the whole walk
       for (const auto& [id, listener] : *items) {
         r = listener(key, intValue, str);
         if (!r.IsNone()) break;

@@ -32,7 +32,7 @@ TEST(RecordsTest, FreshRecordsSaveEmptyWithKeysInOrder) {
   EXPECT_EQ(Save(SRedeemRecordData{}),
             R"({"id":0,"createTime1":0,"createTime2":0,"createTime3":0,"createTime4":0,"queueRatio":0.0,)"
             R"("redeemId":0,"cashValue":0.0,"state":0,"failedTime":0,"createTime":0,"activityId":0,"cashApp":"",)"
-            R"("account":"","userName":"","costType":0,"target":0.0,"redState":0,"mode":1,"verifyDay":0,)"
+            R"("account":"","userName":null,"costType":0,"target":0.0,"redState":0,"mode":1,"verifyDay":0,)"
             R"("queueId":0,"showWay":0,"limitBonusId":0,"taskList":null})");
   EXPECT_STREQ(SRedeemData::FullTypeName, "SRedeem.SRedeemData");
   EXPECT_STREQ(SRedeemExtraData::FullTypeName, "SRedeem.SRedeemExtraData");
@@ -106,9 +106,20 @@ TEST(RecordsTest, LimitBonusCashValueIsWrittenButRecomputedOnLoad) {
 TEST(RecordsTest, NullMembersKeepDefaults) {
   auto r = Load<SRedeemRecordData>(R"({"id":3,"userName":null,"taskList":null,"account":"x"})");
   EXPECT_EQ(r.id, 3);
-  EXPECT_EQ(r.userName, "");
+  EXPECT_EQ(r.userName, std::nullopt);
   EXPECT_TRUE(r.taskList.empty());
   EXPECT_EQ(r.account, "x");
+}
+
+TEST(RecordsTest, AMissingHolderNameIsSavedAsNullAndAnEmptyOneIsKept) {
+  SRedeemRecordData r;
+  EXPECT_NE(Save(r).find(R"("userName":null,)"), std::string::npos);
+  for (const char* stored : {R"("userName":null)", R"("userName":"")", R"("userName":"Pat")"}) {
+    const std::string text = Save(Load<SRedeemRecordData>(std::string("{") + stored + "}"));
+    EXPECT_NE(text.find(std::string(stored) + ","), std::string::npos) << text;
+  }
+  EXPECT_EQ(SRedeemRecordData::HolderName(""), std::nullopt);
+  EXPECT_EQ(SRedeemRecordData::HolderName("Pat"), "Pat");
 }
 
 // A stored text of the wrong shape throws, so the record store keeps it aside and starts fresh.
@@ -121,6 +132,7 @@ TEST(RecordsTest, WrongTypesFailTheWholeLoad) {
       R"({"recordList":[{"id":3000000000}]})",
       R"({"recordList":[{"taskList":[[1,2,3]]}]})",
       R"({"recordList":[{"account":5}]})",
+      R"({"recordList":[{"userName":5}]})",
       R"({"payAccounts":{"PayPal":1}})",
       R"({"globalRecordId":true})",
   };

@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 #include <httplib.h>
 
+#include <atomic>
+#include <functional>
+#include <utility>
+
 #include "PayoutFixture.h"
 #include "currency/PayApp.h"
 #include "net/api/ApiServerFixture.h"
@@ -366,6 +370,92 @@ TEST_F(AutoCashTest, StatusAnswersWithoutAUsableAnswerAndQueuedRecordsChangeNoth
     datas[kItemA] = *presenter->GetRecordData(queued);
     autoCash().OnRecordCallback(empty, datas, false);
     EXPECT_EQ(State(queued), settled);
+  }
+}
+
+// Status requests per route: each route's answer settles its own records, whatever happens to
+// the other route's request, and a failed request never stops the next one.
+class StatusRouteTest : public AutoCashTest {
+ protected:
+  void SetUp() override {
+    AutoCashTest::SetUp();
+    engine::Settings::Set("sdk.test_host", api.base());
+    engine::Settings::Set("net.api.public_key_xml", test::ApiTestKey().PublicXml());
+    Lua("game:SetCash(100000)");
+    Start(Config());
+  }
+  // Answers the history route whose path contains `route` with `answer` (status and body).
+  void AnswerHistory(std::function<std::pair<int, std::string>(const std::string& path)> answer) {
+    api.SetAnswer([answer](const test::ApiArrival& a, httplib::Response& res) {
+      auto [status, body] = answer(a.path);
+      res.status = status;
+      res.set_content(body, "text/plain");
+    });
+  }
+  static std::string Statuses(const std::string& entries) {
+    return test::SealAnswer(R"({"status":"success","response_data":[)" + entries + "]}");
+  }
+  void AskStatus() {
+    presenter->PostRequestRecord();
+    ASSERT_GT(autoCash().recordRequestsInFlight(), 0) << "a status request went out";
+    ASSERT_TRUE(StepUntil([&] { return autoCash().recordRequestsInFlight() == 0; }));
+    EXPECT_FALSE(autoCash().isRequestingRecord);
+  }
+  size_t Asked(const char* route) {
+    size_t n = 0;
+    for (const auto& a : api.arrivals())
+      if (a.path == std::string("/vgs-payment/v1.0/wrapper/") + route + "/history") ++n;
+    return n;
+  }
+  test::ApiServer api;
+};
+
+TEST_F(StatusRouteTest, OnlyOtherAppsSubmittingKeepsStatusRequestsFlowing) {
+  const int id = Redeem(kItemB, PayApp::GCASH, "09171234567");
+  Restart(Config());  // Submitting, no longer queued
+  std::atomic<int> asked{0};
+  AnswerHistory([&asked](const std::string&) {
+    return std::pair{200, Statuses(++asked == 1 ? R"({"acId":102,"status":3})" : R"({"acId":102,"status":1})")};
+  });
+  AskStatus();
+  EXPECT_EQ(State(id), SRedeemState::Submitting);
+  AskStatus();
+  EXPECT_EQ(State(id), SRedeemState::ProcessFinish);
+  EXPECT_EQ(Asked("payermax"), 2u);
+  EXPECT_EQ(Asked("pagsmile"), 0u);
+}
+
+TEST_F(StatusRouteTest, AFailedPayPalStatusRequestStopsNothing) {
+  struct Case {
+    const char* name;
+    int status;
+    std::string body;
+  } failures[] = {
+      {"bad gateway", 502, ""},
+      {"does not decrypt", 200, "!!"},
+      {"service error", 200, test::SealAnswer(R"({"status":"fail","error_code":3012,"error":"busy"})")},
+  };
+  for (const auto& c : failures) {
+    SCOPED_TRACE(c.name);
+    Lua("game:SetCash(100000); game.costs = {}");
+    Fresh(Config());
+    const int paypal = Redeem(kItemA, PayApp::PayPal);
+    const int other = Redeem(kItemB, PayApp::GCASH, "09171234567");
+    Restart(Config());
+    std::atomic<bool> paypalDown{true};
+    AnswerHistory([&paypalDown, status = c.status, body = c.body](const std::string& path) {
+      if (path.find("pagsmile") != std::string::npos) {
+        if (paypalDown) return std::pair{status, body};
+        return std::pair{200, Statuses(R"({"acId":101,"status":1})")};
+      }
+      return std::pair{200, Statuses(R"({"acId":102,"status":1})")};
+    });
+    AskStatus();
+    EXPECT_EQ(State(paypal), SRedeemState::Submitting) << "no usable answer changes nothing";
+    EXPECT_EQ(State(other), SRedeemState::ProcessFinish) << "the other route's answer still settles";
+    paypalDown = false;
+    AskStatus();
+    EXPECT_EQ(State(paypal), SRedeemState::ProcessFinish);
   }
 }
 

@@ -29,6 +29,22 @@ TEST_F(RecordsTest, ItemWithoutTasksIsPaidAtOnceAndRaisesCashOutThenQueue) {
   EXPECT_TRUE(NextFrameEvents().empty());
 }
 
+// Without a holder name on file the record keeps none (saved as null); with one it keeps it.
+TEST_F(RecordsTest, TheHolderNameIsNullWhenNoneIsOnFile) {
+  Lua("game:SetCash(5)");
+  Start(json{{"itemList", {Item(1, 1, 1.0, 1.0), Item(2, 1, 1.0, 1.0)}}});
+  ASSERT_EQ(Redeem(1), Code::Ok);
+  presenter->data().payUseNames["GCASH"] = "Ana Cruz";
+  ASSERT_EQ(Redeem(2, 0, "09171234567", currency::PayApp::GCASH), Code::Ok);
+  const auto& records = presenter->data().recordList;
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(records[0].userName, std::nullopt);
+  EXPECT_EQ(records[1].userName, "Ana Cruz");
+  const std::string saved = nlohmann::ordered_json(presenter->data()).dump();
+  EXPECT_NE(saved.find(R"("userName":null)"), std::string::npos) << saved;
+  EXPECT_NE(saved.find(R"("userName":"Ana Cruz")"), std::string::npos);
+}
+
 TEST_F(RecordsTest, VerificationEndsExactlyAfterItsDays) {
   Lua("game:SetCash(5)");
   auto item = Item(1, 1, 1.0, 1.0);

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "BundleFixture.h"
+#include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
 
 using namespace engine;
@@ -107,6 +108,73 @@ TEST_F(Bundle, SubAssetsAndAllAssets) {
   auto all = b->LoadAllAssets();
   EXPECT_EQ(names(all), b->GetAllAssetNames());
   EXPECT_EQ(all[0], b->LoadAsset(all[0]->name));
+}
+
+// A bundle whose index holds exactly the given entries, sealed like the writer does but without
+// its checks (what a hostile or broken packer could produce).
+std::string SealUnchecked(const std::string& name, const std::vector<BundleEntry>& entries) {
+  auto le = [](std::string& out, uint64_t v, int n) {
+    for (int i = 0; i < n; ++i) out.push_back(static_cast<char>((v >> (8 * i)) & 0xff));
+  };
+  std::string index;
+  le(index, entries.size(), 4);
+  uint64_t bodySize = 0;
+  for (const auto& e : entries) {
+    le(index, e.name.size(), 2);
+    index += e.name;
+    le(index, e.type.size(), 1);
+    index += e.type;
+    le(index, e.bytes.size(), 8);
+    bodySize += e.bytes.size() + 16;
+  }
+  bodySize += index.size() + 16;
+  const std::string nonce = "0123456789ab";
+  std::string file = "RHAB";
+  le(file, 1, 2);
+  le(file, 0, 2);
+  le(file, name.size(), 2);
+  file += name + nonce;
+  le(file, index.size(), 4);
+  le(file, bodySize, 8);
+  const std::string aad = file;
+  file.append(64, '\0');
+  auto seal = [&](const std::string& plain, uint32_t segment) {
+    std::string n = nonce;
+    for (int i = 0; i < 4; ++i) n[11 - i] = static_cast<char>(n[11 - i] ^ ((segment >> (8 * i)) & 0xff));
+    auto sealed = crypto::AesGcmEncrypt(kBundleKey, n, plain, aad);
+    EXPECT_TRUE(sealed);
+    if (sealed) file += sealed->ciphertext + sealed->tag;
+  };
+  seal(index, 0);
+  for (size_t i = 0; i < entries.size(); ++i) seal(entries[i].bytes, static_cast<uint32_t>(i + 1));
+  return file;
+}
+
+// Entries outside the format are refused by the reader, and the writer does not make them.
+TEST_F(Bundle, EntriesOutsideTheFormatAreRefused) {
+  struct Case {
+    const char* what;
+    BundleEntry entry;
+    const char* readError;
+  } cases[] = {
+      {"unknown type", {"setup.exe", "exe", "MZ"}, "malformed index (unknown entry type)"},
+      {"type in capitals", {"a.txt", "TEXT", "x"}, "malformed index (unknown entry type)"},
+      {"NUL in a name", {std::string("a.txt\0.lua", 10), "text", "x"}, "malformed index (NUL byte in an entry name)"},
+  };
+  ASSERT_TRUE(AssetBundle::LoadFromMemory(SealUnchecked("ok", {{"a.txt", "text", "x"}})))
+      << "the hand-sealed form itself is valid";
+  AssetBundle::UnloadAllAssetBundles(true);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    test::LogCapture log;
+    EXPECT_FALSE(AssetBundle::LoadFromMemory(SealUnchecked("bad", {{"ok.txt", "text", "y"}, c.entry})));
+    EXPECT_TRUE(log.Contains(std::string("AssetBundle->Failed to load 'bad': ") + c.readError, LogType::Error))
+        << (log.entries().empty() ? "" : log.entries().back().text);
+    engine::BundleWriter w("bad");
+    std::string error;
+    EXPECT_FALSE(w.Add(c.entry, &error));
+    EXPECT_FALSE(error.empty());
+  }
 }
 
 TEST_F(Bundle, OpenFailuresAreClearErrors) {

@@ -116,6 +116,11 @@ inline void RegisterFixture(engine::lua::Api& api) {
   api.Enum<Mood>("test.Mood", {{"Calm", 0}, {"Angry", 1}});
   api.Enum<Size>("test.Animal.Size", {{"Small", 1}, {"Big", 200}});
   api.Function("test.util.Add", [](int a, int b) { return a + b; }, {"a", "b"});
+  api.Function("test.util.Join", [](const std::string& sep, engine::lua::Rest<int> values) {
+    std::string out;
+    for (size_t i = 0; i < values.values.size(); ++i) out += (i ? sep : "") + std::to_string(values.values[i]);
+    return out;
+  }, {"sep", "..."});
 }
 
 class LuaTest : public ::testing::Test {

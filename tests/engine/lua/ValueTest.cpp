@@ -67,6 +67,23 @@ TEST_F(ValueTest, OptionalsVectorsAndMaps) {
   }
 }
 
+// A last parameter that takes the remaining arguments: each is checked, errors name its position.
+TEST_F(ValueTest, RestArgumentsAreEachCheckedInPlace) {
+  EXPECT_EQ(Eval<std::string>("return host.test.util.Join(',')"), "");
+  EXPECT_EQ(Eval<std::string>("return host.test.util.Join(',', 1, 2, 3)"), "1,2,3");
+  for (const auto& [args, error] : std::vector<std::pair<std::string, std::string>>{
+           {"',', 1, 'x'", "bad argument #3 to 'Join' (integer expected, got string)"},
+           {"',', 1, 2, nil", "bad argument #4 to 'Join' (integer expected, got nil)"},
+           {"',', 1.5", "bad argument #2 to 'Join' (integer expected, got number 1.5)"}}) {
+    try {
+      Eval("return host.test.util.Join(" + args + ")");
+      ADD_FAILURE() << "accepted " << args;
+    } catch (const LuaError& e) {
+      EXPECT_NE(e.message().find(error), std::string::npos) << e.message();
+    }
+  }
+}
+
 // The integer rule for int parameters of bound functions.
 TEST_F(ValueTest, IntegerArgumentsAcceptOnlyExactIntegersInRange) {
   struct Case {

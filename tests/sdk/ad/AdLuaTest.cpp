@@ -59,6 +59,46 @@ TEST_F(AdLuaTest, ScriptsDriveARewardedPlacement) {
     EXPECT_EQ(Eval(lm, "return video:LogTag()"), "[RewardAd,name:video,pId:3]");
 }
 
+// Filters passed one by one join the chain as a table of them does; anything else is refused.
+TEST_F(AdLuaTest, FiltersArePassedOneByOneOrAsATable) {
+    lm->DoString(R"(
+        local ad = host.sdk.ad
+        vip = true
+        local function Vip() return ad.filter.AdFilterVip.New(function() return vip end) end
+        one = ad.position.FullAd.New("one", 1)
+        chained = one:AddAdFilter(Vip(), ad.filter.AdFilterFirstNoShow.New("one", nil, 0, false))
+        listed = ad.position.FullAd.New("listed", 2):AddAdFilter({ Vip() })
+        none = ad.position.FullAd.New("none", 3):AddAdFilter()
+    )", "filters");
+    EXPECT_EQ(Eval(lm, "return one:CheckFilter4Show()"), "false") << "a VIP filter on refuses";
+    EXPECT_EQ(Eval(lm, "return listed:CheckFilter4Show()"), "false");
+    EXPECT_EQ(Eval(lm, "return none:CheckFilter4Show()"), "true");
+    EXPECT_EQ(Eval(lm, "return rawequal(chained, one)"), "true") << "the placement is returned";
+    EXPECT_EQ(Eval(lm, "vip = false; return one:CheckFilter4Show()"), "true");
+
+    struct Case {
+        const char* args;
+        const char* error;
+    } cases[] = {
+        {"3", "bad argument #1 to 'AddAdFilter' (host.sdk.ad.filter.IAdFilter expected, got number 3)"},
+        {"host.sdk.ad.filter.AdFilterVip.New(function() return true end), 'x'",
+         "bad argument #2 to 'AddAdFilter' (host.sdk.ad.filter.IAdFilter expected, got string)"},
+        {"host.sdk.ad.filter.AdFilterVip.New(function() return true end), nil",
+         "bad argument #2 to 'AddAdFilter' (host.sdk.ad.filter.IAdFilter expected, got nil)"},
+        {"{ 1 }", "bad argument #1 to 'AddAdFilter' (element #1: host.sdk.ad.filter.IAdFilter expected, got number 1)"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.args);
+        try {
+            lm->DoString(std::string("local p = host.sdk.ad.position.FullAd.New('bad', 4)\n"
+                                     "p:AddAdFilter(") + c.args + ")\nbad = p", "bad");
+            ADD_FAILURE() << "no error";
+        } catch (const engine::lua::LuaError& e) {
+            EXPECT_NE(std::string(e.what()).find(c.error), std::string::npos) << e.what();
+        }
+    }
+}
+
 // Each presenter event subscribes to the scripts' event of the same kind.
 TEST_F(AdLuaTest, PresenterSubscribesToTheScriptsAdEvents) {
     lm->DoString(R"(

@@ -1,6 +1,6 @@
 #pragma once
 // A desktop bridge that records every Do/Is/Get call, answers from a per-test table and keeps
-// its own OnAction listeners so that tests fire SDK callbacks themselves.
+// lets tests fire the SDK layer's callbacks to the OnAction listeners themselves.
 #include <map>
 #include <memory>
 #include <mutex>
@@ -10,6 +10,7 @@
 
 #include "../SdkFixture.h"
 #include "sdk/bridge/DefaultProxy.h"
+#include "sdk/bridge/Mgr.h"
 
 namespace test {
 
@@ -30,7 +31,6 @@ public:
         std::map<std::string, float> floats;
         std::map<std::string, std::string> strings;
         std::map<std::string, int64_t> longs;
-        std::vector<std::pair<sdk::ActionId, sdk::OnAction>> listeners;
         sdk::ActionId nextId = 1;
     };
     static Script& S() {
@@ -46,18 +46,13 @@ public:
         s.floats.clear();
         s.strings.clear();
         s.longs.clear();
-        s.listeners.clear();
         engine::Platform::Set(engine::RuntimePlatform::Android);
         sdk::bridge::SetAndroidBridgeFactory([] { return std::make_unique<RecordingBridge>(); });
     }
     // The SDK layer's callback On(key, position, str) to every listener.
     static void Fire(const std::string& key, int32_t position, const std::string& str = "") {
-        std::vector<std::pair<sdk::ActionId, sdk::OnAction>> copy;
-        {
-            std::lock_guard l(S().lock);
-            copy = S().listeners;
-        }
-        for (auto& [id, a] : copy) a(key, position, str);
+        const auto listeners = sdk::bridge::Mgr::Listeners().Get<sdk::OnAction>();
+        for (const auto& [id, a] : *listeners) a(key, position, str);
     }
     static std::vector<BridgeCall> Calls(const std::string& key = "") {
         std::lock_guard l(S().lock);
@@ -67,8 +62,7 @@ public:
         return out;
     }
     static size_t ListenerCount() {
-        std::lock_guard l(S().lock);
-        return S().listeners.size();
+        return sdk::bridge::Mgr::Listeners().Count<sdk::OnAction>();
     }
     static void ClearCalls() {
         std::lock_guard l(S().lock);
@@ -100,17 +94,6 @@ public:
         Record("GetLong", k, i, false, s);
         return Find(S().longs, k, s, int64_t{-1});
     }
-    sdk::ActionId addAction(sdk::OnAction a) override {
-        std::lock_guard l(S().lock);
-        sdk::ActionId id = S().nextId++;
-        S().listeners.emplace_back(id, std::move(a));
-        return id;
-    }
-    void removeOnAction(sdk::ActionId id) override {
-        std::lock_guard l(S().lock);
-        std::erase_if(S().listeners, [id](const auto& e) { return e.first == id; });
-    }
-
 private:
     static void Record(const char* op, const std::string& k, int32_t i, bool b, const std::string& s) {
         std::lock_guard l(S().lock);

@@ -1,18 +1,20 @@
 #pragma once
-// Strict JSON member reading for the cash-out records: a missing or null member keeps its
-// default, a member of the wrong type throws nlohmann::json::type_error (the caller decides
-// whether that makes the whole text absent or kept aside).
+// Strict member reading and writing for records declared with S_JSON_RECORD_STRICT: a missing or
+// null member keeps its value, a member of the wrong type throws nlohmann::json::type_error
+// naming the member (the caller decides whether that makes the whole text absent or kept aside).
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <optional>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
-namespace SRedeem::json_detail {
+namespace Master::json_strict {
 
 using ojson = nlohmann::ordered_json;
 
@@ -26,7 +28,16 @@ template <class T>
 struct IsVector<std::vector<T>> : std::true_type {};
 
 template <class T>
-void ReadValue(const ojson& v, T& out, const char* key);
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+
+// A string-keyed map that keeps insertion order (nlohmann::ordered_map and types built on it).
+template <class T, class = void>
+struct IsStringMap : std::false_type {};
+template <class T>
+struct IsStringMap<T, std::void_t<typename T::key_type, typename T::mapped_type>>
+    : std::is_same<typename T::key_type, std::string> {};
 
 template <class T>
 void ReadInteger(const ojson& v, T& out, const char* key) {
@@ -55,6 +66,7 @@ void ReadInteger(const ojson& v, T& out, const char* key) {
   Fail(std::string(key) + " must be a number");
 }
 
+// Reads one value; `key` names the member in errors.
 template <class T>
 void ReadValue(const ojson& v, T& out, const char* key) {
   if constexpr (std::is_same_v<T, bool>) {
@@ -72,6 +84,14 @@ void ReadValue(const ojson& v, T& out, const char* key) {
   } else if constexpr (std::is_same_v<T, std::string>) {
     if (!v.is_string()) Fail(std::string(key) + " must be a string");
     out = v.get<std::string>();
+  } else if constexpr (IsOptional<T>::value) {
+    if (v.is_null()) {
+      out.reset();
+      return;
+    }
+    typename T::value_type value{};
+    ReadValue(v, value, key);
+    out = std::move(value);
   } else if constexpr (IsVector<T>::value) {
     if (!v.is_array()) Fail(std::string(key) + " must be an array");
     T list;
@@ -82,6 +102,15 @@ void ReadValue(const ojson& v, T& out, const char* key) {
       list.push_back(std::move(item));
     }
     out = std::move(list);
+  } else if constexpr (IsStringMap<T>::value) {
+    if (!v.is_object()) Fail(std::string(key) + " must be an object");
+    T m;
+    for (auto e = v.begin(); e != v.end(); ++e) {
+      typename T::mapped_type value{};
+      ReadValue(e.value(), value, key);
+      m[e.key()] = std::move(value);
+    }
+    out = std::move(m);
   } else {
     if (!v.is_object()) Fail(std::string(key) + " must be an object");
     from_json(v, out);
@@ -96,28 +125,6 @@ void Read(const ojson& j, const char* key, T& out) {
   ReadValue(*it, out, key);
 }
 
-// A string -> T object member with insertion order kept.
-template <class Map>
-void ReadMap(const ojson& j, const char* key, Map& out) {
-  auto it = j.find(key);
-  if (it == j.end() || it->is_null()) return;
-  if (!it->is_object()) Fail(std::string(key) + " must be an object");
-  Map m;
-  for (auto e = it->begin(); e != it->end(); ++e) {
-    typename Map::mapped_type value{};
-    ReadValue(e.value(), value, key);
-    m[e.key()] = std::move(value);
-  }
-  out = std::move(m);
-}
-
-template <class Map>
-ojson WriteMap(const Map& m) {
-  ojson o = ojson::object();
-  for (const auto& [k, v] : m) o[k] = v;
-  return o;
-}
-
 // A float written with its shortest decimal form (0.3f as 0.3).
 inline double FloatForJson(float f) {
   if (!std::isfinite(f)) return 0.0;
@@ -128,8 +135,34 @@ inline double FloatForJson(float f) {
   return d;
 }
 
+// One member as JSON: floats in their shortest form, an empty optional as null, maps in
+// insertion order; everything else through its to_json.
+template <class T>
+ojson Write(const T& v) {
+  if constexpr (std::is_same_v<T, float>) {
+    return FloatForJson(v);
+  } else if constexpr (IsOptional<T>::value) {
+    return v ? Write(*v) : ojson();
+  } else if constexpr (IsStringMap<T>::value) {
+    ojson o = ojson::object();
+    auto& members = o.get_ref<ojson::object_t&>();
+    for (const auto& [k, value] : v) members.emplace_back(k, Write(value));
+    return o;
+  } else {
+    return ojson(v);
+  }
+}
+
 inline void CheckObject(const ojson& j, const char* type) {
   if (!j.is_object()) Fail(std::string(type) + " must be an object");
 }
 
-}  // namespace SRedeem::json_detail
+// Hooks a record may declare (in its own namespace, before its S_JSON_RECORD_STRICT line) for
+// what its member list cannot say: checks and repairs after reading, derived or null members
+// after writing.
+template <class T>
+void JsonRecordLoaded(T&) {}
+template <class T>
+void JsonRecordSaved(ojson&, const T&) {}
+
+}  // namespace Master::json_strict
