@@ -7,6 +7,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
+#include "framework/SUtil.h"
 #include "host/GameMaster.h"
 
 using engine::Debug;
@@ -331,7 +332,11 @@ engine::Routine LoadManager::LoadConfigRoutine(std::function<void()> finish) {
         _configAssetBundles.erase(it);
       }
     }
-    auto config = LoadAssetBundle(kConfigBundle);
+    // A game without bundle dependencies ships no configuration bundle: not an error.
+    std::error_code ec;
+    const bool present = std::filesystem::exists(GetAssetBundlePath(kConfigBundle), ec);
+    if (!present && SUtil::IsLog) Debug::Log("LoadManager->no " + std::string(kConfigBundle) + ": no bundle dependencies");
+    auto config = present ? LoadAssetBundle(kConfigBundle) : nullptr;
     if (config) {
       _configAssetBundles["config.abpack"] = config;
       auto request = config->LoadAssetAsync("dependencies");
