@@ -135,6 +135,10 @@ function HotUpdate.Update(opts)
       host.engine.Debug.LogWarning("HotUpdate->" .. group .. ": no version file (" .. tostring(err) ..
         "), running the content already downloaded")
       Load(LocalKeys())
+    elseif opts.luaBundles then
+      host.engine.Debug.LogWarning("HotUpdate->" .. group .. ": no version file (" .. tostring(err) ..
+        "), loading the packaged Lua bundles")
+      Load(opts.luaBundles)
     else
       Done(false, "no version file (" .. tostring(err) .. ") and no local copy")
     end
