@@ -45,9 +45,8 @@ std::string GameMaster::BuiltInEnterGate() {
 }
 
 std::string GameMaster::BuiltInEnterGateChunkName() {
-  if (!EnterGateOverride().empty()) return EnterGateOverrideChunk().empty() ? "EnterGate" : EnterGateOverrideChunk();
-  auto asset = engine::Resources::Load("EnterGate");
-  return asset ? "@" + asset->path : "EnterGate";
+  if (!EnterGateOverride().empty() && !EnterGateOverrideChunk().empty()) return EnterGateOverrideChunk();
+  return "EnterGate";
 }
 
 namespace {
@@ -134,8 +133,8 @@ void GameMaster::Start() {
 }
 
 engine::Routine GameMaster::Init() {
-  // The fetched script is "EnterGate"; a built-in one is named by its file, so that errors
-  // read path:line.
+  // The start-up script runs as chunk "EnterGate"; one given as a file (the runner's
+  // --enter-gate) is named by its path, so that errors read path:line.
   std::string chunkName = "EnterGate";
   if (!gameConfig.useLocalAb) {
     co_await RequestEnterGateString(chunkName);
