@@ -76,6 +76,12 @@ TEST(ReadmeWalkthroughTest, StartAGameThenShipSignedUpdates) {
   EXPECT_TRUE(Has(run3, "HotUpdate->game: Lua bundle game/lua.abpack did not load")) << run3;
   EXPECT_FALSE(Has(run3, "game.main: Hello")) << run3;
   EXPECT_TRUE(Has(out, "refused, exit code 1")) << out;
+
+  // The next start finds the group up to date and downloads nothing (and still refuses it).
+  EXPECT_EQ(Sh("cd " + dir.path() + " && build/app/reelhost --config ship/reelhost.toml > ship/run4.log 2>&1"), 1);
+  const std::string run4 = test::ReadAll(dir / "ship/run4.log");
+  EXPECT_TRUE(Has(run4, "HotUpdate->game is up to date (version 3)")) << run4;
+  EXPECT_FALSE(Has(run4, "to download")) << run4;
 }
 
 }  // namespace
