@@ -7,7 +7,6 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
-#include "framework/SUtil.h"
 #include "host/GameMaster.h"
 
 using engine::Debug;
@@ -335,7 +334,6 @@ engine::Routine LoadManager::LoadConfigRoutine(std::function<void()> finish) {
     // A game without bundle dependencies ships no configuration bundle: not an error.
     std::error_code ec;
     const bool present = std::filesystem::exists(GetAssetBundlePath(kConfigBundle), ec);
-    if (!present && SUtil::IsLog) Debug::Log("LoadManager->no " + std::string(kConfigBundle) + ": no bundle dependencies");
     auto config = present ? LoadAssetBundle(kConfigBundle) : nullptr;
     if (config) {
       _configAssetBundles["config.abpack"] = config;
