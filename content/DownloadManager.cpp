@@ -1,5 +1,7 @@
 #include "content/DownloadManager.h"
 
+#include "engine/base/Settings.h"
+
 #include <chrono>
 #include <cmath>
 #include <cstdio>
@@ -12,6 +14,7 @@
 #include "content/StaticData.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Platform.h"
+#include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
 #include "engine/core/Time.h"
 #include "engine/crypto/Base64.h"
@@ -105,7 +108,7 @@ VersionEntries VersionEntries::FromMap(const std::map<std::string, std::string>&
 
 DownloadManager* DownloadManager::instance = nullptr;
 
-DownloadManager::DownloadManager() {
+DownloadManager::DownloadManager() : ftp(engine::Settings::GetString("content.url", "http://127.0.0.1:8700/cdn/")) {
   if (!engine::Object::IsAlive(instance)) instance = this;
 }
 

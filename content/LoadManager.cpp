@@ -331,7 +331,10 @@ engine::Routine LoadManager::LoadConfigRoutine(std::function<void()> finish) {
         _configAssetBundles.erase(it);
       }
     }
-    auto config = LoadAssetBundle(kConfigBundle);
+    // A game without bundle dependencies ships no configuration bundle: not an error.
+    std::error_code ec;
+    const bool present = std::filesystem::exists(GetAssetBundlePath(kConfigBundle), ec);
+    auto config = present ? LoadAssetBundle(kConfigBundle) : nullptr;
     if (config) {
       _configAssetBundles["config.abpack"] = config;
       auto request = config->LoadAssetAsync("dependencies");

@@ -28,13 +28,25 @@ std::string& EnterGateOverride() {
   static std::string text;
   return text;
 }
+std::string& EnterGateOverrideChunk() {
+  static std::string name;
+  return name;
+}
 }  // namespace
 
-void GameMaster::SetBuiltInEnterGate(std::string text) { EnterGateOverride() = std::move(text); }
+void GameMaster::SetBuiltInEnterGate(std::string text, std::string chunkName) {
+  EnterGateOverride() = std::move(text);
+  EnterGateOverrideChunk() = std::move(chunkName);
+}
 
 std::string GameMaster::BuiltInEnterGate() {
   if (!EnterGateOverride().empty()) return EnterGateOverride();
   return engine::Resources::LoadText("EnterGate").value_or("");
+}
+
+std::string GameMaster::BuiltInEnterGateChunkName() {
+  if (!EnterGateOverride().empty() && !EnterGateOverrideChunk().empty()) return EnterGateOverrideChunk();
+  return "EnterGate";
 }
 
 namespace {
@@ -121,25 +133,30 @@ void GameMaster::Start() {
 }
 
 engine::Routine GameMaster::Init() {
+  // The start-up script runs as chunk "EnterGate"; one given as a file (the runner's
+  // --enter-gate) is named by its path, so that errors read path:line.
+  std::string chunkName = "EnterGate";
   if (!gameConfig.useLocalAb) {
-    co_await RequestEnterGateString();
+    co_await RequestEnterGateString(chunkName);
   } else {
     _enterGateLuaStr = BuiltInEnterGate();
+    chunkName = BuiltInEnterGateChunkName();
   }
   if (IScriptRuntime* rt = ScriptRuntime::Get()) {
-    rt->RunStartupScript(_enterGateLuaStr, "EnterGate");
+    rt->RunStartupScript(_enterGateLuaStr, chunkName);
   } else {
     Debug::LogError("GameMaster->no script runtime, EnterGate not run");
   }
   _enterGateLuaStr.clear();
 }
 
-engine::Routine GameMaster::RequestEnterGateString() {
+engine::Routine GameMaster::RequestEnterGateString(std::string& chunkName) {
   _enterGateLuaStr.clear();
   if (IEnterGateFetcher* fetcher = ScriptRuntime::Fetcher()) co_await fetcher->Fetch(*this, _enterGateLuaStr);
   if (_enterGateLuaStr.empty()) {
     Debug::LogWarning("GameMaster->EnterGate string is empty or parse failed! use local!!!");
     _enterGateLuaStr = BuiltInEnterGate();
+    chunkName = BuiltInEnterGateChunkName();
   }
 }
 

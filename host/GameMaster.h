@@ -48,13 +48,15 @@ class GameMaster : public engine::Behaviour {
   static int64_t ParseHttpDate(const std::string& text);
 
   // Replaces the built-in "EnterGate" resource (the runner's --enter-gate); empty restores it.
-  static void SetBuiltInEnterGate(std::string text);
+  // chunkName names the script in errors ("@path" for a file; default "EnterGate").
+  static void SetBuiltInEnterGate(std::string text, std::string chunkName = "");
   static std::string BuiltInEnterGate();
+  static std::string BuiltInEnterGateChunkName();
 
   // Internal: run mode to settings; the start-up routine; the remote fetch.
   void InitConfig();
   engine::Routine Init();
-  engine::Routine RequestEnterGateString();
+  engine::Routine RequestEnterGateString(std::string& chunkName);
   const std::string& enterGateLuaStr() const { return _enterGateLuaStr; }
 
   void Awake() override;

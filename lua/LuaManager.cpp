@@ -16,6 +16,7 @@
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/util/SUtil.h"
 #include "host/GameMaster.h"
+#include "lua/HotUpdateScript.h"
 #include "lua/ScriptApi.h"
 
 using engine::Debug;
@@ -91,11 +92,14 @@ void LuaManager::CreateState() {
   AddScriptApiRegistrars();
   luaEnv = std::make_shared<engine::lua::State>();
   engine::lua::Api::Get().Install(*luaEnv);
-  luaEnv->SetModuleLoader([this](const std::string& moduleName, std::string& errorOut) -> std::optional<std::string> {
-    std::string name = moduleName;
-    auto bytes = GetFileData(name);
-    if (!bytes) errorOut = "no host file for '" + moduleName + "'";
-    return bytes;
+  luaEnv->SetModuleLoader([this](const std::string& moduleName, std::string& chunkOrError) -> std::optional<std::string> {
+    auto source = FindSource(moduleName);
+    if (!source) {
+      chunkOrError = "no host file for '" + moduleName + "'";
+      return std::nullopt;
+    }
+    chunkOrError = source->chunkName;
+    return std::move(source->bytes);
   });
   auto prelude = luaEnv->LoadChunk(kPrelude, "=prelude");
   prelude.Call(std::function<int64_t()>([] { return engine::Clock::UnixMillis() / 1000; }),
@@ -105,6 +109,7 @@ void LuaManager::CreateState() {
                std::function<void(int64_t)>([](int64_t code) {
                  engine::Application::Instance().Quit(static_cast<int>(code));
                }));
+  luaEnv->DoString(kHotUpdateScript, "=HotUpdate");
 }
 
 void LuaManager::RunStartupScript(const std::string& code, const std::string& chunkName) { DoString(code, chunkName); }
@@ -114,10 +119,11 @@ LuaManager::Results LuaManager::DoString(const std::string& str, const std::stri
 }
 
 LuaManager::Results LuaManager::DoFile(const std::string& filename, const std::string& chunkName, const LuaTable& env) {
-  std::string name = filename;
-  auto bytes = GetFileData(name);
-  if (!bytes) throw LuaError("cannot open Lua file '" + filename + "'");
-  return luaEnv->DoString(*bytes, chunkName, env);
+  auto source = FindSource(filename);
+  if (!source) throw LuaError("cannot open Lua file '" + filename + "'");
+  // Named by the file it came from, so that errors and tracebacks read path:line.
+  (void)chunkName;
+  return luaEnv->DoString(source->bytes, source->chunkName, env);
 }
 
 LuaManager::Results LuaManager::GlobalDoFile(const std::string& file) {
@@ -167,40 +173,62 @@ void LuaManager::TableDispose(LuaTable tab) { tab.Release(); }
 LuaManager::LuaTable LuaManager::GetLuaTable(const std::string& path) { return luaEnv->Globals().GetPath(path); }
 
 std::optional<std::string> LuaManager::GetFileData(std::string& filename) {
+  auto source = FindSource(filename);
+  if (!source) return std::nullopt;
+  return std::move(source->bytes);
+}
+
+std::optional<LuaManager::Source> LuaManager::FindSource(const std::string& filename) {
   std::string path = Replace(filename, '.', '/');
+  std::string searched;
   switch (State()) {
     case GameConfig::LuaState::HotFix: {
       std::string key = path.substr(0, path.find('/')) + "_lua";
+      std::string asset = "assets/hostlua/lua/" + engine::AsciiToLower(path) + ".lua";
+      searched = "the asset " + asset + " of the Lua bundle " + key;
       auto it = luaABs.find(key);
       if (it == luaABs.end()) {
         Debug::LogError("没有ab：" + key);
-        return std::nullopt;
+        searched += " (not loaded)";
+        break;
       }
       if (it->second) {
-        if (auto bytes = it->second->LoadText("assets/hostlua/lua/" + engine::AsciiToLower(path) + ".lua")) return bytes;
+        if (auto bytes = it->second->LoadText(asset)) return Source{std::move(*bytes), "@" + asset};
+      } else {
+        searched += " (failed to load)";
       }
       Debug::LogError("空:" + filename);
-      return std::nullopt;
+      break;
     }
     case GameConfig::LuaState::Resource: {
-      auto text = engine::Resources::LoadText("Lua/" + path + ".lua.txt");
-      if (!text) Debug::LogError("LuaManager->no built-in Lua resource Lua/" + path + ".lua.txt");
-      return text;
+      std::string name = "Lua/" + path + ".lua.txt";
+      searched = (std::filesystem::path(engine::Paths::ResourcesPath()) / name).string();
+      auto asset = engine::Resources::Load(name);
+      if (asset && (asset->type == "text" || asset->type == "bytes")) return Source{std::move(asset->bytes), "@" + asset->path};
+      Debug::LogError("LuaManager->no built-in Lua resource " + name);
+      break;
     }
     case GameConfig::LuaState::Editor: {
       std::string full = ProjectDataPath() + "/HostLua/Lua/" + path + ".lua";
+      searched = full;
       std::error_code ec;
       if (!std::filesystem::is_regular_file(full, ec)) {
         Debug::LogError(full);
-        return std::nullopt;
+        break;
       }
       std::ifstream in(full, std::ios::binary);
       std::ostringstream ss;
       ss << in.rdbuf();
-      return ss.str();
+      return Source{ss.str(), "@" + full};
     }
   }
+  Debug::LogError("LuaManager->'" + filename + "' not found, searched: " + searched);
   return std::nullopt;
+}
+
+bool LuaManager::IsLuaABLoaded(const std::string& luaBundleName) const {
+  auto it = luaABs.find(AssetBundleNameToABKey(luaBundleName));
+  return it != luaABs.end() && it->second != nullptr;
 }
 
 void LuaManager::GlobalDispose() {

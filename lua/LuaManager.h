@@ -52,6 +52,8 @@ class LuaManager : public engine::Behaviour, public IScriptRuntime {
   void AddLoadFinishCallback(const std::string& key, std::function<void()> callback);
   void RemoveLoadFinishCallback(const std::string& key);
   void UnloadLuaAB(const std::string& luaBundleName);
+  // True when the Lua bundle was loaded and opened (a failed load counts as present but not open).
+  bool IsLuaABLoaded(const std::string& luaBundleName) const;
   void UnloadAllLuaAB();
   static std::string AssetBundleNameToABKey(const std::string& luaBundleName);
   bool isLoading() const { return _loadCoroutine.IsValid() && !_loadCoroutine.IsDone(); }
@@ -67,6 +69,12 @@ class LuaManager : public engine::Behaviour, public IScriptRuntime {
   void OnDestroy() override;
 
  private:
+  // A module's source and the chunk name that points at where it came from ("@path").
+  struct Source {
+    std::string bytes;
+    std::string chunkName;
+  };
+  std::optional<Source> FindSource(const std::string& filename);
   void CreateState();
   engine::Routine LoadRoutine();
   engine::Routine LoadOne(std::string name);

@@ -67,6 +67,7 @@ void RegisterLuaHostLua(engine::lua::Api& api) {
       .Method("AddLoadFinishCallback", &LM::AddLoadFinishCallback, {"key", "callback"})
       .Method("RemoveLoadFinishCallback", &LM::RemoveLoadFinishCallback, {"key"})
       .Method("UnloadLuaAB", &LM::UnloadLuaAB, {"luaBundleName"})
+      .Method("IsLuaABLoaded", &LM::IsLuaABLoaded, {"luaBundleName"})
       .Method("UnloadAllLuaAB", &LM::UnloadAllLuaAB)
       .StaticMethod("AssetBundleNameToABKey", &LM::AssetBundleNameToABKey, {"luaBundleName"})
       .Method("SavePrefString", &LM::SavePrefString, {"key", "value"})

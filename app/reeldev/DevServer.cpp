@@ -10,6 +10,9 @@ DevServer::DevServer(std::string host) : host_(std::move(host)) {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
   });
+  // One request a connection: an idle keep-alive connection would hold its worker, and so the
+  // shutdown, for the keep-alive time.
+  server_.set_keep_alive_max_count(1);
   server_.set_logger([](const httplib::Request& req, const httplib::Response& res) {
     size_t size = res.content_length_ > 0 ? res.content_length_ : res.body.size();
     engine::Debug::Log("DevServer->" + req.method + " " + RouteModule::Printable(req.path) + " " +

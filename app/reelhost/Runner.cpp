@@ -66,6 +66,8 @@ bool StartDevServer() {
   std::filesystem::create_directories(engine::Paths::PersistentDataPath());
   if (config.empty() || !g_devServer.Start(binary, config, log)) return false;
   if (!Settings::Has("sdk.test_host")) Settings::Set("sdk.test_host", g_devServer.url());
+  if (!Settings::Has("startup.config_url")) Settings::Set("startup.config_url", g_devServer.url());
+  if (!Settings::Has("content.url")) Settings::Set("content.url", g_devServer.url() + "/cdn/");
   if (!Settings::Has("net.api.public_key_xml")) {
     std::string key = PublicKeyFromLog(log);
     if (key.empty()) engine::Debug::LogWarning("reelhost->reeldev logged no payment public key");
@@ -169,7 +171,7 @@ int PrepareRunner(const RunnerOptions& o) {
     ss << in.rdbuf();
     std::string text = ss.str();
     if (text.empty()) text = "-- empty start-up script\n";
-    GameMaster::SetBuiltInEnterGate(text);
+    GameMaster::SetBuiltInEnterGate(text, "@" + o.enterGateFile);
   }
   g_failOnScriptError = o.failOnScriptError;
   if (g_failOnScriptError) {

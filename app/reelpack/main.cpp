@@ -2,6 +2,7 @@
 // the dependencies bundle, the start-up bundle and signing keys. See app/reelpack/README.md.
 #include <CLI/CLI.hpp>
 
+#include "app/reelpack/NewGame.h"
 #include "app/reelpack/PackCommands.h"
 
 namespace {
@@ -56,6 +57,10 @@ int main(int argc, char** argv) {
   k->add_option("--out", keygen.out, "path prefix of the two files")->required();
   k->add_flag("--force", keygen.force, "replace existing key files");
 
+  NewGameOptions game;
+  auto* n = app.add_subcommand("new", "write a minimal game that runs at once: reelhost --config DIR/reelhost.toml");
+  n->add_option("dir", game.dir, "folder of the new game")->required();
+
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& err) {
@@ -66,5 +71,6 @@ int main(int argc, char** argv) {
   if (d->parsed()) return PackCommands::Deps(deps);
   if (e->parsed()) return PackCommands::EnterGate(gate);
   if (k->parsed()) return PackCommands::Keygen(keygen);
+  if (n->parsed()) return NewGame(game);
   return 2;
 }

@@ -49,8 +49,9 @@ void StoreError(const char* message, bool where) noexcept {
 
 void StoreArgError(const std::string& function, const ArgError& e) noexcept {
   try {
-    if (e.pos() == 0) {
+    if (e.pos() <= 0) {
       t_error = "calling '" + function + "' on bad self (" + e.what() + ")";
+      if (e.pos() < 0) t_error += " (did you mean ':'?)";  // a method called with '.'
     } else {
       t_error = "bad argument #" + std::to_string(e.pos()) + " to '" + function + "' (" + e.what() + ")";
     }
@@ -100,7 +101,7 @@ int Dispatch(lua_State* L) {
 
 void* SelfPointer(lua_State* L, const BoundFunction& fn, const Box** box) {
   Box* b = ToBox(L, 1);
-  if (b == nullptr) throw ArgError(0, fn.self->luaName + " expected, got " + Describe(L, 1));
+  if (b == nullptr) throw ArgError(-1, fn.self->luaName + " expected, got " + Describe(L, 1));  // -1: no object at all
   if (b->IsDead()) ThrowDestroyed(b);
   void* p = b->cls == fn.self ? b->ptr() : CastBox(b, fn.self);
   if (p == nullptr) throw ArgError(0, fn.self->luaName + " expected, got " + Describe(L, 1));

@@ -49,7 +49,7 @@ class ConversionError : public std::runtime_error {
   using std::runtime_error::runtime_error;
 };
 
-// A bad argument of a bound function: pos 0 is `self`.
+// A bad argument of a bound function: pos 0 is `self`, -1 a missing `self` (called with '.').
 class ArgError : public std::runtime_error {
  public:
   ArgError(int pos, const std::string& detail) : std::runtime_error(detail), pos_(pos) {}

@@ -65,7 +65,9 @@ int HostSearcher(lua_State* L) {
     std::optional<std::string> chunk;
     if (core->moduleLoader) chunk = core->moduleLoader(name, error);
     if (chunk) {
-      status = luaL_loadbufferx(L, chunk->data(), chunk->size(), name, nullptr) == LUA_OK ? kFound : kBadChunk;
+      // On success the loader may name the chunk (e.g. "@path/of/file.lua") in `error`.
+      std::string chunkName = error.empty() ? std::string(name) : error;
+      status = luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), nullptr) == LUA_OK ? kFound : kBadChunk;
     } else {
       detail::StoreError(error.empty() ? ("no host module '" + std::string(name) + "'").c_str() : error.c_str(), false);
     }

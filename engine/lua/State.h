@@ -22,7 +22,7 @@ namespace engine::lua {
 class State {
  public:
   // Finds the source of a module for `require`; nullopt (with an optional reason in errorOut)
-  // when it has none.
+  // when it has none. With a source, a text left in errorOut is the chunk name ("@file.lua").
   using ModuleLoader = std::function<std::optional<std::string>(const std::string& moduleName, std::string& errorOut)>;
 
   State();
@@ -62,7 +62,7 @@ class State {
   size_t MemoryBytes() const;
 
   // Installs (or replaces) the host searcher, placed first in package.searchers. A found chunk is
-  // loaded with the module name as its chunk name.
+  // loaded with the chunk name the loader gave, else the module name.
   void SetModuleLoader(ModuleLoader loader);
 
   lua_State* RawState() const;

@@ -32,6 +32,15 @@ std::string UrlForLog(const std::string& url) {
   return out;
 }
 
+// The URL as sent: blanks become %20 (libcurl refuses a URL holding a blank), the same for
+// every request.
+std::string EncodeBlanks(const std::string& url) {
+  std::string out;
+  out.reserve(url.size());
+  for (char c : url) out += c == ' ' ? std::string_view("%20") : std::string_view(&c, 1);
+  return out;
+}
+
 const char* ReasonPhrase(long code) {
   switch (code) {
     case 400: return "Bad Request";
@@ -143,7 +152,7 @@ bool WebTransfer::Configure() {
   };
   set(CURLOPT_PRIVATE, static_cast<void*>(this), "CURLOPT_PRIVATE");
   set(CURLOPT_ERRORBUFFER, errorBuffer_, "CURLOPT_ERRORBUFFER");
-  set(CURLOPT_URL, url.c_str(), "CURLOPT_URL");
+  set(CURLOPT_URL, EncodeBlanks(url).c_str(), "CURLOPT_URL");  // curl keeps its own copy
   set(CURLOPT_NOSIGNAL, 1L, "CURLOPT_NOSIGNAL");
   set(CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
   set(CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");

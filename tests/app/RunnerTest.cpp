@@ -51,7 +51,7 @@ end)
 )";
   RunResult tolerant = Reelhost(script, "--step 0.05 --seconds 1");
   EXPECT_EQ(tolerant.code, 0);
-  EXPECT_NE(tolerant.log.find("late failure"), std::string::npos);
+  EXPECT_NE(tolerant.log.find(dir / "gate.lua" + ":3: late failure"), std::string::npos) << tolerant.log;
   EXPECT_NE(tolerant.log.find("stack traceback"), std::string::npos);
   RunResult strict = Reelhost(script, "--step 0.05 --seconds 1 --fail-on-script-error");
   EXPECT_EQ(strict.code, 1);

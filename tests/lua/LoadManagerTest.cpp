@@ -129,7 +129,8 @@ TEST_F(LoadManagerTest, DependencyListKeepsCarriageReturnsAndRepeatedSections) {
 }
 
 TEST_F(LoadManagerTest, ConfigurationLoadAlwaysEndsWithAMap) {
-  // No configuration bundle at all: async loads must not wait for ever.
+  // No configuration bundle at all: async loads must not wait for ever, and it is no error.
+  test::LogCapture log;
   BootLoader();
   Bundle(packaged, "late.abpack", {{"x", "late"}});
   Table("g", R"({ x = { id = "x", path = "late.abpack", isLocal = false } })");
@@ -137,6 +138,7 @@ TEST_F(LoadManagerTest, ConfigurationLoadAlwaysEndsWithAMap) {
   loader->LoadAsync("x", "g", "", [&](std::shared_ptr<Asset> a) { got = a; });
   Until([&] { return got != nullptr; });
   EXPECT_EQ(got->bytes, "late");
+  EXPECT_FALSE(log.Contains("config.abpack", LogType::Error));
   ASSERT_TRUE(loader->dependencies);
   EXPECT_TRUE(loader->GetAssetBundleDependencies("late.abpack").empty());
 }

@@ -141,13 +141,22 @@ TEST_F(NetworkHttpTest, DownloadsPicturesAndTheFeedbackMail) {
   test::HttpServer server;
   server.server().Get("/pic.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
   server.server().Get("/raw", [&](const httplib::Request&, httplib::Response& res) { res.set_content(std::string("\0\1\2", 3), "x/y"); });
+  std::string versionQuery;
+  server.server().Get("/game.ver.txt", [&](const httplib::Request& req, httplib::Response& res) {
+    versionQuery = req.get_param_value("ver ");
+    res.set_content("v", "text/plain");
+  });
   server.Start();
+  // A blank in the URL (the version file's "?ver = 1") is sent as %20, as the downloaders send it.
+  std::string version;
+  net->Get(server.Url("/game.ver.txt?ver = 1"), false, [&](const std::string& b) { version = b; });
   std::shared_ptr<Texture2D> tex;
   std::string raw, error;
   net->GetPic(server.Url("/pic.png"), false, [&](std::shared_ptr<Texture2D> t) { tex = t; });
   net->Get(server.Url("/raw"), false, [&](const std::string& b) { raw = b; });
   net->GetPic(server.Url("/raw"), false, nullptr, [&](const std::string& e) { error = e; });
-  ASSERT_TRUE(StepUntil([&] { return tex && !raw.empty() && !error.empty(); }));
+  ASSERT_TRUE(StepUntil([&] { return tex && !raw.empty() && !error.empty() && !version.empty(); }));
+  EXPECT_EQ(versionQuery, " 1");
   EXPECT_EQ(tex->width(), 2);
   EXPECT_EQ(tex->GetPixel(0, 0), 0xff0000ffu);
   EXPECT_EQ(raw, std::string("\0\1\2", 3));

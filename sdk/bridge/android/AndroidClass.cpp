@@ -86,6 +86,7 @@ void AndroidClass::Parse(const std::string& text) {
 }
 
 void AndroidClass::Log() {
+  if (_jsonString.empty()) return;  // no description was read: not the Android bridge
   if (_parsed) SdkLog::Log("clazz: ", _jsonString);
   else SdkLog::LogWarning(true, "clazz: ", _jsonString);
 }

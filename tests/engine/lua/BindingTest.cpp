@@ -53,8 +53,10 @@ TEST_F(BindingTest, MethodsFieldsAndProperties) {
   EXPECT_NE(fail("a.wings = 2").find("attempt to set unknown field 'wings'"), std::string::npos);
   EXPECT_NE(fail("a.legs = 'many'").find("bad value for field 'legs' (integer expected, got string)"),
             std::string::npos);
-  EXPECT_NE(fail("a.Speak()").find("calling 'Speak' on bad self (host.test.Animal expected, got no value)"),
+  EXPECT_NE(fail("a.Speak()").find("calling 'Speak' on bad self (host.test.Animal expected, got no value) (did you mean ':'?)"),
             std::string::npos);
+  // Another host object as self is no '.' slip: no hint.
+  EXPECT_EQ(fail("a.Speak(a.collar)").find("did you mean"), std::string::npos);
 }
 
 TEST_F(BindingTest, StaticMembersEnumsAndFunctions) {

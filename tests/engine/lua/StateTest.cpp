@@ -124,6 +124,10 @@ TEST_F(StateTest, ModuleLoaderIsSearchedFirst) {
     if (name == "game.util") return std::string("return { twice = function(v) return v * 2 end }");
     if (name == "game.broken") return std::string("return {");
     if (name == "game.fails") return std::string("local x = nil\nreturn x.y");
+    if (name == "game.named") {
+      error = "@src/game/named.lua";  // with a source: the chunk name
+      return std::string("\nerror('named')");
+    }
     if (name == "game.throws") throw std::runtime_error("bundle closed");
     error = "no bundle holds " + name;
     return std::nullopt;
@@ -141,6 +145,7 @@ TEST_F(StateTest, ModuleLoaderIsSearchedFirst) {
   EXPECT_NE(ErrorOf("require('game.fails')").find("[string \"game.fails\"]:2: attempt to index a nil value"),
             std::string::npos);
   EXPECT_NE(ErrorOf("require('game.throws')").find("bundle closed"), std::string::npos);
+  EXPECT_NE(ErrorOf("require('game.named')").find("src/game/named.lua:2: named"), std::string::npos);
 
   // Replacing the loader keeps one searcher.
   lua.SetModuleLoader([](const std::string&, std::string&) { return std::optional<std::string>("return 7"); });

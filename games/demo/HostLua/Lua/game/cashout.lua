@@ -34,9 +34,13 @@ function M.LogRecords()
         M.states[id] and stateName(M.states[id]) or "new", stateName(r.state)))
       M.states[id] = r.state
       if r.state == S.SRedeemState.Processing then
-        print(string.format("demo cash-out: record %d waits in the payout queue at place %s", id, p:GetQueueNumberStr(id)))
+        -- The place is known once the queue is computed; until then the text is not a number.
+        local place = p:GetQueueNumberStr(id)
+        print(string.format("demo cash-out: record %d waits in the payout queue%s", id,
+          place:match("%d") and (" at place " .. place) or ""))
       elseif r.state == S.SRedeemState.Verifying then
-        print(string.format("demo cash-out: record %d is verified in %s", id, p:GetVerifyLeftTimeStr(id)))
+        local left = p:GetVerifyLeftTimeStr(id)
+        print(string.format("demo cash-out: record %d is being verified%s", id, left:match("%d") and (", done in " .. left) or ""))
       end
     end
   end
