@@ -5,6 +5,7 @@
 
 struct RunnerOptions {
   std::string luaApiFile;
+  std::string luaApiDocDir;
   std::string enterGateFile;
   bool failOnScriptError = false;
 };
