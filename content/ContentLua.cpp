@@ -11,14 +11,22 @@
 #include "content/StaticData.h"
 #include "engine/lua/Lua.h"
 
-void RegisterContentLua(engine::lua::Api& api) {
-  using engine::lua::overload;
+namespace {
+
+using engine::lua::overload;
+using UnitQueue = std::deque<DownLoadFileUnit>;
+using DM = DownloadManager;
+using Entries = std::map<std::string, std::string>;
+
+void RegisterStaticData(engine::lua::Api& api) {
   api.Class<StaticData>("StaticData")
       .StaticProperty("downloadPath", &StaticData::downloadPath, &StaticData::SetDownloadPath)
       .StaticProperty("localABPath", &StaticData::localABPath, &StaticData::SetLocalABPath)
       .StaticProperty("resPath", &StaticData::resPath, &StaticData::SetResPath)
       .StaticProperty("luaABPath", &StaticData::luaABPath, &StaticData::SetLuaABPath);
+}
 
+void RegisterFileMaster(engine::lua::Api& api) {
   api.Class<FileMaster>("FileMaster")
       .Base<engine::Behaviour>()
       .StaticProperty("Instance", &FileMaster::Instance)
@@ -53,7 +61,9 @@ void RegisterContentLua(engine::lua::Api& api) {
       })
       .Field("isPriorityIsDirty", &FileMaster::isPriorityIsDirty)
       .StaticField("_globalTaskId", &FileMaster::_globalTaskId);
+}
 
+void RegisterDownloadTaskItem(engine::lua::Api& api) {
   api.Class<DownloadTaskItem>("DownloadTaskItem")
       .Constructor<>()
       .Field("taskId", &DownloadTaskItem::taskId)
@@ -74,7 +84,9 @@ void RegisterContentLua(engine::lua::Api& api) {
       .Field("requestCount", &DownloadTaskItem::requestCount)
       .Field("isDead", &DownloadTaskItem::isDead)
       .Field("priority", &DownloadTaskItem::priority);
+}
 
+void RegisterDownLoadFileUnit(engine::lua::Api& api) {
   api.Class<DownLoadFileUnit>("DownLoadFileUnit")
       .StaticMethod("New",
                     [](std::string url, std::string fileName, std::string groupName, std::string savePath, std::string hash,
@@ -90,8 +102,9 @@ void RegisterContentLua(engine::lua::Api& api) {
       .Property("Length", &DownLoadFileUnit::Length)
       .Property("Hash", &DownLoadFileUnit::Hash)
       .Property("Msg", &DownLoadFileUnit::Msg);
+}
 
-  using UnitQueue = std::deque<DownLoadFileUnit>;
+void RegisterDownLoadFileUnitQueue(engine::lua::Api& api) {
   api.Class<UnitQueue>("DownLoadFileUnitQueue")
       .Method("Enqueue", [](UnitQueue& q, const DownLoadFileUnit& u) { q.push_back(u); }, {"unit"})
       .Method("Dequeue", [](UnitQueue& q) {
@@ -105,15 +118,17 @@ void RegisterContentLua(engine::lua::Api& api) {
       .Method("Peek", [](const UnitQueue& q) { return q.empty() ? std::nullopt : std::optional<DownLoadFileUnit>(q.front()); })
       .Method("Clear", [](UnitQueue& q) { q.clear(); })
       .Property("Count", [](const UnitQueue& q) { return static_cast<int64_t>(q.size()); });
+}
 
+void RegisterDownloadGroupValue(engine::lua::Api& api) {
   api.Class<DownloadGroupValue>("DownloadGroupValue")
       .Constructor<>()
       .Field("groupName", &DownloadGroupValue::groupName)
       .Field("dgCallback", &DownloadGroupValue::dgCallback);
+}
 
-  // Routines start on the manager; the scripts get the running routine.
-  using DM = DownloadManager;
-  using Entries = std::map<std::string, std::string>;
+// Routines start on the manager; the scripts get the running routine.
+void RegisterDownloadManager(engine::lua::Api& api) {
   api.Class<DM>("DownloadManager")
       .Base<engine::Behaviour>()
       .StaticProperty("Instance", &DM::Instance)
@@ -177,14 +192,18 @@ void RegisterContentLua(engine::lua::Api& api) {
       .Method("DownLoadGroup",
               [](DM& m, std::vector<DownloadGroupValue> groups) { return m.StartCoroutine(m.DownLoadGroup(std::move(groups))); },
               {"groups"});
+}
 
+void RegisterFileManager(engine::lua::Api& api) {
   api.Class<FileManager>("FileManager")
       .StaticProperty("GB", [] { return FileManager::GB; })
       .StaticProperty("MB", [] { return FileManager::MB; })
       .StaticProperty("KB", [] { return FileManager::KB; })
       .StaticMethod("KBConversionMB", &FileManager::KBConversionMB, {"KSize"})
       .StaticMethod("FileLength", &FileManager::FileLength, {"path"});
+}
 
+void RegisterGameEncryption(engine::lua::Api& api) {
   api.Class<GameEncryption>("GameEncryption")
       .StaticMethod("AesEncryptor_Base64", [](const std::string& s, const std::string& k) { return GameEncryption::AesEncryptor_Base64(s, k); },
                     {"EncryptStr", "Key"})
@@ -193,9 +212,13 @@ void RegisterContentLua(engine::lua::Api& api) {
       .StaticMethod("MD5EncryptString", [](const std::string& s) { return GameEncryption::MD5EncryptString(s); }, {"str"})
       .StaticMethod("UrlEncode", [](const std::string& s) { return GameEncryption::UrlEncode(s); }, {"str"})
       .StaticMethod("RandomStr", &GameEncryption::RandomStr);
+}
 
+void RegisterMD5Helper(engine::lua::Api& api) {
   api.Class<MD5Helper>("MD5Helper").StaticMethod("CreateMD5", [](const std::string& s) { return MD5Helper::CreateMD5(s); }, {"input"});
+}
 
+void RegisterAESHelper(engine::lua::Api& api) {
   api.Class<AESHelper>("AESHelper")
       .Overloads("Encrypt", {overload([](const std::string& s, const std::string& k, const std::string& iv) { return AESHelper::Encrypt(s, k, iv); }),
                              overload([](const std::string& s, const std::string& iv) { return AESHelper::Encrypt(s, iv); })})
@@ -203,4 +226,20 @@ void RegisterContentLua(engine::lua::Api& api) {
                              overload([](const std::string& s, const std::string& iv) { return AESHelper::Decrypt(s, iv); }),
                              overload([](const std::string& s) { return AESHelper::Decrypt(s); })})
       .StaticMethod("GenerateIV", &AESHelper::GenerateIV, {"keyLength"});
+}
+
+}  // namespace
+
+void RegisterContentLua(engine::lua::Api& api) {
+  RegisterStaticData(api);
+  RegisterFileMaster(api);
+  RegisterDownloadTaskItem(api);
+  RegisterDownLoadFileUnit(api);
+  RegisterDownLoadFileUnitQueue(api);
+  RegisterDownloadGroupValue(api);
+  RegisterDownloadManager(api);
+  RegisterFileManager(api);
+  RegisterGameEncryption(api);
+  RegisterMD5Helper(api);
+  RegisterAESHelper(api);
 }

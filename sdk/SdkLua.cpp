@@ -86,11 +86,8 @@ nlohmann::json ParseObject(const std::string& text) {
 
 SdkObject Unwrap(const std::shared_ptr<SdkObject>& o) { return o ? *o : SdkObject(); }
 
-}  // namespace
-
-void RegisterSdkLua(engine::lua::Api& api) {
+void RegisterSdkObject(engine::lua::Api& api) {
     using namespace sdk;
-
     api.Class<SdkObject>("sdk.SdkObject")
         .StaticMethod("None", [] { return Wrap(SdkObject()); })
         .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, {"value"})
@@ -102,116 +99,143 @@ void RegisterSdkLua(engine::lua::Api& api) {
         .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); })
         .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); })
         .Method("ToString", [](const SdkObject& o) { return o.ToString(); });
+}
 
-    auto c = api.Class<SdkConst>("sdk.SdkConst");
-    c.StaticProperty("DEFAULT_INT", [] { return SdkConst::DEFAULT_INT; })
-        .StaticProperty("DEFAULT_FLOAT", [] { return static_cast<double>(SdkConst::DEFAULT_FLOAT); })
-        .StaticProperty("DEFAULT_DOUBLE", [] { return SdkConst::DEFAULT_DOUBLE; })
-        .StaticProperty("DEFAULT_LONG", [] { return SdkConst::DEFAULT_LONG; })
-        .StaticProperty("DEFAULT_STRING", [] { return std::string(SdkConst::DEFAULT_STRING); });
-    c.StaticProperty("METHOD_ON", [] { return std::string(SdkConst::METHOD_ON); });
-    c.StaticProperty("METHOD_DO", [] { return std::string(SdkConst::METHOD_DO); });
-    c.StaticProperty("METHOD_IS", [] { return std::string(SdkConst::METHOD_IS); });
-    c.StaticProperty("METHOD_JUMP", [] { return std::string(SdkConst::METHOD_JUMP); });
-    c.StaticProperty("METHOD_SET", [] { return std::string(SdkConst::METHOD_SET); });
-    c.StaticProperty("METHOD_GET_INT", [] { return std::string(SdkConst::METHOD_GET_INT); });
-    c.StaticProperty("METHOD_GET_STRING", [] { return std::string(SdkConst::METHOD_GET_STRING); });
-    c.StaticProperty("METHOD_GET_LONG", [] { return std::string(SdkConst::METHOD_GET_LONG); });
-    c.StaticProperty("METHOD_GET_FLOAT", [] { return std::string(SdkConst::METHOD_GET_FLOAT); });
-    c.StaticProperty("METHOD_GET_DOUBLE", [] { return std::string(SdkConst::METHOD_GET_DOUBLE); });
-    c.StaticProperty("METHOD_GET_OBJECT", [] { return std::string(SdkConst::METHOD_GET_OBJECT); });
-    c.StaticProperty("GAME", [] { return std::string(SdkConst::GAME); });
-    c.StaticProperty("GAME_INIT", [] { return std::string(SdkConst::GAME_INIT); });
-    c.StaticProperty("GAME_ENTER", [] { return std::string(SdkConst::GAME_ENTER); });
-    c.StaticProperty("PRIVACY_CENTER", [] { return std::string(SdkConst::PRIVACY_CENTER); });
-    c.StaticProperty("TERMS_USE", [] { return std::string(SdkConst::TERMS_USE); });
-    c.StaticProperty("FEEDBACK", [] { return std::string(SdkConst::FEEDBACK); });
-    c.StaticProperty("SEND_EMAIL", [] { return std::string(SdkConst::SEND_EMAIL); });
-    c.StaticProperty("MARKET", [] { return std::string(SdkConst::MARKET); });
-    c.StaticProperty("AMAZON", [] { return std::string(SdkConst::AMAZON); });
-    c.StaticProperty("LAUNCH_APP", [] { return std::string(SdkConst::LAUNCH_APP); });
-    c.StaticProperty("URL", [] { return std::string(SdkConst::URL); });
-    c.StaticProperty("HAS_AMAZON", [] { return std::string(SdkConst::HAS_AMAZON); });
-    c.StaticProperty("IS_INSTALLED", [] { return std::string(SdkConst::IS_INSTALLED); });
-    c.StaticProperty("UPDATE_USER", [] { return std::string(SdkConst::UPDATE_USER); });
-    c.StaticProperty("NETWORK_OK", [] { return std::string(SdkConst::NETWORK_OK); });
-    c.StaticProperty("SDK_READY", [] { return std::string(SdkConst::SDK_READY); });
-    c.StaticProperty("ALLOW_GAME_FUN", [] { return std::string(SdkConst::ALLOW_GAME_FUN); });
-    c.StaticProperty("TEST_CONFIG", [] { return std::string(SdkConst::TEST_CONFIG); });
-    c.StaticProperty("CRASH_REPORT_ID", [] { return std::string(SdkConst::CRASH_REPORT_ID); });
-    c.StaticProperty("MEDIA_SOURCE", [] { return std::string(SdkConst::MEDIA_SOURCE); });
-    c.StaticProperty("MEDIA_SOURCE_AD_SET", [] { return std::string(SdkConst::MEDIA_SOURCE_AD_SET); });
-    c.StaticProperty("SYS_LANGUAGE_CODE", [] { return std::string(SdkConst::SYS_LANGUAGE_CODE); });
-    c.StaticProperty("SYS_COUNTRY_CODE", [] { return std::string(SdkConst::SYS_COUNTRY_CODE); });
-    c.StaticProperty("APP_NAME", [] { return std::string(SdkConst::APP_NAME); });
-    c.StaticProperty("EMAIL", [] { return std::string(SdkConst::EMAIL); });
-    c.StaticProperty("HOST", [] { return std::string(SdkConst::HOST); });
-    c.StaticProperty("HEADER", [] { return std::string(SdkConst::HEADER); });
-    c.StaticProperty("GA_ID", [] { return std::string(SdkConst::GA_ID); });
-    c.StaticProperty("PRODUCT_ID", [] { return std::string(SdkConst::PRODUCT_ID); });
-    c.StaticProperty("VERSION_NAME", [] { return std::string(SdkConst::VERSION_NAME); });
-    c.StaticProperty("NOTCH_SCREEN", [] { return std::string(SdkConst::NOTCH_SCREEN); });
-    c.StaticProperty("VERSION_CODE", [] { return std::string(SdkConst::VERSION_CODE); });
-    c.StaticProperty("TEST_MODE", [] { return std::string(SdkConst::TEST_MODE); });
-    c.StaticProperty("ENGINE_LOG", [] { return std::string(SdkConst::ENGINE_LOG); });
-    c.StaticProperty("COPY_TEXT_TO_CLIPBOARD", [] { return std::string(SdkConst::COPY_TEXT_TO_CLIPBOARD); });
-    c.StaticProperty("AB_STRING_VALUE", [] { return std::string(SdkConst::AB_STRING_VALUE); });
-    c.StaticProperty("AB_BOOLEAN_VALUE", [] { return std::string(SdkConst::AB_BOOLEAN_VALUE); });
-    c.StaticProperty("AB_INT_VALUE", [] { return std::string(SdkConst::AB_INT_VALUE); });
-    c.StaticProperty("AB_FLOAT_VALUE", [] { return std::string(SdkConst::AB_FLOAT_VALUE); });
-    c.StaticProperty("AB_HAS_INIT_NTP_TIME", [] { return std::string(SdkConst::AB_HAS_INIT_NTP_TIME); });
-    c.StaticProperty("AB_NTP_TIME", [] { return std::string(SdkConst::AB_NTP_TIME); });
-    c.StaticProperty("AB_NTP_COUNTRY_CODE", [] { return std::string(SdkConst::AB_NTP_COUNTRY_CODE); });
-    c.StaticProperty("AB_ON_SUCCESS", [] { return std::string(SdkConst::AB_ON_SUCCESS); });
-    c.StaticProperty("AB_ON_FAILED", [] { return std::string(SdkConst::AB_ON_FAILED); });
-    c.StaticProperty("AB_ON_CURRENT_SERVER_TIME", [] { return std::string(SdkConst::AB_ON_CURRENT_SERVER_TIME); });
-    c.StaticProperty("AD_LOAD_AD", [] { return std::string(SdkConst::AD_LOAD_AD); });
-    c.StaticProperty("AD_LOAD_REWARD_AD", [] { return std::string(SdkConst::AD_LOAD_REWARD_AD); });
-    c.StaticProperty("AD_LOAD_2_SHOW_REWARD", [] { return std::string(SdkConst::AD_LOAD_2_SHOW_REWARD); });
-    c.StaticProperty("AD_LOAD_2_SHOW_BANNER", [] { return std::string(SdkConst::AD_LOAD_2_SHOW_BANNER); });
-    c.StaticProperty("AD_LOAD_2_SHOW_NATIVE", [] { return std::string(SdkConst::AD_LOAD_2_SHOW_NATIVE); });
-    c.StaticProperty("AD_AD_PAGE_SHOW", [] { return std::string(SdkConst::AD_AD_PAGE_SHOW); });
-    c.StaticProperty("AD_AD_PAGE_CLICK", [] { return std::string(SdkConst::AD_AD_PAGE_CLICK); });
-    c.StaticProperty("AD_CLOSE_AD", [] { return std::string(SdkConst::AD_CLOSE_AD); });
-    c.StaticProperty("AD_BANNER_VISIBLE", [] { return std::string(SdkConst::AD_BANNER_VISIBLE); });
-    c.StaticProperty("AD_NATIVE_VISIBLE", [] { return std::string(SdkConst::AD_NATIVE_VISIBLE); });
-    c.StaticProperty("AD_NATIVE_UPDATE_XY_WH", [] { return std::string(SdkConst::AD_NATIVE_UPDATE_XY_WH); });
-    c.StaticProperty("AD_HAD_CACHE", [] { return std::string(SdkConst::AD_HAD_CACHE); });
-    c.StaticProperty("AD_SHOW_AD", [] { return std::string(SdkConst::AD_SHOW_AD); });
-    c.StaticProperty("AD_SHOW_OPEN_AD", [] { return std::string(SdkConst::AD_SHOW_OPEN_AD); });
-    c.StaticProperty("AD_SHOW_REWARD_AD", [] { return std::string(SdkConst::AD_SHOW_REWARD_AD); });
-    c.StaticProperty("AD_SHOW_OR_LOAD_AD", [] { return std::string(SdkConst::AD_SHOW_OR_LOAD_AD); });
-    c.StaticProperty("AD_NATIVE_AD_IS_FILL_VIEW", [] { return std::string(SdkConst::AD_NATIVE_AD_IS_FILL_VIEW); });
-    c.StaticProperty("AD_REWARD_AD_TIMES", [] { return std::string(SdkConst::AD_REWARD_AD_TIMES); });
-    c.StaticProperty("AD_FULL_AD_TIMES", [] { return std::string(SdkConst::AD_FULL_AD_TIMES); });
-    c.StaticProperty("AD_ON_AD_LOADED", [] { return std::string(SdkConst::AD_ON_AD_LOADED); });
-    c.StaticProperty("AD_ON_AD_FAILED", [] { return std::string(SdkConst::AD_ON_AD_FAILED); });
-    c.StaticProperty("AD_ON_AD_SHOW", [] { return std::string(SdkConst::AD_ON_AD_SHOW); });
-    c.StaticProperty("AD_ON_AD_CLICKED", [] { return std::string(SdkConst::AD_ON_AD_CLICKED); });
-    c.StaticProperty("AD_ON_AD_CLOSED", [] { return std::string(SdkConst::AD_ON_AD_CLOSED); });
-    c.StaticProperty("AD_ON_AD_EXPANDED", [] { return std::string(SdkConst::AD_ON_AD_EXPANDED); });
-    c.StaticProperty("AD_ON_AD_COLLAPSED", [] { return std::string(SdkConst::AD_ON_AD_COLLAPSED); });
-    c.StaticProperty("AD_ON_AD_VIDEO_STARTED", [] { return std::string(SdkConst::AD_ON_AD_VIDEO_STARTED); });
-    c.StaticProperty("AD_ON_AD_VIDEO_COMPLETE", [] { return std::string(SdkConst::AD_ON_AD_VIDEO_COMPLETE); });
-    c.StaticProperty("AD_ON_AD_REWARD_VERIFY", [] { return std::string(SdkConst::AD_ON_AD_REWARD_VERIFY); });
-    c.StaticProperty("TRACK", [] { return std::string(SdkConst::TRACK); });
-    c.StaticProperty("FS_INIT", [] { return std::string(SdkConst::FS_INIT); });
-    c.StaticProperty("FS_CHECK", [] { return std::string(SdkConst::FS_CHECK); });
-    c.StaticProperty("FS_ENTER", [] { return std::string(SdkConst::FS_ENTER); });
-    c.StaticProperty("FS_APP_LANGUAGE_CODE", [] { return std::string(SdkConst::FS_APP_LANGUAGE_CODE); });
-    c.StaticProperty("FS_SHARE_APP_SWITCH", [] { return std::string(SdkConst::FS_SHARE_APP_SWITCH); });
-    c.StaticProperty("FS_APP_CURRENCY", [] { return std::string(SdkConst::FS_APP_CURRENCY); });
-    c.StaticProperty("FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD", [] { return std::string(SdkConst::FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD); });
-    c.StaticProperty("FS_SET_FISSION_GAME_WITH_IDS", [] { return std::string(SdkConst::FS_SET_FISSION_GAME_WITH_IDS); });
-    c.StaticProperty("FS_SET_FISSION_LISTENER", [] { return std::string(SdkConst::FS_SET_FISSION_LISTENER); });
+void RegisterSdkConst(engine::lua::Api& api) {
+    using namespace sdk;
+    api.Class<SdkConst>("sdk.SdkConst", "Key texts of the bridge operations and the default answers of the local bridges.")
+        .Constants<int32_t>("Integer answer of the local bridges when nothing is known", {{"DEFAULT_INT", SdkConst::DEFAULT_INT}})
+        .Constants<double, float>("Float answer of the local bridges when nothing is known", {{"DEFAULT_FLOAT", SdkConst::DEFAULT_FLOAT}})
+        .Constants<double>("Double answer of the local bridges when nothing is known", {{"DEFAULT_DOUBLE", SdkConst::DEFAULT_DOUBLE}})
+        .Constants<int64_t>("Long answer of the local bridges when nothing is known", {{"DEFAULT_LONG", SdkConst::DEFAULT_LONG}})
+        .Constants<std::string, const char*>("Text answer of the local bridges when nothing is known", {{"DEFAULT_STRING", SdkConst::DEFAULT_STRING}})
+        .Constants<std::string, const char*>("Name of a keyed bridge operation", {
+            {"METHOD_ON", SdkConst::METHOD_ON},
+            {"METHOD_DO", SdkConst::METHOD_DO},
+            {"METHOD_IS", SdkConst::METHOD_IS},
+            {"METHOD_JUMP", SdkConst::METHOD_JUMP},
+            {"METHOD_SET", SdkConst::METHOD_SET},
+            {"METHOD_GET_INT", SdkConst::METHOD_GET_INT},
+            {"METHOD_GET_STRING", SdkConst::METHOD_GET_STRING},
+            {"METHOD_GET_LONG", SdkConst::METHOD_GET_LONG},
+            {"METHOD_GET_FLOAT", SdkConst::METHOD_GET_FLOAT},
+            {"METHOD_GET_DOUBLE", SdkConst::METHOD_GET_DOUBLE},
+            {"METHOD_GET_OBJECT", SdkConst::METHOD_GET_OBJECT},
+        })
+        .Constants<std::string, const char*>("Key of a game life-cycle call to the bridge", {
+            {"GAME", SdkConst::GAME},
+            {"GAME_INIT", SdkConst::GAME_INIT},
+            {"GAME_ENTER", SdkConst::GAME_ENTER},
+        })
+        .Constants<std::string, const char*>("Key of a bridge call", {
+            {"PRIVACY_CENTER", SdkConst::PRIVACY_CENTER},
+            {"TERMS_USE", SdkConst::TERMS_USE},
+            {"FEEDBACK", SdkConst::FEEDBACK},
+            {"SEND_EMAIL", SdkConst::SEND_EMAIL},
+            {"MARKET", SdkConst::MARKET},
+            {"AMAZON", SdkConst::AMAZON},
+            {"LAUNCH_APP", SdkConst::LAUNCH_APP},
+            {"URL", SdkConst::URL},
+            {"HAS_AMAZON", SdkConst::HAS_AMAZON},
+            {"IS_INSTALLED", SdkConst::IS_INSTALLED},
+            {"UPDATE_USER", SdkConst::UPDATE_USER},
+            {"NETWORK_OK", SdkConst::NETWORK_OK},
+            {"SDK_READY", SdkConst::SDK_READY},
+            {"ALLOW_GAME_FUN", SdkConst::ALLOW_GAME_FUN},
+            {"TEST_CONFIG", SdkConst::TEST_CONFIG},
+            {"CRASH_REPORT_ID", SdkConst::CRASH_REPORT_ID},
+            {"MEDIA_SOURCE", SdkConst::MEDIA_SOURCE},
+            {"MEDIA_SOURCE_AD_SET", SdkConst::MEDIA_SOURCE_AD_SET},
+            {"SYS_LANGUAGE_CODE", SdkConst::SYS_LANGUAGE_CODE},
+            {"SYS_COUNTRY_CODE", SdkConst::SYS_COUNTRY_CODE},
+            {"APP_NAME", SdkConst::APP_NAME},
+            {"EMAIL", SdkConst::EMAIL},
+            {"HOST", SdkConst::HOST},
+            {"HEADER", SdkConst::HEADER},
+            {"GA_ID", SdkConst::GA_ID},
+            {"PRODUCT_ID", SdkConst::PRODUCT_ID},
+            {"VERSION_NAME", SdkConst::VERSION_NAME},
+            {"NOTCH_SCREEN", SdkConst::NOTCH_SCREEN},
+            {"VERSION_CODE", SdkConst::VERSION_CODE},
+            {"TEST_MODE", SdkConst::TEST_MODE},
+            {"ENGINE_LOG", SdkConst::ENGINE_LOG},
+            {"COPY_TEXT_TO_CLIPBOARD", SdkConst::COPY_TEXT_TO_CLIPBOARD},
+        })
+        .Constants<std::string, const char*>("Key of an A/B service call or answer", {
+            {"AB_STRING_VALUE", SdkConst::AB_STRING_VALUE},
+            {"AB_BOOLEAN_VALUE", SdkConst::AB_BOOLEAN_VALUE},
+            {"AB_INT_VALUE", SdkConst::AB_INT_VALUE},
+            {"AB_FLOAT_VALUE", SdkConst::AB_FLOAT_VALUE},
+            {"AB_HAS_INIT_NTP_TIME", SdkConst::AB_HAS_INIT_NTP_TIME},
+            {"AB_NTP_TIME", SdkConst::AB_NTP_TIME},
+            {"AB_NTP_COUNTRY_CODE", SdkConst::AB_NTP_COUNTRY_CODE},
+            {"AB_ON_SUCCESS", SdkConst::AB_ON_SUCCESS},
+            {"AB_ON_FAILED", SdkConst::AB_ON_FAILED},
+            {"AB_ON_CURRENT_SERVER_TIME", SdkConst::AB_ON_CURRENT_SERVER_TIME},
+        })
+        .Constants<std::string, const char*>("Key of an ad call or ad event", {
+            {"AD_LOAD_AD", SdkConst::AD_LOAD_AD},
+            {"AD_LOAD_REWARD_AD", SdkConst::AD_LOAD_REWARD_AD},
+            {"AD_LOAD_2_SHOW_REWARD", SdkConst::AD_LOAD_2_SHOW_REWARD},
+            {"AD_LOAD_2_SHOW_BANNER", SdkConst::AD_LOAD_2_SHOW_BANNER},
+            {"AD_LOAD_2_SHOW_NATIVE", SdkConst::AD_LOAD_2_SHOW_NATIVE},
+            {"AD_AD_PAGE_SHOW", SdkConst::AD_AD_PAGE_SHOW},
+            {"AD_AD_PAGE_CLICK", SdkConst::AD_AD_PAGE_CLICK},
+            {"AD_CLOSE_AD", SdkConst::AD_CLOSE_AD},
+            {"AD_BANNER_VISIBLE", SdkConst::AD_BANNER_VISIBLE},
+            {"AD_NATIVE_VISIBLE", SdkConst::AD_NATIVE_VISIBLE},
+            {"AD_NATIVE_UPDATE_XY_WH", SdkConst::AD_NATIVE_UPDATE_XY_WH},
+            {"AD_HAD_CACHE", SdkConst::AD_HAD_CACHE},
+            {"AD_SHOW_AD", SdkConst::AD_SHOW_AD},
+            {"AD_SHOW_OPEN_AD", SdkConst::AD_SHOW_OPEN_AD},
+            {"AD_SHOW_REWARD_AD", SdkConst::AD_SHOW_REWARD_AD},
+            {"AD_SHOW_OR_LOAD_AD", SdkConst::AD_SHOW_OR_LOAD_AD},
+            {"AD_NATIVE_AD_IS_FILL_VIEW", SdkConst::AD_NATIVE_AD_IS_FILL_VIEW},
+            {"AD_REWARD_AD_TIMES", SdkConst::AD_REWARD_AD_TIMES},
+            {"AD_FULL_AD_TIMES", SdkConst::AD_FULL_AD_TIMES},
+            {"AD_ON_AD_LOADED", SdkConst::AD_ON_AD_LOADED},
+            {"AD_ON_AD_FAILED", SdkConst::AD_ON_AD_FAILED},
+            {"AD_ON_AD_SHOW", SdkConst::AD_ON_AD_SHOW},
+            {"AD_ON_AD_CLICKED", SdkConst::AD_ON_AD_CLICKED},
+            {"AD_ON_AD_CLOSED", SdkConst::AD_ON_AD_CLOSED},
+            {"AD_ON_AD_EXPANDED", SdkConst::AD_ON_AD_EXPANDED},
+            {"AD_ON_AD_COLLAPSED", SdkConst::AD_ON_AD_COLLAPSED},
+            {"AD_ON_AD_VIDEO_STARTED", SdkConst::AD_ON_AD_VIDEO_STARTED},
+            {"AD_ON_AD_VIDEO_COMPLETE", SdkConst::AD_ON_AD_VIDEO_COMPLETE},
+            {"AD_ON_AD_REWARD_VERIFY", SdkConst::AD_ON_AD_REWARD_VERIFY},
+        })
+        .Constants<std::string, const char*>("Key of a bridge call", {
+            {"TRACK", SdkConst::TRACK},
+        })
+        .Constants<std::string, const char*>("Key of a fission-share call", {
+            {"FS_INIT", SdkConst::FS_INIT},
+            {"FS_CHECK", SdkConst::FS_CHECK},
+            {"FS_ENTER", SdkConst::FS_ENTER},
+            {"FS_APP_LANGUAGE_CODE", SdkConst::FS_APP_LANGUAGE_CODE},
+            {"FS_SHARE_APP_SWITCH", SdkConst::FS_SHARE_APP_SWITCH},
+            {"FS_APP_CURRENCY", SdkConst::FS_APP_CURRENCY},
+            {"FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD", SdkConst::FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD},
+            {"FS_SET_FISSION_GAME_WITH_IDS", SdkConst::FS_SET_FISSION_GAME_WITH_IDS},
+            {"FS_SET_FISSION_LISTENER", SdkConst::FS_SET_FISSION_LISTENER},
+        });
+}
 
+void RegisterDefaultProxy(engine::lua::Api& api) {
+    using namespace sdk;
     api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy")
         .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, {"table"})
         .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); });
+}
+
+void RegisterEmptyProxy(engine::lua::Api& api) {
+    using namespace sdk;
     api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy")
         .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, {"table"})
         .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); });
+}
 
+void RegisterSdk(engine::lua::Api& api) {
+    using namespace sdk;
     auto s = api.Class<Sdk>("sdk.Sdk");
     s.StaticProperty("Version", [] { return std::string(Sdk::Version); })
         .StaticMethod("On", &Sdk::On, {"key", "intValue", "strValue"})
@@ -281,7 +305,10 @@ void RegisterSdkLua(engine::lua::Api& api) {
         .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, {"position", "staticsMsg", "sdkCallback"})
         .StaticMethod("Load2ShowRewardAd", &Sdk::Load2ShowRewardAd, {"position", "staticsMsg", "action", "failAction"});
     AddListenerPairs(s);
+}
 
+void RegisterMgr(engine::lua::Api& api) {
+    using namespace sdk;
     auto m = api.Class<bridge::Mgr>("sdk.bridge.Mgr");
     m.StaticMethod("On", &bridge::Mgr::On, {"key", "intValue", "strValue"})
         .StaticMethod("Do", &bridge::Mgr::Do, {"key", "intValue", "boolValue", "strValue"})
@@ -301,7 +328,10 @@ void RegisterSdkLua(engine::lua::Api& api) {
         .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); })
         .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage);
     AddListenerPairs(m);
+}
 
+void RegisterSdkTest(engine::lua::Api& api) {
+    using namespace sdk;
     api.Class<bridge::SdkTest>("sdk.bridge.SdkTest")
         .StaticMethod("Init", &bridge::SdkTest::Init)
         .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog)
@@ -315,11 +345,27 @@ void RegisterSdkLua(engine::lua::Api& api) {
         .StaticMethod("GetTestString", [](const std::string& k, const std::string& d) {
             return bridge::SdkTest::GetTest<std::string>(k, d);
         }, {"testKey", "defaultVal"});
+}
 
+void RegisterLoom(engine::lua::Api& api) {
+    using namespace sdk;
     api.Class<utils::Loom>("sdk.utils.Loom")
         .Base<engine::Behaviour>()
         .StaticMethod("QueueOnMainThread", [](std::function<void()> a, std::optional<double> t) {
             utils::Loom::QueueOnMainThread(std::move(a), t.value_or(0.0));
         }, {"action", "time"})
         .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; });
+}
+
+}  // namespace
+
+void RegisterSdkLua(engine::lua::Api& api) {
+    RegisterSdkObject(api);
+    RegisterSdkConst(api);
+    RegisterDefaultProxy(api);
+    RegisterEmptyProxy(api);
+    RegisterSdk(api);
+    RegisterMgr(api);
+    RegisterSdkTest(api);
+    RegisterLoom(api);
 }

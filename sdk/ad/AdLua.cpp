@@ -47,11 +47,11 @@ void Common(B& b) {
         .Property("Name", [](const T& a) { return a.Name; });
 }
 
-}  // namespace
-
-void RegisterSdkAdLua(engine::lua::Api& api) {
+void RegisterAdType(engine::lua::Api& api) {
     api.Enum<AdType>("sdk.ad.AdType", {{"AdShow", 0}, {"AdReward", 1}, {"AdClose", 2}, {"AdFail", 3}, {"AdClick", 4}});
+}
 
+void RegisterAdEvent(engine::lua::Api& api) {
     api.Class<AdEvent>("sdk.ad.AdEvent")
         .StaticMethod("New", [] { return std::make_shared<AdEvent>(); })
         .StaticProperty("ExtKey1", [] { return std::string(AdEvent::ExtKey1); })
@@ -63,7 +63,9 @@ void RegisterSdkAdLua(engine::lua::Api& api) {
         .Method("Put12", [](AdEvent& e, LuaRef a, LuaRef b) -> AdEvent& { return sdk::lua::Put12(e, a, b); },
                 {"value1", "value2"})
         .Method("ToString", &AdEvent::ToString);
+}
 
+void RegisterAdFilters(engine::lua::Api& api) {
     api.Class<IAdFilter>("sdk.ad.filter.IAdFilter")
         .Method("Filter", [](IAdFilter& f, AdPosition* ad) { return ad ? f.Filter(*ad) : true; }, {"ad"})
         .Method("OnShow", [](IAdFilter& f, AdPosition* ad) { if (ad) f.OnShow(*ad); }, {"ad"})
@@ -81,15 +83,22 @@ void RegisterSdkAdLua(engine::lua::Api& api) {
         .StaticMethod("New", counted(std::type_identity<AdFilterFirstNoShow>{}), {"name", "abKey", "default", "needResetEverDay"});
     api.Class<AdFilterTime>("sdk.ad.filter.AdFilterTime").Base<IAdFilter>()
         .StaticMethod("New", counted(std::type_identity<AdFilterTime>{}), {"name", "abKey", "default", "needResetEverDay"});
+}
+
+void RegisterAdFilterVip(engine::lua::Api& api) {
     api.Class<AdFilterVip>("sdk.ad.filter.AdFilterVip").Base<IAdFilter>()
         .StaticMethod("New", [](std::function<bool()> isVip) {
             return std::static_pointer_cast<IAdFilter>(std::make_shared<AdFilterVip>(std::move(isVip)));
         }, {"isVip"});
+}
 
+void RegisterAdPosition(engine::lua::Api& api) {
     auto base = api.Class<AdPosition>("sdk.ad.position.AdPosition");
     base.StaticProperty("Prefix", [] { return std::string(AdPosition::Prefix); });
     Common<AdPosition>(base);
+}
 
+void RegisterRewardAd(engine::lua::Api& api) {
     auto reward = api.Class<RewardAd>("sdk.ad.position.RewardAd");
     reward.Base<AdPosition>()
         .StaticMethod("New", [](const std::string& n, int32_t id) { return std::make_shared<RewardAd>(n, id); }, {"name", "positionId"})
@@ -99,20 +108,26 @@ void RegisterSdkAdLua(engine::lua::Api& api) {
         .Method("ShowRewardAd", &RewardAd::ShowRewardAd, {"rewardAction", "failAction", "adEvent"})
         .Method("Load2ShowRewardAd", &RewardAd::Load2ShowRewardAd, {"rewardAction", "failAction", "adEvent"})
         .StaticMethod("GetRewardAdTimes", &RewardAd::GetRewardAdTimes);
+}
 
+void RegisterFullAd(engine::lua::Api& api) {
     auto full = api.Class<FullAd>("sdk.ad.position.FullAd");
     full.Base<AdPosition>()
         .StaticMethod("New", [](const std::string& n, int32_t id) { return std::make_shared<FullAd>(n, id); }, {"name", "positionId"})
         .Method("PreShow", &FullAd::PreShow, {"adEvent"})
         .Method("CheckShow", &FullAd::CheckShow, {"closeAction", "adEvent"})
         .Method("GetFullAdTimes", &FullAd::GetFullAdTimes);
+}
 
+void RegisterOpenAd(engine::lua::Api& api) {
     auto open = api.Class<OpenAd>("sdk.ad.position.OpenAd");
     open.Base<AdPosition>()
         .StaticMethod("New", [](const std::string& n, int32_t id) { return std::make_shared<OpenAd>(n, id); }, {"name", "positionId"})
         .Method("PreShow", &OpenAd::PreShow)
         .Method("CheckShow", &OpenAd::CheckShow, {"closeAction", "adEvent"});
+}
 
+void RegisterBannerAd(engine::lua::Api& api) {
     auto banner = api.Class<BannerAd>("sdk.ad.position.BannerAd");
     banner.Base<AdPosition>()
         .StaticMethod("New", [](const std::string& n, int32_t id, bool top) { return std::make_shared<BannerAd>(n, id, top); },
@@ -121,7 +136,9 @@ void RegisterSdkAdLua(engine::lua::Api& api) {
         .Method("PreShow", &BannerAd::PreShow)
         .Method("SetVisible", &BannerAd::SetVisible, {"visible", "adEvent"})
         .Method("HasVisible", &BannerAd::HasVisible);
+}
 
+void RegisterNativeAd(engine::lua::Api& api) {
     auto native = api.Class<NativeAd>("sdk.ad.position.NativeAd");
     native.Base<AdPosition>()
         .StaticMethod("New", [](const std::string& n, int32_t id) { return std::make_shared<NativeAd>(n, id); }, {"name", "positionId"})
@@ -132,7 +149,9 @@ void RegisterSdkAdLua(engine::lua::Api& api) {
         .Method("CloseAd", &NativeAd::CloseAd)
         .Method("HasVisible", &NativeAd::HasVisible)
         .Method("IsFillView", &NativeAd::IsFillView);
+}
 
+void RegisterSdkAd(engine::lua::Api& api) {
     api.Class<SdkAd>("sdk.ad.SdkAd")
         .StaticMethod("LoadAd", &SdkAd::LoadAd, {"position"})
         .StaticMethod("LoadRewardAd", &SdkAd::LoadRewardAd, {"position"})
@@ -153,15 +172,42 @@ void RegisterSdkAdLua(engine::lua::Api& api) {
         .StaticMethod("ShowOrLoadAd", &SdkAd::ShowOrLoadAd, {"position", "adEvent"})
         .StaticMethod("GetRewardAdTimes", &SdkAd::GetRewardAdTimes)
         .StaticMethod("GetFullAdTimes", &SdkAd::GetFullAdTimes);
+}
 
+void RegisterAdSdkPresenterEvents(engine::lua::Api& api) {
     api.Enum<AdSdkPresenter::EventType>("sdk.ad.AdSdkPresenter.EventType", {{"OnFullAdFinish", 0}, {"OnRewardAdFinish", 1}});
+}
+
+void RegisterAdSdkPresenterListener(engine::lua::Api& api) {
     api.Class<AdSdkPresenter::Listener>("sdk.ad.AdSdkPresenter.Listener")
         .Method("OnFullAdFinish", &AdSdkPresenter::Listener::OnFullAdFinish, {"owner", "callback"})
         .Method("OnRewardAdFinish", &AdSdkPresenter::Listener::OnRewardAdFinish, {"owner", "callback"})
         .Method("Remove", [](AdSdkPresenter::Listener& l, const std::string& owner) { l.Remove(owner); }, {"owner"});
+}
+
+void RegisterAdSdkPresenter(engine::lua::Api& api) {
     api.Class<AdSdkPresenter>("sdk.ad.AdSdkPresenter")
         .StaticProperty("Instance", [] { return &AdSdkPresenter::Instance(); })
         .Property("listener", [](AdSdkPresenter& p) { return &p.listener(); })
         .Method("PreShow", &AdSdkPresenter::PreShow, {"rewardAd"})
         .Method("CheckShowReward", &AdSdkPresenter::CheckShowReward, {"rewardAd", "action"});
+}
+
+}  // namespace
+
+void RegisterSdkAdLua(engine::lua::Api& api) {
+    RegisterAdType(api);
+    RegisterAdEvent(api);
+    RegisterAdFilters(api);
+    RegisterAdFilterVip(api);
+    RegisterAdPosition(api);
+    RegisterRewardAd(api);
+    RegisterFullAd(api);
+    RegisterOpenAd(api);
+    RegisterBannerAd(api);
+    RegisterNativeAd(api);
+    RegisterSdkAd(api);
+    RegisterAdSdkPresenterEvents(api);
+    RegisterAdSdkPresenterListener(api);
+    RegisterAdSdkPresenter(api);
 }
