@@ -25,21 +25,31 @@ void SetMap(StringMap& out, const std::map<std::string, std::string>& m) {
 }
 
 void RegisterEnums(engine::lua::Api& api) {
-  api.Enum<ResultCode>("SRedeem.ResultCode",
-                       {{"Ok", 0}, {"Error", 1}, {"Invalid", 2}, {"NotEnoughGold", 3}, {"NotEnoughCash", 4},
-                        {"NotEnoughAmazonCard", 5}, {"NetworkError", 6}, {"NotEnough", 7}, {"NotEnoughRedeemTask", 8},
-                        {"NotEnoughPrefix", 9}, {"NotEnoughAd", 10}, {"NotEnoughDay", 11}, {"RedeemIsFailure", 12},
-                        {"RedeemRepeatLimit", 13}, {"NotEnoughChip", 14}});
-  api.Enum<SRedeemState>("SRedeem.SRedeemState",
-                         {{"Invalid", 0}, {"Activating", 1}, {"ActivateFinish", 2}, {"Verifying", 3},
-                          {"VerifyFinish", 4}, {"Processing", 5}, {"ProcessFinish", 6}, {"Submitting", 7},
-                          {"Failure", 8}, {"Expire", 9}});
-  api.Enum<SRedeemMode>("SRedeem.SRedeemMode", {{"Normal", 1}, {"AutoCash", 2}, {"LimitTime", 3}});
-  api.Enum<SRedeemTaskCode>("SRedeem.SRedeemTaskCode",
-                            {{"None", 0}, {"Ad", 1}, {"Login", 2}, {"Game", 3}, {"Count", 4}});
-  api.Enum<SRedeemPageMode>("SRedeem.SRedeemPageMode", {{"Normal", 0}, {"Mini", 1}});
-  api.Enum<SRedeemTaskShowEntry::TaskState>("SRedeem.SRedeemTaskShowEntry.TaskState",
-                                            {{"Idle", 0}, {"Start", 1}, {"Finish", 2}});
+  api.Enum<ResultCode>("SRedeem.ResultCode", "Result of a cash-out operation.",
+      {{"Ok", ResultCode::Ok}, {"Error", ResultCode::Error}, {"Invalid", ResultCode::Invalid},
+       {"NotEnoughGold", ResultCode::NotEnoughGold}, {"NotEnoughCash", ResultCode::NotEnoughCash},
+       {"NotEnoughAmazonCard", ResultCode::NotEnoughAmazonCard}, {"NetworkError", ResultCode::NetworkError},
+       {"NotEnough", ResultCode::NotEnough}, {"NotEnoughRedeemTask", ResultCode::NotEnoughRedeemTask},
+       {"NotEnoughPrefix", ResultCode::NotEnoughPrefix}, {"NotEnoughAd", ResultCode::NotEnoughAd},
+       {"NotEnoughDay", ResultCode::NotEnoughDay}, {"RedeemIsFailure", ResultCode::RedeemIsFailure},
+       {"RedeemRepeatLimit", ResultCode::RedeemRepeatLimit}, {"NotEnoughChip", ResultCode::NotEnoughChip}});
+  api.Enum<SRedeemState>("SRedeem.SRedeemState", "State of a cash-out record, from activation to payout or failure.",
+      {{"Invalid", SRedeemState::Invalid}, {"Activating", SRedeemState::Activating},
+       {"ActivateFinish", SRedeemState::ActivateFinish}, {"Verifying", SRedeemState::Verifying},
+       {"VerifyFinish", SRedeemState::VerifyFinish}, {"Processing", SRedeemState::Processing},
+       {"ProcessFinish", SRedeemState::ProcessFinish}, {"Submitting", SRedeemState::Submitting},
+       {"Failure", SRedeemState::Failure}, {"Expire", SRedeemState::Expire}});
+  api.Enum<SRedeemMode>("SRedeem.SRedeemMode", "Kind of a cash-out item: normal, automatic payout or limited-time bonus.",
+      {{"Normal", SRedeemMode::Normal}, {"AutoCash", SRedeemMode::AutoCash},
+       {"LimitTime", SRedeemMode::LimitTime}});
+  api.Enum<SRedeemTaskCode>("SRedeem.SRedeemTaskCode", "Kind of task an item asks for before it can be cashed out.",
+      {{"None", SRedeemTaskCode::None}, {"Ad", SRedeemTaskCode::Ad}, {"Login", SRedeemTaskCode::Login},
+       {"Game", SRedeemTaskCode::Game}, {"Count", SRedeemTaskCode::Count}});
+  api.Enum<SRedeemPageMode>("SRedeem.SRedeemPageMode", "Layout of a cash-out page.",
+      {{"Normal", SRedeemPageMode::Normal}, {"Mini", SRedeemPageMode::Mini}});
+  api.Enum<SRedeemTaskShowEntry::TaskState>("SRedeem.SRedeemTaskShowEntry.TaskState", "Progress of one task of a cash-out card.",
+      {{"Idle", SRedeemTaskShowEntry::TaskState::Idle}, {"Start", SRedeemTaskShowEntry::TaskState::Start},
+       {"Finish", SRedeemTaskShowEntry::TaskState::Finish}});
 }
 
 void RegisterConstants(engine::lua::Api& api) {

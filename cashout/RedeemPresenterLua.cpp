@@ -36,10 +36,13 @@ P::ForeachAction ToAction(const ScriptForeach& f) {
 }
 
 void RegisterEvents(engine::lua::Api& api) {
-  api.Enum<P::EventType>("SRedeem.SRedeemPresenter.EventType",
-                         {{"OnCashOutSuccess", 0}, {"OnStateChange", 1}, {"OnAccountChange", 2},
-                          {"OnQueueCountChange", 3}, {"OnAutoCashSuccess", 4}, {"OnAutoCashFailed", 5},
-                          {"OnLimitBonusNewRound", 6}});
+  api.Enum<P::EventType>("SRedeem.SRedeemPresenter.EventType", "Events the cash-out presenter sends to its listeners.",
+      {{"OnCashOutSuccess", P::EventType::OnCashOutSuccess}, {"OnStateChange", P::EventType::OnStateChange},
+       {"OnAccountChange", P::EventType::OnAccountChange},
+       {"OnQueueCountChange", P::EventType::OnQueueCountChange},
+       {"OnAutoCashSuccess", P::EventType::OnAutoCashSuccess},
+       {"OnAutoCashFailed", P::EventType::OnAutoCashFailed},
+       {"OnLimitBonusNewRound", P::EventType::OnLimitBonusNewRound}});
   using L = P::Listener;
   api.Class<L>("SRedeem.SRedeemPresenter.Listener")
       .Method("OnCashOutSuccess", &L::OnCashOutSuccess, {"objKey", "callback"})

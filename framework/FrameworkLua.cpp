@@ -7,7 +7,9 @@
 
 void RegisterFrameworkLua(engine::lua::Api& api) {
   using engine::DateTime;
-  api.Enum<DateTime::Kind>("engine.DateTime.Kind", {{"Unspecified", 0}, {"Utc", 1}, {"Local", 2}});
+  api.Enum<DateTime::Kind>("engine.DateTime.Kind", "Whether a date-time is local, UTC or unspecified.",
+      {{"Unspecified", DateTime::Kind::Unspecified}, {"Utc", DateTime::Kind::Utc},
+       {"Local", DateTime::Kind::Local}});
   api.Class<DateTime>("engine.DateTime")
       .StaticMethod("New", [](int y, int mo, int d, int h, int mi, int s, DateTime::Kind k) { return DateTime(y, mo, d, h, mi, s, 0, k); },
                     {"year", "month", "day", "hour", "minute", "second", "kind"})

@@ -8,11 +8,20 @@
 
 void RegisterHostLua(engine::lua::Api& api) {
   using engine::YieldInstruction;
-  api.Enum<GameConfig::RunMode>("GameConfig.RunMode", {{"Normal", 0}, {"EditorMode", 1}, {"EditorSimulate", 2},
-                                                         {"EditorHalfSimulate", 3}, {"EditorLocalTest", 4}, {"BuildLocalTest", 5}});
-  api.Enum<GameConfig::LuaState>("GameConfig.LuaState", {{"Editor", 0}, {"Resource", 1}, {"HotFix", 2}});
-  api.Enum<GameConfig::LoadState>("GameConfig.LoadState", {{"Resource", 0}, {"HotFix", 1}});
-  api.Enum<GameConfig::ServerType>("GameConfig.ServerType", {{"development", 0}, {"test", 1}, {"online", 2}, {"TestDate", 3}});
+  api.Enum<GameConfig::RunMode>("GameConfig.RunMode", "How the game was started: normal, or one of the editor and local test modes.",
+      {{"Normal", GameConfig::RunMode::Normal}, {"EditorMode", GameConfig::RunMode::EditorMode},
+       {"EditorSimulate", GameConfig::RunMode::EditorSimulate},
+       {"EditorHalfSimulate", GameConfig::RunMode::EditorHalfSimulate},
+       {"EditorLocalTest", GameConfig::RunMode::EditorLocalTest},
+       {"BuildLocalTest", GameConfig::RunMode::BuildLocalTest}});
+  api.Enum<GameConfig::LuaState>("GameConfig.LuaState", "Where the scripts are loaded from.",
+      {{"Editor", GameConfig::LuaState::Editor}, {"Resource", GameConfig::LuaState::Resource},
+       {"HotFix", GameConfig::LuaState::HotFix}});
+  api.Enum<GameConfig::LoadState>("GameConfig.LoadState", "Where the resources are loaded from.",
+      {{"Resource", GameConfig::LoadState::Resource}, {"HotFix", GameConfig::LoadState::HotFix}});
+  api.Enum<GameConfig::ServerType>("GameConfig.ServerType", "Which server the game talks to.",
+      {{"development", GameConfig::ServerType::development}, {"test", GameConfig::ServerType::test},
+       {"online", GameConfig::ServerType::online}, {"TestDate", GameConfig::ServerType::TestDate}});
 
   api.Class<GameConfig>("GameConfig")
       .Field("runMode", &GameConfig::runMode)

@@ -41,7 +41,8 @@ void RegisterPresenterLua(engine::lua::Api& api) {
 
 void RegisterPlayerLua(engine::lua::Api& api) {
   using Master::SPlayer;
-  api.Enum<SPlayer::EventType>("Master.SPlayer.EventType", {{"OnSecondTick", 0}, {"OnUpdate", 1}});
+  api.Enum<SPlayer::EventType>("Master.SPlayer.EventType", "Events of the player object: the one-second tick and the per-frame update.",
+      {{"OnSecondTick", SPlayer::EventType::OnSecondTick}, {"OnUpdate", SPlayer::EventType::OnUpdate}});
   api.Class<SPlayer::Listener>("Master.SPlayer.Listener")
       .Method("OnUpdate", &SPlayer::Listener::OnUpdate, {"objKey", "callback"})
       .Method("OnSecondTick", &SPlayer::Listener::OnSecondTick, {"objKey", "callback"});
@@ -147,7 +148,8 @@ void RegisterUtilLua(engine::lua::Api& api) {
 
 void RegisterLanguageLua(engine::lua::Api& api) {
   using Language::LanguageMgr;
-  api.Enum<LanguageMgr::EventType>("Language.LanguageMgr.EventType", {{"OnLanguageChange", 0}});
+  api.Enum<LanguageMgr::EventType>("Language.LanguageMgr.EventType", "Events of the language manager.",
+      {{"OnLanguageChange", LanguageMgr::EventType::OnLanguageChange}});
   api.Class<LanguageMgr::Listener>("Language.LanguageMgr.Listener")
       .Method("OnLanguageChange", &LanguageMgr::Listener::OnLanguageChange, {"objKey", "callback"})
       .Method("Remove", [](LanguageMgr::Listener& l, const std::string& k) { l.Remove(k); }, {"objKey"})

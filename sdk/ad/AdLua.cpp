@@ -48,7 +48,9 @@ void Common(B& b) {
 }
 
 void RegisterAdType(engine::lua::Api& api) {
-    api.Enum<AdType>("sdk.ad.AdType", {{"AdShow", 0}, {"AdReward", 1}, {"AdClose", 2}, {"AdFail", 3}, {"AdClick", 4}});
+    api.Enum<AdType>("sdk.ad.AdType", "Kind of an ad event: shown, rewarded, closed, failed or clicked.",
+        {{"AdShow", AdType::AdShow}, {"AdReward", AdType::AdReward}, {"AdClose", AdType::AdClose},
+         {"AdFail", AdType::AdFail}, {"AdClick", AdType::AdClick}});
 }
 
 void RegisterAdEvent(engine::lua::Api& api) {
@@ -175,7 +177,9 @@ void RegisterSdkAd(engine::lua::Api& api) {
 }
 
 void RegisterAdSdkPresenterEvents(engine::lua::Api& api) {
-    api.Enum<AdSdkPresenter::EventType>("sdk.ad.AdSdkPresenter.EventType", {{"OnFullAdFinish", 0}, {"OnRewardAdFinish", 1}});
+    api.Enum<AdSdkPresenter::EventType>("sdk.ad.AdSdkPresenter.EventType", "Events of the ad presenter: a full-screen or rewarded ad finished.",
+        {{"OnFullAdFinish", AdSdkPresenter::EventType::OnFullAdFinish},
+         {"OnRewardAdFinish", AdSdkPresenter::EventType::OnRewardAdFinish}});
 }
 
 void RegisterAdSdkPresenterListener(engine::lua::Api& api) {
