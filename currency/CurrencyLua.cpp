@@ -11,7 +11,7 @@ namespace {
 
 template <class B>
 void AddPayApps(B& b) {
-#define REEL_PAY_APP(n) b.StaticProperty(#n, [] { return PayApp::n; });
+#define REEL_PAY_APP(n) b.StaticProperty(#n, [] { return PayApp::n; }, "The " #n " pay app of the catalogue.");
     REEL_PAY_APP(DANA) REEL_PAY_APP(OVO) REEL_PAY_APP(GCASH) REEL_PAY_APP(PAYMAYA) REEL_PAY_APP(GRABPAY)
     REEL_PAY_APP(COINS) REEL_PAY_APP(Easypaisa) REEL_PAY_APP(Jazzcash) REEL_PAY_APP(YooMoney)
     REEL_PAY_APP(MobileCarriersBalance) REEL_PAY_APP(Messenger) REEL_PAY_APP(CashApp) REEL_PAY_APP(Tez)
@@ -28,64 +28,64 @@ void AddPayApps(B& b) {
 
 template <class T>
 void AddRow(engine::lua::Api& api, const std::string& name) {
-    api.Class<T>("currency." + name).template Base<Currency>();
+    api.Class<T>("currency." + name, "The \" + name.").template Base<Currency>();
 }
 
 }  // namespace
 
 void RegisterCurrencyLua(engine::lua::Api& api) {
-    auto p = api.Class<PayApp>("currency.PayApp");
-    p.StaticProperty("TEL", [] { return PayApp::TEL; })
-        .StaticProperty("EMAIL", [] { return PayApp::EMAIL; })
-        .StaticProperty("ACCOUNT", [] { return PayApp::ACCOUNT; })
-        .StaticProperty("CARD_NUMBER", [] { return PayApp::CARD_NUMBER; })
-        .StaticProperty("COINBASE_ACCOUNT", [] { return PayApp::COINBASE_ACCOUNT; })
-        .StaticProperty("PIX_ACCOUNT", [] { return PayApp::PIX_ACCOUNT; })
-        .Field("Name", &PayApp::Name)
-        .Field("InputType", &PayApp::InputType)
-        .Property("logoUrl", &PayApp::logoUrl)
-        .Property("iconUrl", &PayApp::iconUrl)
-        .Method("ToString", &PayApp::ToString)
-        .StaticMethod("GetLogoUrl", &PayApp::GetLogoUrl, {"name"})
-        .StaticMethod("GetIconUrl", &PayApp::GetIconUrl, {"name"})
-        .StaticProperty("PayAppMap", [] { return PayApp::PayAppMap(); })
-        .StaticMethod("NameToPayApp", &PayApp::NameToPayApp, {"name"});
+    auto p = api.Class<PayApp>("currency.PayApp", "One payout method of the cash-out feature and the catalogue of all of them.");
+    p.StaticProperty("TEL", [] { return PayApp::TEL; }, "The tel: kinds of account the player types for a pay app.")
+        .StaticProperty("EMAIL", [] { return PayApp::EMAIL; }, "The email.")
+        .StaticProperty("ACCOUNT", [] { return PayApp::ACCOUNT; }, "The account.")
+        .StaticProperty("CARD_NUMBER", [] { return PayApp::CARD_NUMBER; }, "The card number.")
+        .StaticProperty("COINBASE_ACCOUNT", [] { return PayApp::COINBASE_ACCOUNT; }, "The coinbase account.")
+        .StaticProperty("PIX_ACCOUNT", [] { return PayApp::PIX_ACCOUNT; }, "The pix account.")
+        .Field("Name", &PayApp::Name, "The name: also the key in PayAppMap")
+        .Field("InputType", &PayApp::InputType, "The input type.")
+        .Property("logoUrl", &PayApp::logoUrl, "The logo url.")
+        .Property("iconUrl", &PayApp::iconUrl, "The icon url.")
+        .Method("ToString", &PayApp::ToString, "Converts to string: name + \",\" + InputType")
+        .StaticMethod("GetLogoUrl", &PayApp::GetLogoUrl, "Returns the logo url: \"ui://SRedeem/logo_\" + name", {"name"})
+        .StaticMethod("GetIconUrl", &PayApp::GetIconUrl, "Returns the icon url: \"ui://SRedeem/icon_\" + name", {"name"})
+        .StaticProperty("PayAppMap", [] { return PayApp::PayAppMap(); }, "The pay app map: name -> entry, built on first use from the catalogue.")
+        .StaticMethod("NameToPayApp", &PayApp::NameToPayApp, "Name to pay app: exact (case-sensitive) name.", {"name"});
     AddPayApps(p);
 
-    api.Class<PayAppSort>("currency.PayAppSort")
-        .StaticProperty("SortA", [] { return *PayAppSort::SortA; })
-        .StaticProperty("SortB", [] { return *PayAppSort::SortB; })
-        .StaticProperty("SortC", [] { return *PayAppSort::SortC; })
-        .StaticProperty("SortD", [] { return *PayAppSort::SortD; })
-        .StaticProperty("SortE", [] { return *PayAppSort::SortE; })
-        .StaticProperty("SortF", [] { return *PayAppSort::SortF; })
-        .StaticProperty("SortG", [] { return *PayAppSort::SortG; })
-        .StaticProperty("SortH", [] { return *PayAppSort::SortH; })
-        .StaticProperty("SortI", [] { return *PayAppSort::SortI; });
+    api.Class<PayAppSort>("currency.PayAppSort", "The nine default orderings of the pay-app catalogue.")
+        .StaticProperty("SortA", [] { return *PayAppSort::SortA; }, "The sort a.")
+        .StaticProperty("SortB", [] { return *PayAppSort::SortB; }, "The sort b.")
+        .StaticProperty("SortC", [] { return *PayAppSort::SortC; }, "The sort c.")
+        .StaticProperty("SortD", [] { return *PayAppSort::SortD; }, "The sort d.")
+        .StaticProperty("SortE", [] { return *PayAppSort::SortE; }, "The sort e.")
+        .StaticProperty("SortF", [] { return *PayAppSort::SortF; }, "The sort f.")
+        .StaticProperty("SortG", [] { return *PayAppSort::SortG; }, "The sort g.")
+        .StaticProperty("SortH", [] { return *PayAppSort::SortH; }, "The sort h.")
+        .StaticProperty("SortI", [] { return *PayAppSort::SortI; }, "The sort i.");
 
-    api.Class<Currency>("currency.Currency")
-        .Field("KeepPointCount", &Currency::KeepPointCount)
-        .Field("Name", &Currency::Name)
-        .Field("CountryCode", &Currency::CountryCode)
-        .Field("Symbol", &Currency::Symbol)
-        .Field("Abbr", &Currency::Abbr)
-        .Field("ExchangeRate", &Currency::ExchangeRate)
-        .Property("PayApps", [](const Currency& c) { return *c.PayApps; })
-        .Method("MathCountry", &Currency::MathCountry, {"code"})
-        .Method("ToSymbolString", &Currency::ToSymbolString, {"money"})
-        .Method("SetCountryCode", &Currency::SetCountryCode, {"code"})
-        .Method("ToString", &Currency::ToString)
-        .StaticMethod("GetCurrency", &Currency::GetCurrency)
-        .StaticMethod("GenCurrency", &Currency::GenCurrency, {"code"})
-        .StaticMethod("GetSymbol", &Currency::GetSymbol)
-        .StaticMethod("GetCountryCode", &Currency::GetCountryCode)
-        .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); })
-        .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, {"money"})
-        .StaticMethod("UnRateMoney", &Currency::UnRateMoney, {"money"})
-        .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, {"money", "trim"})
-        .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, {"money", "trim"})
-        .StaticMethod("SwitchCurrency", &Currency::SwitchCurrency)
-        .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn);
+    api.Class<Currency>("currency.Currency", "The local currency the player sees: chosen once per installation from the player's country, converts dollar amounts at a fixed rate, cuts them to the kept...")
+        .Field("KeepPointCount", &Currency::KeepPointCount, "The keep point count.")
+        .Field("Name", &Currency::Name, "The name.")
+        .Field("CountryCode", &Currency::CountryCode, "The country code.")
+        .Field("Symbol", &Currency::Symbol, "The symbol.")
+        .Field("Abbr", &Currency::Abbr, "The abbr.")
+        .Field("ExchangeRate", &Currency::ExchangeRate, "The exchange rate.")
+        .Property("PayApps", [](const Currency& c) { return *c.PayApps; }, "The pay apps.")
+        .Method("MathCountry", &Currency::MathCountry, "Whether this currency serves the country (ASCII, case ignored).", {"code"})
+        .Method("ToSymbolString", &Currency::ToSymbolString, "Converts to symbol string.", {"money"})
+        .Method("SetCountryCode", &Currency::SetCountryCode, "Sets the country code: nullopt keeps the code", {"code"})
+        .Method("ToString", &Currency::ToString, "Converts to string.")
+        .StaticMethod("GetCurrency", &Currency::GetCurrency, "The current currency, chosen on first use from the network country code.")
+        .StaticMethod("GenCurrency", &Currency::GenCurrency, "Chooses and installs the current currency.", {"code"})
+        .StaticMethod("GetSymbol", &Currency::GetSymbol, "Returns the symbol.")
+        .StaticMethod("GetCountryCode", &Currency::GetCountryCode, "Returns the country code.")
+        .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); }, "Returns the pay apps.")
+        .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, "Converts to rate money.", {"money"})
+        .StaticMethod("UnRateMoney", &Currency::UnRateMoney, "Un rate money.", {"money"})
+        .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, "Converts to rate money string.", {"money", "trim"})
+        .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, "Converts to rate money symbol string.", {"money", "trim"})
+        .StaticMethod("SwitchCurrency", &Currency::SwitchCurrency, "Switch currency: test mode: cycles the stored country through _list.")
+        .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn, "Initialises test mode btn.");
 
     AddRow<CurrencyUSD>(api, "CurrencyUSD");
     AddRow<CurrencyAUD>(api, "CurrencyAUD");
@@ -102,7 +102,7 @@ void RegisterCurrencyLua(engine::lua::Api& api) {
     AddRow<CurrencyRUB>(api, "CurrencyRUB");
     AddRow<CurrencyTHB>(api, "CurrencyTHB");
     AddRow<CurrencyVND>(api, "CurrencyVND");
-    api.Class<CurrencyDef>("currency.CurrencyDef").Base<CurrencyUSD>().Base<Currency>();
+    api.Class<CurrencyDef>("currency.CurrencyDef", "Fallback when no row serves the country: the US dollar's values, matches nothing.").Base<CurrencyUSD>().Base<Currency>();
 }
 
 }  // namespace currency

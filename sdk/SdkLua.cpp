@@ -41,31 +41,31 @@ using LuaGetObjectAction = std::function<std::shared_ptr<sdk::SdkObject>(const s
 template <class B>
 void AddListenerPairs(B& b) {
     using namespace sdk;
-    b.StaticMethod("addOnAction", [](OnAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeOnAction", &Sdk::removeOnAction, {"id"})
-        .StaticMethod("addDoAction", [](DoAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeDoAction", &Sdk::removeDoAction, {"id"})
-        .StaticMethod("addIsAction", [](IsAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeIsAction", &Sdk::removeIsAction, {"id"})
-        .StaticMethod("addJumpAction", [](JumpAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeJumpAction", &Sdk::removeJumpAction, {"id"})
+    b.StaticMethod("addOnAction", [](OnAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener of the bridge's \"on\" calls; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeOnAction", &Sdk::removeOnAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addDoAction", [](DoAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener of the bridge's \"do\" calls; returns its id.", {"action(key, intValue, boolValue, strValue)"})
+        .StaticMethod("removeDoAction", &Sdk::removeDoAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addIsAction", [](IsAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's \"is\" questions; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeIsAction", &Sdk::removeIsAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addJumpAction", [](JumpAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener of the bridge's \"jump\" calls; returns its id.", {"action(key, strValue, intValue)"})
+        .StaticMethod("removeJumpAction", &Sdk::removeJumpAction, "Removes the listener added under that id.", {"id"})
         .StaticMethod("addSetAction", [](LuaSetAction a) {
             if (!a) return ActionId{0};
             auto f = OnMainThread(std::move(a));
             return Sdk::addAction(SetAction([f](const std::string& k, int32_t i, bool b, const std::string& s,
                                                 const SdkObject& o) { f(k, i, b, s, std::make_shared<SdkObject>(o)); }));
-        }, {"action"})
-        .StaticMethod("removeSetAction", &Sdk::removeSetAction, {"id"})
-        .StaticMethod("addGetIntAction", [](GetIntAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetIntAction", &Sdk::removeGetIntAction, {"id"})
-        .StaticMethod("addGetStringAction", [](GetStringAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetStringAction", &Sdk::removeGetStringAction, {"id"})
-        .StaticMethod("addGetLongAction", [](GetLongAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetLongAction", &Sdk::removeGetLongAction, {"id"})
-        .StaticMethod("addGetFloatAction", [](GetFloatAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetFloatAction", &Sdk::removeGetFloatAction, {"id"})
-        .StaticMethod("addGetDoubleAction", [](GetDoubleAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetDoubleAction", &Sdk::removeGetDoubleAction, {"id"})
+        }, "Adds a listener of the bridge's \"set\" calls; returns its id.", {"action(key, intValue, boolValue, strValue, anyObject)"})
+        .StaticMethod("removeSetAction", &Sdk::removeSetAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetIntAction", [](GetIntAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's integer requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetIntAction", &Sdk::removeGetIntAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetStringAction", [](GetStringAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's text requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetStringAction", &Sdk::removeGetStringAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetLongAction", [](GetLongAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's long-integer requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetLongAction", &Sdk::removeGetLongAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetFloatAction", [](GetFloatAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's float requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetFloatAction", &Sdk::removeGetFloatAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetDoubleAction", [](GetDoubleAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's double requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetDoubleAction", &Sdk::removeGetDoubleAction, "Removes the listener added under that id.", {"id"})
         .StaticMethod("addGetObjectAction", [](LuaGetObjectAction a) {
             if (!a) return ActionId{0};
             auto f = OnMainThread(std::move(a));
@@ -73,8 +73,8 @@ void AddListenerPairs(B& b) {
                 auto o = f(k, i, s);
                 return o ? *o : SdkObject();
             }));
-        }, {"action"})
-        .StaticMethod("removeGetObjectAction", &Sdk::removeGetObjectAction, {"id"});
+        }, "Adds a listener answering the bridge's object requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetObjectAction", &Sdk::removeGetObjectAction, "Removes the listener added under that id.", {"id"});
 }
 
 std::shared_ptr<SdkObject> Wrap(SdkObject o) { return std::make_shared<SdkObject>(std::move(o)); }
@@ -88,17 +88,17 @@ SdkObject Unwrap(const std::shared_ptr<SdkObject>& o) { return o ? *o : SdkObjec
 
 void RegisterSdkObject(engine::lua::Api& api) {
     using namespace sdk;
-    api.Class<SdkObject>("sdk.SdkObject")
-        .StaticMethod("None", [] { return Wrap(SdkObject()); })
-        .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Long", [](int64_t v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Float", [](double v) { return Wrap(SdkObject(static_cast<float>(v))); }, {"value"})
-        .StaticMethod("Double", [](double v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Bool", [](bool v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Text", [](const std::string& v) { return Wrap(SdkObject(v)); }, {"value"})
-        .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); })
-        .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); })
-        .Method("ToString", [](const SdkObject& o) { return o.ToString(); });
+    api.Class<SdkObject>("sdk.SdkObject", "A value handed across the SDK bridge: none, a number, a bool, a text or an opaque host handle tagged with a type name.")
+        .StaticMethod("None", [] { return Wrap(SdkObject()); }, "None.")
+        .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, "Int.", {"value"})
+        .StaticMethod("Long", [](int64_t v) { return Wrap(SdkObject(v)); }, "Long.", {"value"})
+        .StaticMethod("Float", [](double v) { return Wrap(SdkObject(static_cast<float>(v))); }, "Float.", {"value"})
+        .StaticMethod("Double", [](double v) { return Wrap(SdkObject(v)); }, "Double.", {"value"})
+        .StaticMethod("Bool", [](bool v) { return Wrap(SdkObject(v)); }, "Bool.", {"value"})
+        .StaticMethod("Text", [](const std::string& v) { return Wrap(SdkObject(v)); }, "Text.", {"value"})
+        .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); }, "Whether none.")
+        .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); }, "Type name: \"Int32\", \"String\"... or the handle's type name")
+        .Method("ToString", [](const SdkObject& o) { return o.ToString(); }, "Converts to string: default text form: numbers as printed, bools \"True\"/\"False\", none \"null\".");
 }
 
 void RegisterSdkConst(engine::lua::Api& api) {
@@ -222,139 +222,139 @@ void RegisterSdkConst(engine::lua::Api& api) {
 
 void RegisterDefaultProxy(engine::lua::Api& api) {
     using namespace sdk;
-    api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); });
+    api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy", "The desktop bridge: canned answers with every switch on and simulated ad callbacks.")
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, "Sets the test json.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); }, "Returns the test json.");
 }
 
 void RegisterEmptyProxy(engine::lua::Api& api) {
     using namespace sdk;
-    api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); });
+    api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy", "The inert bridge used on Android when the real bridge cannot be built: answers like the desktop bridge with every switch off and no host or device header.")
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, "Sets the test json.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); }, "Returns the test json.");
 }
 
 void RegisterSdk(engine::lua::Api& api) {
     using namespace sdk;
-    auto s = api.Class<Sdk>("sdk.Sdk");
-    s.StaticProperty("Version", [] { return std::string(Sdk::Version); })
-        .StaticMethod("On", &Sdk::On, {"key", "intValue", "strValue"})
-        .StaticMethod("Do", &Sdk::Do, {"key", "intValue", "boolValue", "strValue"})
-        .StaticMethod("Is", &Sdk::Is, {"key", "intValue", "strValue"})
-        .StaticMethod("Jump", &Sdk::Jump, {"key", "strValue", "intValue"})
+    auto s = api.Class<Sdk>("sdk.Sdk", "The scripts' and features' face of the SDK layer: the eleven keyed operations, listener registration, start-up and one convenience call per key.");
+    s.StaticProperty("Version", [] { return std::string(Sdk::Version); }, "The version.")
+        .StaticMethod("On", &Sdk::On, "Called on.", {"key", "intValue", "strValue"})
+        .StaticMethod("Do", &Sdk::Do, "Does.", {"key", "intValue", "boolValue", "strValue"})
+        .StaticMethod("Is", &Sdk::Is, "Whether.", {"key", "intValue", "strValue"})
+        .StaticMethod("Jump", &Sdk::Jump, "Jump.", {"key", "strValue", "intValue"})
         .StaticMethod("Set", [](const std::string& k, int32_t i, bool b, const std::string& str,
-                                std::shared_ptr<SdkObject> o) { Sdk::Set(k, i, b, str, Unwrap(o)); },
+                                std::shared_ptr<SdkObject> o) { Sdk::Set(k, i, b, str, Unwrap(o)); }, "Sets the.",
                       {"key", "intValue", "boolValue", "strValue", "anyObject"})
-        .StaticMethod("GetInt", &Sdk::GetInt, {"key", "intValue", "strValue"})
-        .StaticMethod("GetString", &Sdk::GetString, {"key", "intValue", "strValue"})
-        .StaticMethod("GetLong", &Sdk::GetLong, {"key", "intValue", "strValue"})
-        .StaticMethod("GetFloat", &Sdk::GetFloat, {"key", "intValue", "strValue"})
-        .StaticMethod("GetDouble", &Sdk::GetDouble, {"key", "intValue", "strValue"})
+        .StaticMethod("GetInt", &Sdk::GetInt, "Returns the int.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetString", &Sdk::GetString, "Returns the string.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetLong", &Sdk::GetLong, "Returns the long.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetFloat", &Sdk::GetFloat, "Returns the float.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetDouble", &Sdk::GetDouble, "Returns the double.", {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
             return Wrap(Sdk::GetObject(k, i, str));
-        }, {"key", "intValue", "strValue"})
-        .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, {"func"})
-        .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, {"callback"})
-        .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, {"callback"})
-        .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, {"callback"})
-        .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, {"audioPause", "audioResume"})
-        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage)
-        .StaticMethod("Log", &Sdk::Log, {"message"})
-        .StaticMethod("NeedLog", &Sdk::NeedLog)
-        .StaticMethod("OnGameInit", &Sdk::OnGameInit)
-        .StaticMethod("OnGameEnter", &Sdk::OnGameEnter)
-        .StaticMethod("OnAction", &Sdk::OnAction, {"key", "intValue", "strValue"})
-        .StaticMethod("GetNotchScreen", &Sdk::GetNotchScreen)
-        .StaticMethod("GetVersionCode", &Sdk::GetVersionCode)
-        .StaticMethod("GetCrashReportId", &Sdk::GetCrashReportId)
-        .StaticMethod("GetAppName", &Sdk::GetAppName)
-        .StaticMethod("GetEmail", &Sdk::GetEmail)
-        .StaticMethod("GetSysLanguageCode", &Sdk::GetSysLanguageCode)
-        .StaticMethod("GetSysCountryCode", &Sdk::GetSysCountryCode)
-        .StaticMethod("GetHost", &Sdk::GetHost)
-        .StaticMethod("GetHeader", &Sdk::GetHeader)
-        .StaticMethod("GetGaId", &Sdk::GetGaId)
-        .StaticMethod("GetProductId", &Sdk::GetProductId)
-        .StaticMethod("GetVersionName", &Sdk::GetVersionName)
-        .StaticMethod("GetMediaSource", &Sdk::GetMediaSource)
-        .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet)
-        .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode)
-        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId)
-        .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser)
-        .StaticMethod("IsSdkReady", &Sdk::IsSdkReady)
-        .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk)
-        .StaticMethod("IsInstalled", &Sdk::IsInstalled, {"packageName"})
-        .StaticMethod("HasAmazon", &Sdk::HasAmazon)
-        .StaticMethod("LaunchApp", &Sdk::LaunchApp, {"packageName"})
-        .StaticMethod("Jump2Feedback", &Sdk::Jump2Feedback, {"eMai"})
-        .StaticMethod("Jump2SendEmail", &Sdk::Jump2SendEmail, {"eMai"})
-        .StaticMethod("Jump2Email", &Sdk::Jump2Email, {"eMai"})
-        .StaticMethod("Jump2PrivacyCenter", &Sdk::Jump2PrivacyCenter, {"url"})
-        .StaticMethod("Jump2TermsUse", &Sdk::Jump2TermsUse, {"url"})
-        .StaticMethod("Jump2GpMark", &Sdk::Jump2GpMark)
-        .StaticMethod("Jump2Amazon", &Sdk::Jump2Amazon)
-        .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, {"text"})
-        .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, {"key", "val"})
-        .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime)
-        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime)
-        .StaticMethod("LoadAd", &Sdk::LoadAd, {"position"})
-        .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, {"position"})
-        .StaticMethod("HadCache", &Sdk::HadCache, {"position"})
-        .StaticMethod("AdPageShow", &Sdk::AdPageShow, {"position", "staticsMsg"})
-        .StaticMethod("AdPageClick", &Sdk::AdPageClick, {"position", "staticsMsg"})
-        .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, {"position", "staticsMsg", "sdkCallback"})
-        .StaticMethod("Load2ShowRewardAd", &Sdk::Load2ShowRewardAd, {"position", "staticsMsg", "action", "failAction"});
+        }, "Returns the object.", {"key", "intValue", "strValue"})
+        .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, "Ios set is hide idfa reward.", {"func"})
+        .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, "Ios set idfa reward callback.", {"callback(status)"})
+        .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, "Ios set idfa callback.", {"callback"})
+        .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, "Ios set add tips callback.", {"callback(text)"})
+        .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, "Ios set audio action.", {"audioPause", "audioResume"})
+        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage, "Whether empty package")
+        .StaticMethod("Log", &Sdk::Log, "Log.", {"message"})
+        .StaticMethod("NeedLog", &Sdk::NeedLog, "Need log.")
+        .StaticMethod("OnGameInit", &Sdk::OnGameInit, "Called on game init.")
+        .StaticMethod("OnGameEnter", &Sdk::OnGameEnter, "Called on game enter.")
+        .StaticMethod("OnAction", &Sdk::OnAction, "The host's own OnAction listener: runs the rewarded-video callback on \"ad_onAdRewardVerify\".", {"key", "intValue", "strValue"})
+        .StaticMethod("GetNotchScreen", &Sdk::GetNotchScreen, "Returns the notch screen: convenience calls, one key each.")
+        .StaticMethod("GetVersionCode", &Sdk::GetVersionCode, "Returns the version code.")
+        .StaticMethod("GetCrashReportId", &Sdk::GetCrashReportId, "Returns the crash report id.")
+        .StaticMethod("GetAppName", &Sdk::GetAppName, "Returns the app name.")
+        .StaticMethod("GetEmail", &Sdk::GetEmail, "Returns the email.")
+        .StaticMethod("GetSysLanguageCode", &Sdk::GetSysLanguageCode, "Returns the sys language code.")
+        .StaticMethod("GetSysCountryCode", &Sdk::GetSysCountryCode, "Returns the sys country code.")
+        .StaticMethod("GetHost", &Sdk::GetHost, "Returns the host.")
+        .StaticMethod("GetHeader", &Sdk::GetHeader, "Returns the header.")
+        .StaticMethod("GetGaId", &Sdk::GetGaId, "Returns the ga id.")
+        .StaticMethod("GetProductId", &Sdk::GetProductId, "Returns the product id.")
+        .StaticMethod("GetVersionName", &Sdk::GetVersionName, "Returns the version name.")
+        .StaticMethod("GetMediaSource", &Sdk::GetMediaSource, "Returns the media source.")
+        .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet, "Returns the media source ad set.")
+        .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode, "Returns the net country code.")
+        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId, "Returns the config crash report id.")
+        .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser, "Whether update user.")
+        .StaticMethod("IsSdkReady", &Sdk::IsSdkReady, "Whether sdk ready.")
+        .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk, "Whether network ok.")
+        .StaticMethod("IsInstalled", &Sdk::IsInstalled, "Whether installed.", {"packageName"})
+        .StaticMethod("HasAmazon", &Sdk::HasAmazon, "Whether there is amazon.")
+        .StaticMethod("LaunchApp", &Sdk::LaunchApp, "Launch app.", {"packageName"})
+        .StaticMethod("Jump2Feedback", &Sdk::Jump2Feedback, "Jump2 feedback.", {"eMai"})
+        .StaticMethod("Jump2SendEmail", &Sdk::Jump2SendEmail, "Jump2 send email.", {"eMai"})
+        .StaticMethod("Jump2Email", &Sdk::Jump2Email, "Jump2 email.", {"eMai"})
+        .StaticMethod("Jump2PrivacyCenter", &Sdk::Jump2PrivacyCenter, "Jump2 privacy center.", {"url"})
+        .StaticMethod("Jump2TermsUse", &Sdk::Jump2TermsUse, "Jump2 terms use.", {"url"})
+        .StaticMethod("Jump2GpMark", &Sdk::Jump2GpMark, "Jump2 gp mark.")
+        .StaticMethod("Jump2Amazon", &Sdk::Jump2Amazon, "Jump2 amazon.")
+        .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, "Copy text to clipboard.", {"text"})
+        .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, "Sets the key val.", {"key", "val"})
+        .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime, "Had init ntp time.")
+        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime, "Returns the current ntp time.")
+        .StaticMethod("LoadAd", &Sdk::LoadAd, "Loads ad: ads (the event text is the statistics message).", {"position"})
+        .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, "Loads reward ad.", {"position"})
+        .StaticMethod("HadCache", &Sdk::HadCache, "Had cache.", {"position"})
+        .StaticMethod("AdPageShow", &Sdk::AdPageShow, "Ad page show.", {"position", "staticsMsg"})
+        .StaticMethod("AdPageClick", &Sdk::AdPageClick, "Ad page click.", {"position", "staticsMsg"})
+        .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, "Load2 show ad: SdkCallback is accepted and not called.", {"position", "staticsMsg", "sdkCallback"})
+        .StaticMethod("Load2ShowRewardAd", &Sdk::Load2ShowRewardAd, "Stores action as the rewarded-video callback (run on every \"ad_onAdRewardVerify\" until replaced).", {"position", "staticsMsg", "action", "failAction"});
     AddListenerPairs(s);
 }
 
 void RegisterMgr(engine::lua::Api& api) {
     using namespace sdk;
-    auto m = api.Class<bridge::Mgr>("sdk.bridge.Mgr");
-    m.StaticMethod("On", &bridge::Mgr::On, {"key", "intValue", "strValue"})
-        .StaticMethod("Do", &bridge::Mgr::Do, {"key", "intValue", "boolValue", "strValue"})
-        .StaticMethod("Is", &bridge::Mgr::Is, {"key", "intValue", "strValue"})
-        .StaticMethod("Jump", &bridge::Mgr::Jump, {"key", "strValue", "intValue"})
+    auto m = api.Class<bridge::Mgr>("sdk.bridge.Mgr", "Static facade over the chosen bridge: logs every operation and hands it on.");
+    m.StaticMethod("On", &bridge::Mgr::On, "Called on.", {"key", "intValue", "strValue"})
+        .StaticMethod("Do", &bridge::Mgr::Do, "Does.", {"key", "intValue", "boolValue", "strValue"})
+        .StaticMethod("Is", &bridge::Mgr::Is, "Whether.", {"key", "intValue", "strValue"})
+        .StaticMethod("Jump", &bridge::Mgr::Jump, "Jump.", {"key", "strValue", "intValue"})
         .StaticMethod("Set", [](const std::string& k, int32_t i, bool b, const std::string& str,
-                                std::shared_ptr<SdkObject> o) { bridge::Mgr::Set(k, i, b, str, Unwrap(o)); },
+                                std::shared_ptr<SdkObject> o) { bridge::Mgr::Set(k, i, b, str, Unwrap(o)); }, "Sets the.",
                       {"key", "intValue", "boolValue", "strValue", "anyObject"})
-        .StaticMethod("GetInt", &bridge::Mgr::GetInt, {"key", "intValue", "strValue"})
-        .StaticMethod("GetString", &bridge::Mgr::GetString, {"key", "intValue", "strValue"})
-        .StaticMethod("GetLong", &bridge::Mgr::GetLong, {"key", "intValue", "strValue"})
-        .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, {"key", "intValue", "strValue"})
-        .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, {"key", "intValue", "strValue"})
+        .StaticMethod("GetInt", &bridge::Mgr::GetInt, "Returns the int.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetString", &bridge::Mgr::GetString, "Returns the string.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetLong", &bridge::Mgr::GetLong, "Returns the long.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, "Returns the float.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, "Returns the double.", {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
             return Wrap(bridge::Mgr::GetObject(k, i, str));
-        }, {"key", "intValue", "strValue"})
-        .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); })
-        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage);
+        }, "Returns the object.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); }, "Returns the bridge name.")
+        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage, "Whether empty package");
     AddListenerPairs(m);
 }
 
 void RegisterSdkTest(engine::lua::Api& api) {
     using namespace sdk;
-    api.Class<bridge::SdkTest>("sdk.bridge.SdkTest")
-        .StaticMethod("Init", &bridge::SdkTest::Init)
-        .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog)
-        .StaticMethod("SetEngineLog", &bridge::SdkTest::SetEngineLog, {"isLog"})
-        .StaticMethod("SetTestMode", &bridge::SdkTest::SetTestMode, {"isTestMode"})
-        .StaticProperty("TestMode", &bridge::SdkTest::IsTestMode)
-        .StaticMethod("GetTestBool", [](const std::string& k, bool d) { return bridge::SdkTest::GetTest<bool>(k, d); },
+    api.Class<bridge::SdkTest>("sdk.bridge.SdkTest", "Log and test switches read from the SDK layer's test configuration.")
+        .StaticMethod("Init", &bridge::SdkTest::Init, "Initialises.")
+        .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog, "Whether need log.")
+        .StaticMethod("SetEngineLog", &bridge::SdkTest::SetEngineLog, "Sets the engine log.", {"isLog"})
+        .StaticMethod("SetTestMode", &bridge::SdkTest::SetTestMode, "Sets the test mode.", {"isTestMode"})
+        .StaticProperty("TestMode", &bridge::SdkTest::IsTestMode, "The test mode.")
+        .StaticMethod("GetTestBool", [](const std::string& k, bool d) { return bridge::SdkTest::GetTest<bool>(k, d); }, "Returns the test bool.",
                       {"testKey", "defaultVal"})
-        .StaticMethod("GetTestInt", [](const std::string& k, int64_t d) { return bridge::SdkTest::GetTest<int64_t>(k, d); },
+        .StaticMethod("GetTestInt", [](const std::string& k, int64_t d) { return bridge::SdkTest::GetTest<int64_t>(k, d); }, "Returns the test int.",
                       {"testKey", "defaultVal"})
         .StaticMethod("GetTestString", [](const std::string& k, const std::string& d) {
             return bridge::SdkTest::GetTest<std::string>(k, d);
-        }, {"testKey", "defaultVal"});
+        }, "Returns the test string.", {"testKey", "defaultVal"});
 }
 
 void RegisterLoom(engine::lua::Api& api) {
     using namespace sdk;
-    api.Class<utils::Loom>("sdk.utils.Loom")
+    api.Class<utils::Loom>("sdk.utils.Loom", "The main-thread queue: actions queued from any thread run on the main thread in a later frame, optionally after a delay on the engine time.")
         .Base<engine::Behaviour>()
         .StaticMethod("QueueOnMainThread", [](std::function<void()> a, std::optional<double> t) {
             utils::Loom::QueueOnMainThread(std::move(a), t.value_or(0.0));
-        }, {"action", "time"})
-        .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; });
+        }, "Queue on main thread.", {"action", "time"})
+        .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; }, "The max threads.");
 }
 
 }  // namespace

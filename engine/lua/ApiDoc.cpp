@@ -23,12 +23,14 @@ bool IsPlaceholder(std::string_view name) {
          std::all_of(name.begin() + 1, name.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); });
 }
 
-// A function type ("fun(p1: integer, p2: string): boolean") with its placeholder parameter names
-// replaced by `names`, in order; other types are returned as they are.
+// A function type ("fun(p1: integer, p2: string): boolean", also inside "table<string, fun(...)>")
+// with its placeholder parameter names replaced by `names`, in order; other types are returned
+// as they are.
 std::string NameCallback(const std::string& type, const std::vector<std::string>& names) {
-  if (names.empty() || type.rfind("fun(", 0) != 0) return type;
-  std::string out = "fun(";
-  size_t i = 4, index = 0;
+  const size_t at = type.find("fun(");
+  if (names.empty() || at == std::string::npos) return type;
+  std::string out = type.substr(0, at + 4);
+  size_t i = at + 4, index = 0;
   int depth = 1;
   bool atParam = true;
   while (i < type.size()) {

@@ -22,187 +22,187 @@ using engine::lua::LuaRef;
 using Fn = std::function<void()>;
 
 void RegisterPresenterLua(engine::lua::Api& api) {
-  api.Class<SPresenter>("SPresenter")
+  api.Class<SPresenter>("SPresenter", "Base of feature presenters: state and rules without UI, driven by the scripts' lifecycle calls OnInit, OnEnter, OnEnterMainScene, OnNewDay, OnSecondTick and...")
       .Property("logTag", [](const SPresenter& p) { return p.logTag(); },
-                [](SPresenter& p, const std::string& v) { p.SetLogTag(v); })
-      .Method("OnInit", &SPresenter::OnInit)
-      .Method("OnEnter", &SPresenter::OnEnter)
-      .Method("OnEnterMainScene", &SPresenter::OnEnterMainScene)
-      .Method("OnNewDay", &SPresenter::OnNewDay)
-      .Method("OnSecondTick", &SPresenter::OnSecondTick)
-      .Method("Update", &SPresenter::Update, {"dt"})
+                [](SPresenter& p, const std::string& v) { p.SetLogTag(v); }, "The log tag.")
+      .Method("OnInit", &SPresenter::OnInit, "Called on init.")
+      .Method("OnEnter", &SPresenter::OnEnter, "Called on enter.")
+      .Method("OnEnterMainScene", &SPresenter::OnEnterMainScene, "Called on enter main scene.")
+      .Method("OnNewDay", &SPresenter::OnNewDay, "Called on new day.")
+      .Method("OnSecondTick", &SPresenter::OnSecondTick, "Called on second tick.")
+      .Method("Update", &SPresenter::Update, "Updates.", {"dt"})
       .Method("LogDebug", [](const SPresenter& p, const std::vector<std::string>& strs) {
         if (!Master::Util::IsLog()) return;
         std::string line = p.logTag() + "->";
         for (size_t i = 0; i < strs.size(); ++i) line += (i > 0 ? ", " : "") + strs[i];
         Master::Util::LogDebugLine(line);
-      }, {"strs"});
+      }, "Log debug.", {"strs"});
 }
 
 void RegisterPlayerLua(engine::lua::Api& api) {
   using Master::SPlayer;
   api.Enum<SPlayer::EventType>("Master.SPlayer.EventType", "Events of the player object: the one-second tick and the per-frame update.",
       {{"OnSecondTick", SPlayer::EventType::OnSecondTick}, {"OnUpdate", SPlayer::EventType::OnUpdate}});
-  api.Class<SPlayer::Listener>("Master.SPlayer.Listener")
-      .Method("OnUpdate", &SPlayer::Listener::OnUpdate, {"objKey", "callback"})
-      .Method("OnSecondTick", &SPlayer::Listener::OnSecondTick, {"objKey", "callback"});
-  api.Class<SPlayer>("Master.SPlayer")
-      .StaticField("player", &SPlayer::player)
-      .StaticField("sui", &SPlayer::sui)
-      .StaticField("LanguageConfig", &SPlayer::LanguageConfig)
-      .StaticField("sg", &SPlayer::sg)
-      .StaticField("isRunning", &SPlayer::isRunning)
-      .StaticProperty("listener", [] { return &SPlayer::listener; })
-      .StaticProperty("curTime", &SPlayer::curTime)
-      .StaticProperty("isTimeOk", &SPlayer::isTimeOk)
-      .StaticProperty("openMoney", &SPlayer::openMoney)
-      .StaticProperty("IsEmptyPackage", &SPlayer::IsEmptyPackage)
-      .StaticMethod("Init", &SPlayer::Init)
-      .StaticMethod("AddListener", &SPlayer::AddListener, {"key", "type", "update"})
-      .StaticMethod("RemoveAllListener", &SPlayer::RemoveAllListener, {"key"});
+  api.Class<SPlayer::Listener>("Master.SPlayer.Listener", "Listeners of the player object: callbacks run every frame or every second.")
+      .Method("OnUpdate", &SPlayer::Listener::OnUpdate, "Called on update.", {"objKey", "callback"})
+      .Method("OnSecondTick", &SPlayer::Listener::OnSecondTick, "Called on second tick.", {"objKey", "callback"});
+  api.Class<SPlayer>("Master.SPlayer", "Facade over the scripts' `player` table: the game clock, the per-frame and per-second ticks, and the presenter registry.")
+      .StaticField("player", &SPlayer::player, "The player.")
+      .StaticField("sui", &SPlayer::sui, "The sui.")
+      .StaticField("LanguageConfig", &SPlayer::LanguageConfig, "The language config.")
+      .StaticField("sg", &SPlayer::sg, "The sg.")
+      .StaticField("isRunning", &SPlayer::isRunning, "Whether running")
+      .StaticProperty("listener", [] { return &SPlayer::listener; }, "The listener.")
+      .StaticProperty("curTime", &SPlayer::curTime, "The cur time: player.time (Unix seconds).")
+      .StaticProperty("isTimeOk", &SPlayer::isTimeOk, "The is time ok: player.date exists, its requestTimeOk is true and curTime is not 0.")
+      .StaticProperty("openMoney", &SPlayer::openMoney, "The open money.")
+      .StaticProperty("IsEmptyPackage", &SPlayer::IsEmptyPackage, "Whether empty package")
+      .StaticMethod("Init", &SPlayer::Init, "Starts the per-frame save of the record store through player:AddListener.")
+      .StaticMethod("AddListener", &SPlayer::AddListener, "Adds listener: player:AddListener(key, type, update).", {"key", "type", "update"})
+      .StaticMethod("RemoveAllListener", &SPlayer::RemoveAllListener, "Removes all listener: player:RemoveAllListener(key), then the key is removed from every registered presenter listener (see AddRemoveListenerHook).", {"key"});
 }
 
 void RegisterTimerLua(engine::lua::Api& api) {
   using Master::STimer;
-  api.Class<STimer>("Master.STimer")
-      .Constructor<>()
+  api.Class<STimer>("Master.STimer", "Named countdown timers owned by one object, stepped by Update(delta) once per frame.")
+      .Constructor<>("A new STimer.")
       .Method("SetTimer", [](STimer& t, float interval, Fn callback, std::optional<std::string> key,
                              std::optional<int> runCount) {
         t.SetTimer(interval, std::move(callback), key.value_or(""), runCount.value_or(0));
-      }, {"interval", "callback", "key", "runCount"})
-      .Method("RemoveTimer", &STimer::RemoveTimer, {"key"})
-      .Method("PauseTimerByKey", &STimer::PauseTimerByKey, {"key"})
-      .Method("ResumeTimerByKey", &STimer::ResumeTimerByKey, {"key"})
-      .Method("ReClock", &STimer::ReClock, {"key"})
-      .Method("SetInterval", &STimer::SetInterval, {"key", "interval"})
-      .Method("SetPassTime", &STimer::SetPassTime, {"key", "t"})
-      .Method("GetPassTime", &STimer::GetPassTime, {"key"})
-      .Method("GetLeftTime", &STimer::GetLeftTime, {"key"})
-      .Method("CallTimer", &STimer::CallTimer, {"key"})
-      .Method("GetRunIndex", &STimer::GetRunIndex, {"key"})
-      .Method("HasTimer", &STimer::HasTimer, {"key"})
-      .Method("Clear", &STimer::Clear)
-      .Method("Update", &STimer::Update, {"delta"})
-      .Property("Count", &STimer::Count);
+      }, "A live timer named key is reset in place (keeping its paused flag and its place).", {"interval", "callback", "key", "runCount"})
+      .Method("RemoveTimer", &STimer::RemoveTimer, "Removes timer.", {"key"})
+      .Method("PauseTimerByKey", &STimer::PauseTimerByKey, "Pause timer by key.", {"key"})
+      .Method("ResumeTimerByKey", &STimer::ResumeTimerByKey, "Resume timer by key.", {"key"})
+      .Method("ReClock", &STimer::ReClock, "Re clock.", {"key"})
+      .Method("SetInterval", &STimer::SetInterval, "Sets the interval.", {"key", "interval"})
+      .Method("SetPassTime", &STimer::SetPassTime, "Sets the pass time.", {"key", "t"})
+      .Method("GetPassTime", &STimer::GetPassTime, "Returns the pass time.", {"key"})
+      .Method("GetLeftTime", &STimer::GetLeftTime, "Returns the left time.", {"key"})
+      .Method("CallTimer", &STimer::CallTimer, "Call timer.", {"key"})
+      .Method("GetRunIndex", &STimer::GetRunIndex, "Returns the run index.", {"key"})
+      .Method("HasTimer", &STimer::HasTimer, "Whether there is timer.", {"key"})
+      .Method("Clear", &STimer::Clear, "Disposes every linked timer.")
+      .Method("Update", &STimer::Update, "Updates.", {"delta"})
+      .Property("Count", &STimer::Count, "The count.");
 }
 
 void RegisterDataLua(engine::lua::Api& api) {
   using Master::ISDataOption;
   using Master::SDataManager;
-  api.Class<ISDataOption>("Master.ISDataOption")
-      .Field("isDirty", &ISDataOption::isDirty)
-      .Field("saveInterval", &ISDataOption::saveInterval)
-      .Field("savePassTime", &ISDataOption::savePassTime)
-      .Property("name", [](const ISDataOption& o) { return o.name; })
-      .Property("storeObject", [](const ISDataOption& o) { return o.storeObject(); })
-      .Method("SetDirty", [](ISDataOption& o, std::optional<bool> saveOnUpdate) { o.SetDirty(saveOnUpdate.value_or(false)); },
+  api.Class<ISDataOption>("Master.ISDataOption", "One persisted record: a preference holding Base64 of the record's JSON text.")
+      .Field("isDirty", &ISDataOption::isDirty, "Whether dirty")
+      .Field("saveInterval", &ISDataOption::saveInterval, "The save interval.")
+      .Field("savePassTime", &ISDataOption::savePassTime, "The save pass time.")
+      .Property("name", [](const ISDataOption& o) { return o.name; }, "The name.")
+      .Property("storeObject", [](const ISDataOption& o) { return o.storeObject(); }, "The record as JSON text; replace it from JSON text (throws on wrong types); reset to default.")
+      .Method("SetDirty", [](ISDataOption& o, std::optional<bool> saveOnUpdate) { o.SetDirty(saveOnUpdate.value_or(false)); }, "Sets the dirty: SaveOnUpdate: written on the next frame.",
               {"saveOnUpdate"})
-      .Method("SaveNow", &ISDataOption::SaveNow);
-  api.Class<SDataManager>("Master.SDataManager")
-      .StaticProperty("SaveKey", [] { return std::string(SDataManager::SaveKey); })
-      .StaticProperty("PlaceSaveKey", [] { return std::string(SDataManager::PlaceSaveKey); })
-      .StaticProperty("instance", &SDataManager::Instance)
-      .StaticMethod("SaveDataNow", &SDataManager::SaveDataNow, {"option"})
-      .StaticMethod("SaveData", &SDataManager::SaveData, {"option"})
-      .StaticMethod("NeedFlushData", &SDataManager::NeedFlushData)
+      .Method("SaveNow", &ISDataOption::SaveNow, "Saves now.");
+  api.Class<SDataManager>("Master.SDataManager", "The record store: one SDataOption per record type, loaded on first request and kept for the process, saved by the per-frame Update (started by SPlayer::Init).")
+      .StaticProperty("SaveKey", [] { return std::string(SDataManager::SaveKey); }, "The save key.")
+      .StaticProperty("PlaceSaveKey", [] { return std::string(SDataManager::PlaceSaveKey); }, "The place save key.")
+      .StaticProperty("instance", &SDataManager::Instance, "The instance.")
+      .StaticMethod("SaveDataNow", &SDataManager::SaveDataNow, "Clears the dirty flag and writes at once when dirty.", {"option"})
+      .StaticMethod("SaveData", &SDataManager::SaveData, "Writes whatever the flag.", {"option"})
+      .StaticMethod("NeedFlushData", &SDataManager::NeedFlushData, "Need flush data: flush the preferences store at the end of the next Update.")
       .StaticMethod("GetOptionByName", [](const std::string& name) -> ISDataOption* {
         for (auto& o : SDataManager::options())
           if (o->name == name) return o.get();
         return nullptr;
-      }, {"name"})
-      .Method("Update", &SDataManager::Update)
-      .Method("LoadAllData", &SDataManager::LoadAllData)
-      .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow)
-      .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame)
-      .Method("CheckInit", &SDataManager::CheckInit);
+      }, "Returns the option by name.", {"name"})
+      .Method("Update", &SDataManager::Update, "Updates.")
+      .Method("LoadAllData", &SDataManager::LoadAllData, "Loads all data.")
+      .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow, "Saves all data now.")
+      .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame, "Saves all data on frame.")
+      .Method("CheckInit", &SDataManager::CheckInit, "Checks init.");
 }
 
 void RegisterUtilLua(engine::lua::Api& api) {
   using Master::Util;
-  api.Class<Util>("Master.Util")
+  api.Class<Util>("Master.Util", "Shared helpers of the framework: script-table calls, log texts, switches and time texts.")
       .StaticMethod("LogDebug", [](const std::string& tag, const std::vector<std::string>& values) {
         if (!Util::IsLog()) return;
         std::string line = tag + "->";
         for (size_t i = 0; i < values.size(); ++i) line += (i > 0 ? ", " : "") + values[i];
         Util::LogDebugLine(line);
-      }, {"tag", "values"})
+      }, "Log debug.", {"tag", "values"})
       .StaticMethod("ListToStr", [](std::optional<std::vector<std::string>> values) {
         return values ? Util::ListToStr(*values) : std::string("null");
-      }, {"values"})
-      .StaticMethod("EqualsIgnoreCase", [](const std::string& a, const std::string& b) { return Util::EqualsIgnoreCase(a, b); },
+      }, "List to str.", {"values"})
+      .StaticMethod("EqualsIgnoreCase", [](const std::string& a, const std::string& b) { return Util::EqualsIgnoreCase(a, b); }, "Equals ignore case.",
                     {"a", "b"})
-      .StaticMethod("ToThousandsString", &Util::ToThousandsString, {"n"})
-      .StaticMethod("ToKMBTUnitString", &Util::ToKMBTUnitString, {"v"})
-      .StaticProperty("IsLog", &Util::IsLog)
-      .StaticProperty("IsTestMode", &Util::IsTestMode)
-      .StaticProperty("localTimeStamp", &Util::localTimeStamp)
-      .StaticProperty("localTimeStampMill", &Util::localTimeStampMill)
-      .StaticMethod("DateToTimeStamp", &Util::DateToTimeStamp, {"date"})
-      .StaticMethod("DateToTimeStampMill", &Util::DateToTimeStampMill, {"date"})
-      .StaticMethod("TimeStampToDate", &Util::TimeStampToDate, {"seconds"})
-      .StaticMethod("TimeStampFormat", &Util::TimeStampFormat, {"seconds"})
-      .StaticMethod("TimeLogStr", &Util::TimeLogStr, {"seconds"});
-  api.Class<Master::BigTips>("Master.BigTips").StaticMethod("ShowTips", &Master::BigTips::ShowTips, {"msg"});
-  api.Class<Master::RandomUtil>("Master.RandomUtil").StaticProperty("value", &Master::RandomUtil::value);
+      .StaticMethod("ToThousandsString", &Util::ToThousandsString, "Converts to thousands string.", {"n"})
+      .StaticMethod("ToKMBTUnitString", &Util::ToKMBTUnitString, "Converts to kmbt unit string.", {"v"})
+      .StaticProperty("IsLog", &Util::IsLog, "Whether log")
+      .StaticProperty("IsTestMode", &Util::IsTestMode, "Whether test mode")
+      .StaticProperty("localTimeStamp", &Util::localTimeStamp, "The local time stamp.")
+      .StaticProperty("localTimeStampMill", &Util::localTimeStampMill, "The local time stamp mill.")
+      .StaticMethod("DateToTimeStamp", &Util::DateToTimeStamp, "Date to time stamp.", {"date"})
+      .StaticMethod("DateToTimeStampMill", &Util::DateToTimeStampMill, "Date to time stamp mill.", {"date"})
+      .StaticMethod("TimeStampToDate", &Util::TimeStampToDate, "Time stamp to date.", {"seconds"})
+      .StaticMethod("TimeStampFormat", &Util::TimeStampFormat, "Time stamp format: \"yyyy-MM-dd HH:mm:ss\", local", {"seconds"})
+      .StaticMethod("TimeLogStr", &Util::TimeLogStr, "Time log str: \"0\" for 0, else \"yyyy/MM/dd/HH:mm:ss\"", {"seconds"});
+  api.Class<Master::BigTips>("Master.BigTips", "The scripts' transient toast: sui.BigTips:ShowTips(msg).").StaticMethod("ShowTips", &Master::BigTips::ShowTips, "Shows tips.", {"msg"});
+  api.Class<Master::RandomUtil>("Master.RandomUtil", "Uniform random numbers from the engine's random source.").StaticProperty("value", &Master::RandomUtil::value, "The value: uniform in [0, 1).");
 }
 
 void RegisterLanguageLua(engine::lua::Api& api) {
   using Language::LanguageMgr;
   api.Enum<LanguageMgr::EventType>("Language.LanguageMgr.EventType", "Events of the language manager.",
       {{"OnLanguageChange", LanguageMgr::EventType::OnLanguageChange}});
-  api.Class<LanguageMgr::Listener>("Language.LanguageMgr.Listener")
-      .Method("OnLanguageChange", &LanguageMgr::Listener::OnLanguageChange, {"objKey", "callback"})
-      .Method("Remove", [](LanguageMgr::Listener& l, const std::string& k) { l.Remove(k); }, {"objKey"})
-      .Method("EmitEvent", [](LanguageMgr::Listener& l, LanguageMgr::EventType t) { l.EmitEvent(t); }, {"eventType"});
-  api.Class<LanguageMgr>("Language.LanguageMgr")
-      .StaticProperty("Instance", &LanguageMgr::Instance)
-      .StaticField("curLanguageKey", &LanguageMgr::curLanguageKey)
+  api.Class<LanguageMgr::Listener>("Language.LanguageMgr.Listener", "Listeners of the language manager: callbacks told when the language changes.")
+      .Method("OnLanguageChange", &LanguageMgr::Listener::OnLanguageChange, "Called on language change.", {"objKey", "callback"})
+      .Method("Remove", [](LanguageMgr::Listener& l, const std::string& k) { l.Remove(k); }, "Removes every listener of owner.", {"objKey"})
+      .Method("EmitEvent", [](LanguageMgr::Listener& l, LanguageMgr::EventType t) { l.EmitEvent(t); }, "Emit event.", {"eventType"});
+  api.Class<LanguageMgr>("Language.LanguageMgr", "Texts of the scripts' language table (SPlayer::LanguageConfig), \"en\" column only.")
+      .StaticProperty("Instance", &LanguageMgr::Instance, "The instance.")
+      .StaticField("curLanguageKey", &LanguageMgr::curLanguageKey, "The cur language key.")
       .StaticMethod("GetTextByKey", [](const std::string& key) {
         std::string text;
         bool ok = LanguageMgr::GetTextByKey(key, text);
         return std::make_tuple(ok, text);
-      }, {"key"})
-      .StaticMethod("AddObserver", [](LuaRef) {}, {"component"})
-      .Property("listener", [](LanguageMgr& m) { return &m.listener; });
+      }, "Returns the text by key: entry \"S_\" + key with a non-empty \"en\" text: text is that, true.", {"key"})
+      .StaticMethod("AddObserver", [](LuaRef) {}, "Adds observer: kept for the scripts' calls.", {"component"})
+      .Property("listener", [](LanguageMgr& m) { return &m.listener; }, "The listener.");
 }
 
 void RegisterDateLua(engine::lua::Api& api) {
   using Master::SDateManager;
   using TimeFn = std::function<void(int64_t)>;
-  api.Class<SDateManager>("Master.SDateManager")
-      .Constructor<>()
-      .Property("countdownNewDay", &SDateManager::countdownNewDay)
-      .Property("requestTimeOk", &SDateManager::requestTimeOk)
-      .Property("playTime", &SDateManager::playTime)
-      .Property("offlineTime", &SDateManager::offlineTime)
-      .Property("curTime", &SDateManager::curTime)
-      .Field("isLog", &SDateManager::isLog)
-      .Field("saveInterval", &SDateManager::saveInterval)
-      .Field("requestInterval", &SDateManager::requestInterval)
-      .Field("newDayMode", &SDateManager::newDayMode)
-      .Method("CheckInit", &SDateManager::CheckInit)
-      .StaticMethod("GetNextNewDayWithLocalTime", &SDateManager::GetNextNewDayWithLocalTime, {"secondTick", "newDayMode"})
-      .Method("CalcRequestTimeInterval", &SDateManager::CalcRequestTimeInterval)
-      .Method("SendGetTimeRequest", &SDateManager::SendGetTimeRequest)
-      .Method("EnterForeground", &SDateManager::EnterForeground)
-      .Method("RequestTime", &SDateManager::RequestTime)
-      .Method("OnTimeResponse", &SDateManager::OnTimeResponse, {"timeStampSeconds"})
-      .Method("SetCurrentTime", &SDateManager::SetCurrentTime, {"time"})
-      .Method("SaveData", &SDateManager::SaveData)
-      .Method("AddNewDayCallback", [](SDateManager& d, const std::string& k, Fn f) { d.AddNewDayCallback(k, std::move(f)); },
+  api.Class<SDateManager>("Master.SDateManager", "The game's day clock: whole Unix seconds anchored on server answers the scripts feed in, advanced once per second between them and never moved back.")
+      .Constructor<>("A new SDateManager.")
+      .Property("countdownNewDay", &SDateManager::countdownNewDay, "The countdown new day.")
+      .Property("requestTimeOk", &SDateManager::requestTimeOk, "The request time ok.")
+      .Property("playTime", &SDateManager::playTime, "The play time.")
+      .Property("offlineTime", &SDateManager::offlineTime, "The offline time.")
+      .Property("curTime", &SDateManager::curTime, "The cur time.")
+      .Field("isLog", &SDateManager::isLog, "Whether log")
+      .Field("saveInterval", &SDateManager::saveInterval, "The save interval.")
+      .Field("requestInterval", &SDateManager::requestInterval, "The request interval.")
+      .Field("newDayMode", &SDateManager::newDayMode, "The new day mode.")
+      .Method("CheckInit", &SDateManager::CheckInit, "Loads the record once. A stored value that does not decode throws that error; the clock then runs from the default record (the bad value is kept under a...")
+      .StaticMethod("GetNextNewDayWithLocalTime", &SDateManager::GetNextNewDayWithLocalTime, "The first day boundary after secondTick: local midnight (zone's standard offset) for mode 0, UTC midnight otherwise.", {"secondTick", "newDayMode"})
+      .Method("CalcRequestTimeInterval", &SDateManager::CalcRequestTimeInterval, "Calc request time interval.")
+      .Method("SendGetTimeRequest", &SDateManager::SendGetTimeRequest, "Sends get time request.")
+      .Method("EnterForeground", &SDateManager::EnterForeground, "Enter foreground.")
+      .Method("RequestTime", &SDateManager::RequestTime, "Request time.")
+      .Method("OnTimeResponse", &SDateManager::OnTimeResponse, "Called on time response.", {"timeStampSeconds"})
+      .Method("SetCurrentTime", &SDateManager::SetCurrentTime, "Sets the current time.", {"time"})
+      .Method("SaveData", &SDateManager::SaveData, "Saves data.")
+      .Method("AddNewDayCallback", [](SDateManager& d, const std::string& k, Fn f) { d.AddNewDayCallback(k, std::move(f)); }, "Adds new day callback.",
               {"key", "callback"})
-      .Method("RemoveNewDayCallback", &SDateManager::RemoveNewDayCallback, {"key"})
+      .Method("RemoveNewDayCallback", &SDateManager::RemoveNewDayCallback, "Removes new day callback.", {"key"})
       .Method("AddTimeUpdateCallback",
-              [](SDateManager& d, const std::string& k, TimeFn f) { d.AddTimeUpdateCallback(k, std::move(f)); },
-              {"key", "callback"})
-      .Method("RemoveTimeUpdateCallback", &SDateManager::RemoveTimeUpdateCallback, {"key"})
+              [](SDateManager& d, const std::string& k, TimeFn f) { d.AddTimeUpdateCallback(k, std::move(f)); }, "Adds time update callback.",
+              {"key", "callback(secondTick)"})
+      .Method("RemoveTimeUpdateCallback", &SDateManager::RemoveTimeUpdateCallback, "Removes time update callback.", {"key"})
       .Method("AddRequestServerTimeImpl",
-              [](SDateManager& d, const std::string& k, Fn f) { d.AddRequestServerTimeImpl(k, std::move(f)); },
+              [](SDateManager& d, const std::string& k, Fn f) { d.AddRequestServerTimeImpl(k, std::move(f)); }, "Adds request server time impl.",
               {"key", "callback"})
-      .Method("RemoveRequestServerTimeImpl", &SDateManager::RemoveRequestServerTimeImpl, {"key"})
-      .Method("OnNewDay", &SDateManager::OnNewDay)
-      .Method("OnSecondTick", &SDateManager::OnSecondTick)
-      .Method("Update", &SDateManager::Update, {"dt"});
+      .Method("RemoveRequestServerTimeImpl", &SDateManager::RemoveRequestServerTimeImpl, "Removes request server time impl.", {"key"})
+      .Method("OnNewDay", &SDateManager::OnNewDay, "Called on new day.")
+      .Method("OnSecondTick", &SDateManager::OnSecondTick, "Called on second tick.")
+      .Method("Update", &SDateManager::Update, "Updates.", {"dt"});
 }
 
 }  // namespace
