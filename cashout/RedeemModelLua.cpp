@@ -58,12 +58,12 @@ void RegisterConstants(engine::lua::Api& api) {
       .StaticProperty("FINGER_SIZE", [] { return SRedeemConfigure::FINGER_SIZE; }, "The finger size.")
       .StaticProperty("COLLECT_TIME_SHOW_WAY", [] { return SRedeemConfigure::COLLECT_TIME_SHOW_WAY; }, "The collect time show way.")
       .StaticProperty("Limit_TIME_FINGER_WAY", [] { return SRedeemConfigure::Limit_TIME_FINGER_WAY; }, "The limit time finger way.")
-      .StaticProperty("NeedToShowCheckStateDialog", [] { return SRedeemConfigure::NeedToShowCheckStateDialog; }, "Whether to show check state dialog")
+      .StaticProperty("NeedToShowCheckStateDialog", [] { return SRedeemConfigure::NeedToShowCheckStateDialog; }, "Whether to show check state dialog.")
       .StaticMethod("GetFingerXY",
                     [](double w, double h) {
                       auto [x, y] = SRedeemConfigure::GetFingerXY(w, h);
                       return std::vector<double>{x, y};
-                    }, "Returns the finger xy.",
+                    }, "Returns the finger position.",
                     {"width", "height"})
       .StaticMethod("CollectTimeInfoShowXY",
                     [](double h) {
@@ -79,10 +79,10 @@ void RegisterConstants(engine::lua::Api& api) {
                     {"containerWidth"});
   api.Class<SRedeemConstant>("SRedeem.SRedeemConstant", "Cash-out vocabulary: enumerations, cost types, fixed UI settings and constants.")
       .StaticProperty("VERSION", [] { return std::string(SRedeemConstant::VERSION); }, "The version.")
-      .StaticProperty("AB_SERVER_KEY", [] { return std::string(SRedeemConstant::AB_SERVER_KEY); }, "The ab server key.")
-      .StaticProperty("CASH_CONTENT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_CONTENT_AB_KEY); }, "The cash content ab key.")
-      .StaticProperty("CASH_LIMIT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_LIMIT_AB_KEY); }, "The cash limit ab key.")
-      .StaticProperty("PAY_APP_SORT_AB_KEY", [] { return std::string(SRedeemConstant::PAY_APP_SORT_AB_KEY); }, "The pay app sort ab key.");
+      .StaticProperty("AB_SERVER_KEY", [] { return std::string(SRedeemConstant::AB_SERVER_KEY); }, "The A/B server key.")
+      .StaticProperty("CASH_CONTENT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_CONTENT_AB_KEY); }, "The cash content A/B key.")
+      .StaticProperty("CASH_LIMIT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_LIMIT_AB_KEY); }, "The cash limit A/B key.")
+      .StaticProperty("PAY_APP_SORT_AB_KEY", [] { return std::string(SRedeemConstant::PAY_APP_SORT_AB_KEY); }, "The pay app sort A/B key.");
 }
 
 void RegisterConfig(engine::lua::Api& api) {
@@ -151,7 +151,7 @@ void RegisterRecords(engine::lua::Api& api) {
       .F(R, queueId, "The queue id.")
       .F(R, showWay, "The show way.")
       .F(R, limitBonusId, "The limit bonus id.")
-      .F(R, taskList, "The task list: saved as null when empty");
+      .F(R, taskList, "The task list: saved as null when empty.");
   using D = SRedeemData;
   api.Class<D>("SRedeem.SRedeemData", "The player's cash-out state.")
       .Constructor<>("A new SRedeemData.")
@@ -166,7 +166,7 @@ void RegisterRecords(engine::lua::Api& api) {
       .Property("payUseNames", [](D& d) { return ToMap(d.payUseNames); },
                 [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.payUseNames, m); }, "The pay use names.")
       .Property("pageAppNames", [](D& d) { return ToMap(d.pageAppNames); },
-                [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.pageAppNames, m); }, "The page app names: page id in decimal -> pay-app name");
+                [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.pageAppNames, m); }, "The page app names: page id in decimal -> pay-app name.");
   api.Class<SRedeemItemExtraData>("SRedeem.SRedeemItemExtraData", "Extra state of one cash-out item.")
       .Constructor<>("A new SRedeemItemExtraData.")
       .F(SRedeemItemExtraData, enoughRed, "The enough red.")
@@ -181,7 +181,7 @@ void RegisterRecords(engine::lua::Api& api) {
       .F(B, bonusId, "The bonus id.")
       .F(B, state, "The state.")
       .F(B, startTime, "The start time.")
-      .F(B, rewardValue, "The reward value: cash atoms")
+      .F(B, rewardValue, "The reward value: cash atoms.")
       .F(B, endTime, "The end time.")
       .F(B, limitTime, "The limit time.")
       .F(B, returnState, "The return state.")
@@ -196,7 +196,7 @@ void RegisterRecords(engine::lua::Api& api) {
       .F(L, finishItemList, "The finish item list.")
       .F(L, allowStartGuide, "The allow start guide.")
       .F(L, cashOutCount, "The cash out count.")
-      .Property("curItem", [](L& d) -> SRedeemLimitBonusItemData& { return d.CurItem(); }, "The cur item: saved as null until first access");
+      .Property("curItem", [](L& d) -> SRedeemLimitBonusItemData& { return d.CurItem(); }, "The current item: saved as null until first access.");
   using AI = SAutoCashAbItemEntry;
   api.Class<AI>("SRedeem.SAutoCashAbItemEntry", "One payout amount offered in one country.")
       .Constructor<>("A new SAutoCashAbItemEntry.")
@@ -221,7 +221,7 @@ void RegisterRecords(engine::lua::Api& api) {
   api.Class<SAutoCashAbCacheData>("SRedeem.SAutoCashAbCacheData", "The stored copy of the automatic-payout A/B values.")
       .Constructor<>("A new SAutoCashAbCacheData.")
       .F(SAutoCashAbCacheData, autoCash, "The auto cash.")
-      .F(SAutoCashAbCacheData, version, "The version: 0: never parsed, 1: parsed and cached");
+      .F(SAutoCashAbCacheData, version, "The version: 0: never parsed, 1: parsed and cached.");
   using AE = SAutoCashItemEntry;
   api.Class<AE>("SRedeem.SAutoCashItemEntry", "Built in memory from the two A/B lists, never saved.")
       .Constructor<>("A new SAutoCashItemEntry.")
@@ -230,7 +230,7 @@ void RegisterRecords(engine::lua::Api& api) {
       .F(AE, country, "The country.")
       .F(AE, currencyCode, "The currency code.")
       .F(AE, amount, "The amount.")
-      .F(AE, taskList, "The task list: saved as null when empty")
+      .F(AE, taskList, "The task list: saved as null when empty.")
       .F(AE, needCoin, "The need coin.")
       .F(AE, redeemId, "The redeem id.")
       .F(AE, prefixRedeemId, "The prefix redeem id.")
@@ -243,7 +243,7 @@ void RegisterViews(engine::lua::Api& api) {
   api.Class<T>("SRedeem.SRedeemTaskShowEntry", "One task of a cash-out card as the UI shows it.")
       .Constructor<>("A new SRedeemTaskShowEntry.")
       .F(T, taskCode, "The task code.")
-      .F(T, curValue, "The cur value.")
+      .F(T, curValue, "The current value.")
       .F(T, needValue, "The need value.")
       .F(T, valueType, "The value type.")
       .F(T, state, "The state.")
@@ -262,12 +262,12 @@ void RegisterViews(engine::lua::Api& api) {
       .F(S, targetCollectText, "The target collect text.")
       .F(S, returnCollectText, "The return collect text.")
       .F(S, returnPText, "The return p text.")
-      .F(S, curCollectText, "The cur collect text.")
+      .F(S, curCollectText, "The current collect text.")
       .F(S, targetCollect, "The target collect.")
-      .F(S, curCollect, "The cur collect.")
+      .F(S, curCollect, "The current collect.")
       .F(S, collectPercent, "The collect percent.")
       .F(S, showRedState, "The show red state.")
-      .F(S, verifyTimeStr, "The verify time str.")
+      .F(S, verifyTimeStr, "The verify time text.")
       .F(S, queueNumber, "The queue number.")
       .F(S, taskList, "One slot per task")
       .F(S, payAppName, "The pay app name.")
@@ -279,11 +279,11 @@ void RegisterViews(engine::lua::Api& api) {
       .F(S, prefixRewardText, "The prefix reward text.")
       .F(S, limitBonusId, "The limit bonus id.")
       .F(S, limitBonusState, "The limit bonus state.")
-      .F(S, limitBonusLeftTimeStr, "The limit bonus left time str.")
-      .F(S, limitTimeStr, "The limit time str.")
+      .F(S, limitBonusLeftTimeStr, "The limit bonus left time text.")
+      .F(S, limitTimeStr, "The limit time text.")
       .F(S, allowShowZeroTips, "The allow show zero tips.")
-      .F(S, limitBonusInstantCashStr, "The limit bonus instant cash str.")
-      .F(S, limitBonusInstantState, "The limit bonus instant state: 0 none, 1 not reached, 2 reached")
+      .F(S, limitBonusInstantCashStr, "The limit bonus instant cash text.")
+      .F(S, limitBonusInstantState, "The limit bonus instant state: 0 none, 1 not reached, 2 reached.")
       .F(S, limitReturnState, "The limit return state.")
       .Property("finalId", &S::finalId, "The card's unique key.")
       .Method("GetCurDoingTask",
@@ -310,7 +310,7 @@ void RegisterViews(engine::lua::Api& api) {
       .Constructor<>("A new SLimitReturnShowEntry.")
       .F(LR, cashValue, "The cash value.")
       .F(LR, targetValue, "The target value.")
-      .F(LR, timeStr, "The time str.")
+      .F(LR, timeStr, "The time text.")
       .F(LR, needValue, "The need value.");
 }
 
@@ -318,21 +318,21 @@ void RegisterRules(engine::lua::Api& api) {
   using C = SRedeemCalc;
   api.Class<C>("SRedeem.SRedeemCalc", "Queue position, verification and round countdowns of the cash-out cards, and their texts.")
       .StaticField("showQueueNumberLog", &C::showQueueNumberLog, "The show queue number log: with logging on, each queue computation is logged.")
-      .StaticProperty("isNetworkOk", &C::isNetworkOk, "Whether network ok")
+      .StaticProperty("isNetworkOk", &C::isNetworkOk, "Whether network ok.")
       .StaticMethod("GetQueueNumber", [](const SRedeemRecordData* r) { return C::GetQueueNumber(r); }, "Returns the queue number: queue position (>= 1), or -1: no record, not Processing, no queue, no network or no configuration.", {"recordData"})
-      .Overloads("GetQueueNumberStr", "Returns the queue number str.",
+      .Overloads("GetQueueNumberStr", "Returns the queue number text.",
                  {engine::lua::overload([](int n) { return C::GetQueueNumberStr(n); }, {"recordId"}),
                   engine::lua::overload([](const SRedeemRecordData* r) { return C::GetQueueNumberStr(r); }, {"recordData"})})
       .StaticMethod("GetVerifyLeftTime", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTime(r); }, "Returns the verify left time.",
                     {"recordData"})
-      .StaticMethod("GetVerifyLeftTimeStr", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTimeStr(r); }, "Returns the verify left time str.",
+      .StaticMethod("GetVerifyLeftTimeStr", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTimeStr(r); }, "Returns the verify left time text.",
                     {"recordData"})
       .StaticMethod("GetLimitBonusLeftCollectTime",
                     [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTime(d, t); }, "Returns the limit bonus left collect time.",
                     {"itemData", "totalLimitTime"})
       .StaticMethod(
           "GetLimitBonusLeftCollectTimeStr",
-          [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTimeStr(d, t); }, "Returns the limit bonus left collect time str.",
+          [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTimeStr(d, t); }, "Returns the limit bonus left collect time text.",
           {"itemData", "totalTime"})
       .StaticMethod("FormatSeconds", &C::FormatSeconds, "Format seconds: \"1D 01:01:01\", \"24:00:00\", \"00:00:59\".", {"seconds"})
       .StaticMethod("CalcFinalId", &C::CalcFinalId, "Calc final id.", {"redeemId", "recordId", "limitBonusId"})
@@ -379,7 +379,7 @@ void RegisterRules(engine::lua::Api& api) {
                     {"str", "payApp"})
       .StaticMethod("GetDigitString", &IC::GetDigitString, "Returns the digit string.", {"str"})
       .StaticMethod("GetDigitCount", &IC::GetDigitCount, "Returns the digit count.", {"text"})
-      .StaticMethod("IsFullDigitStr", &IC::IsFullDigitStr, "Whether full digit str.", {"str"})
+      .StaticMethod("IsFullDigitStr", &IC::IsFullDigitStr, "Whether full digit text.", {"str"})
       .StaticMethod("IsValidTelChar",
                     [](const std::string& c, const currency::PayApp* app) {
                       return c.size() == 1 && IC::IsValidTelChar(c[0], app);

@@ -23,7 +23,7 @@ void RegisterStaticData(engine::lua::Api& api) {
       .StaticProperty("downloadPath", &StaticData::downloadPath, &StaticData::SetDownloadPath, "The download path: writable data folder for downloads: engine::Paths::PersistentDataPath() with one trailing \"/\" removed.")
       .StaticProperty("localABPath", &StaticData::localABPath, &StaticData::SetLocalABPath, "The local ab path: packaged read-only data folder: engine::Paths::StreamingAssetsPath() with one trailing \"/\" removed.")
       .StaticProperty("resPath", &StaticData::resPath, &StaticData::SetResPath, "The res path: writable data folder as the platform gives it.")
-      .StaticProperty("luaABPath", &StaticData::luaABPath, &StaticData::SetLuaABPath, "The lua ab path: writable data folder as the platform gives it.");
+      .StaticProperty("luaABPath", &StaticData::luaABPath, &StaticData::SetLuaABPath, "The Lua A/B path: writable data folder as the platform gives it.");
 }
 
 void RegisterFileMaster(engine::lua::Api& api) {
@@ -32,58 +32,58 @@ void RegisterFileMaster(engine::lua::Api& api) {
       .StaticProperty("Instance", &FileMaster::Instance, "The live FileMaster; without one, a \"FileMaster\" object (kept across scene loads) is made.")
       .Method("SaveFileWithText", [](FileMaster& f, const std::string& path, const std::string& str) { f.SaveFileWithText(path, str); }, "Creates the file's folder if missing and writes the text, replacing the file.",
               {"path", "str"})
-      .Method("ReadFileBytes", &FileMaster::ReadFileBytes, "Reads file bytes: nullopt for an empty path or a missing file.", {"filePath"})
-      .Method("ReadFileText", &FileMaster::ReadFileText, "Reads file text: \"\" for an empty path or a missing file.", {"filePath"})
+      .Method("ReadFileBytes", &FileMaster::ReadFileBytes, "The file's bytes; nil for an empty path or a missing file.", {"filePath"})
+      .Method("ReadFileText", &FileMaster::ReadFileText, "The file's text; \"\" for an empty path or a missing file.", {"filePath"})
       .Method("LoadResourcesText", &FileMaster::LoadResourcesText, "The built-in text resource, \"\" when there is none.", {"filePath"})
-      .Method("ComputeFileHash", &FileMaster::ComputeFileHash, "Computes file hash: SHA-1 of the file as 40 lower-case hex digits.", {"filePath"})
+      .Method("ComputeFileHash", &FileMaster::ComputeFileHash, "SHA-1 of the file as 40 lower-case hex digits.", {"filePath"})
       .Method("ComputeHash", [](FileMaster& f, std::optional<std::string> data) {
         return data ? f.ComputeHash(std::string_view(*data)) : f.ComputeHash(std::nullopt);
-      }, "Computes hash: SHA-1 of the bytes in lower-case hex.", {"data"})
-      .Method("ComputeFileHashBytes", &FileMaster::ComputeFileHashBytes, "Computes file hash bytes: raw 20-byte SHA-1 of the file / of the bytes.", {"filePath"})
+      }, "SHA-1 of the bytes in lower-case hex.", {"data"})
+      .Method("ComputeFileHashBytes", &FileMaster::ComputeFileHashBytes, "Raw 20-byte SHA-1 of the file.", {"filePath"})
       .Method("ComputeHashBytes", [](FileMaster& f, std::optional<std::string> data) {
         return data ? f.ComputeHashBytes(std::string_view(*data)) : f.ComputeHashBytes(std::nullopt);
-      }, "Compute hash bytes.", {"data"})
-      .StaticMethod("BytesToHexString", [](const std::string& b) { return FileMaster::BytesToHexString(b); }, "Bytes to hex string: two lower-case hex digits a byte, high nibble first.", {"bytes"})
-      .Method("GetFileLength", &FileMaster::GetFileLength, "Returns the file length: length in bytes; 0 for an empty path or a missing file.", {"path"})
-      .Method("DeleteFile", &FileMaster::DeleteFile, "Deletes file.", {"path"})
-      .Method("CreateDirectory", &FileMaster::CreateDirectory, "Creates directory.", {"path"})
-      .Method("GetDirectoryName", &FileMaster::GetDirectoryName, "The folder part (\"\" when there is none) / the file-name part of a path.", {"path"})
-      .Method("GetFileNameWithPath", &FileMaster::GetFileNameWithPath, "Returns the file name with path.", {"path"})
-      .Method("IsFileExists", &FileMaster::IsFileExists, "Whether file exists: false for an empty path.", {"path"})
-      .Method("IsDirectoryExists", &FileMaster::IsDirectoryExists, "Whether directory exists.", {"path"})
-      .Method("AddDownloadTaskItem", &FileMaster::AddDownloadTaskItem, "Adds download task item: download queue. Queues the item under the next task id and starts the queue if idle.", {"taskItem"})
+      }, "Raw 20-byte SHA-1 of the bytes.", {"data"})
+      .StaticMethod("BytesToHexString", [](const std::string& b) { return FileMaster::BytesToHexString(b); }, "Two lower-case hex digits a byte, high nibble first.", {"bytes"})
+      .Method("GetFileLength", &FileMaster::GetFileLength, "Length of the file in bytes; 0 for an empty path or a missing file.", {"path"})
+      .Method("DeleteFile", &FileMaster::DeleteFile, "Deletes the file if it exists.", {"path"})
+      .Method("CreateDirectory", &FileMaster::CreateDirectory, "Creates the folder and its parents.", {"path"})
+      .Method("GetDirectoryName", &FileMaster::GetDirectoryName, "The folder part of a path (\"\" when there is none).", {"path"})
+      .Method("GetFileNameWithPath", &FileMaster::GetFileNameWithPath, "The file-name part of a path.", {"path"})
+      .Method("IsFileExists", &FileMaster::IsFileExists, "Whether the file exists (false for an empty path).", {"path"})
+      .Method("IsDirectoryExists", &FileMaster::IsDirectoryExists, "Whether the folder exists.", {"path"})
+      .Method("AddDownloadTaskItem", &FileMaster::AddDownloadTaskItem, "Queues the item under the next task id and starts the queue if idle.", {"taskItem"})
       .Method("RemoveDownloadTaskWithId", &FileMaster::RemoveDownloadTaskWithId, "Marks the first queued item with that id dead (dropped once it reaches the head).", {"taskId"})
-      .Method("ClearDDownloadTaskList", &FileMaster::ClearDDownloadTaskList, "Clears d download task list.")
+      .Method("ClearDDownloadTaskList", &FileMaster::ClearDDownloadTaskList, "Drops every queued download.")
       .Method("StopDownload", &FileMaster::StopDownload, "Stops the queue and its transfer.")
-      .Property("isDownloading", &FileMaster::isDownloading, "Whether downloading")
+      .Property("isDownloading", &FileMaster::isDownloading, "Whether the queue is transferring.")
       .Property("downloadTaskList", [](const FileMaster& f) {
         return std::vector<std::shared_ptr<DownloadTaskItem>>(f.downloadTaskList().begin(), f.downloadTaskList().end());
-      }, "The download task list.")
-      .Field("isPriorityIsDirty", &FileMaster::isPriorityIsDirty, "The is priority is dirty: set to re-sort the queue by priority after the current item")
-      .StaticField("_globalTaskId", &FileMaster::_globalTaskId, "The global task id: last id given");
+      }, "The queued downloads.")
+      .Field("isPriorityIsDirty", &FileMaster::isPriorityIsDirty, "Set to re-sort the queue by priority after the current item.")
+      .StaticField("_globalTaskId", &FileMaster::_globalTaskId, "The last task id given.");
 }
 
 void RegisterDownloadTaskItem(engine::lua::Api& api) {
   api.Class<DownloadTaskItem>("DownloadTaskItem", "One entry of FileMaster's download queue.")
       .Constructor<>("A new DownloadTaskItem.")
-      .Field("taskId", &DownloadTaskItem::taskId, "The task id: assigned when queued")
+      .Field("taskId", &DownloadTaskItem::taskId, "The task id: assigned when queued.")
       .Field("index", &DownloadTaskItem::index, "The index.")
       .Field("groupName", &DownloadTaskItem::groupName, "The group name.")
       .Field("fileName", &DownloadTaskItem::fileName, "The file name.")
-      .Field("downloadUrl", &DownloadTaskItem::downloadUrl, "The download url.")
+      .Field("downloadUrl", &DownloadTaskItem::downloadUrl, "The download URL.")
       .Field("downloadPath", &DownloadTaskItem::downloadPath, "The download path.")
-      .Field("hash", &DownloadTaskItem::hash, "The hash: expected SHA-1, 40 lower-case hex digits")
+      .Field("hash", &DownloadTaskItem::hash, "The hash: expected SHA-1, 40 lower-case hex digits.")
       .Field("fileSize", &DownloadTaskItem::fileSize, "The file size.")
       .Field("onDownloadStart", &DownloadTaskItem::onDownloadStart, "The on download start.")
       .Field("onDownloadFinish", &DownloadTaskItem::onDownloadFinish, "The on download finish.")
       .Field("onDownloadError", &DownloadTaskItem::onDownloadError, "The on download error.")
       .Field("onWaiting", &DownloadTaskItem::onWaiting, "The on waiting.")
-      .Field("onDownloadUpdate", &DownloadTaskItem::onDownloadUpdate, "The on download update: bytes received so far", {"bytes"})
+      .Field("onDownloadUpdate", &DownloadTaskItem::onDownloadUpdate, "The on download update: bytes received so far.", {"bytes"})
       .Field("state", &DownloadTaskItem::state, "The state.")
-      .Field("errorMsg", &DownloadTaskItem::errorMsg, "The error msg.")
+      .Field("errorMsg", &DownloadTaskItem::errorMsg, "The error message.")
       .Field("requestCount", &DownloadTaskItem::requestCount, "The request count.")
-      .Field("isDead", &DownloadTaskItem::isDead, "Whether dead")
-      .Field("priority", &DownloadTaskItem::priority, "The priority: higher runs first");
+      .Field("isDead", &DownloadTaskItem::isDead, "Whether dead.")
+      .Field("priority", &DownloadTaskItem::priority, "The priority: higher runs first.");
 }
 
 void RegisterDownLoadFileUnit(engine::lua::Api& api) {
@@ -95,7 +95,7 @@ void RegisterDownLoadFileUnit(engine::lua::Api& api) {
                                               std::move(hash), length, std::move(msg));
                     }, "New.",
                     {"downloadUrl", "fileName", "groupName", "savePath", "hash", "length", "msg"})
-      .Property("DownLoadUrl", &DownLoadFileUnit::DownLoadUrl, "The down load url.")
+      .Property("DownLoadUrl", &DownLoadFileUnit::DownLoadUrl, "The download URL.")
       .Property("FilePath", &DownLoadFileUnit::FilePath, "The file path.")
       .Property("GroupName", &DownLoadFileUnit::GroupName, "The group name.")
       .Property("FileName", &DownLoadFileUnit::FileName, "The file key in the group's version file.")
@@ -129,19 +129,19 @@ void RegisterDownloadGroupValue(engine::lua::Api& api) {
 
 // Routines start on the manager; the scripts get the running routine.
 void RegisterDownloadManager(engine::lua::Api& api) {
-  api.Class<DM>("DownloadManager", "Hot update of content groups: the version check against the content server, the local version files under StaticData::resPath(), verified single-file...")
+  api.Class<DM>("DownloadManager", "Hot update of content groups: the version check against the content server, the local version files and verified downloads.")
       .Base<engine::Behaviour>()
-      .StaticProperty("Instance", &DM::Instance, "The instance.")
-      .Field("ftp", &DM::ftp, "The ftp: content server base URL")
-      .Field("version", &DM::version, "The version.")
-      .Field("m_downLoadList", &DM::m_downLoadList, "The m down load list: waiting for a line; failed units come back here")
-      .Field("m_downloadSize", &DM::m_downloadSize, "The m download size: bytes of the whole download")
-      .Field("m_curDownloadSize", &DM::m_curDownloadSize, "The m cur download size: bytes of the files completed")
-      .Field("downLoadLine", &DM::downLoadLine, "The down load line.")
-      .Field("curDownLoadLine", &DM::curDownLoadLine, "Transfers in flight")
-      .Field("m_downloadGroupsSize", &DM::m_downloadGroupsSize, "The m download groups size.")
-      .Field("m_currentGroupsSize", &DM::m_currentGroupsSize, "The m current groups size.")
-      .Field("m_fileDownLoadSize", &DM::m_fileDownLoadSize, "The m file down load size: URL -> bytes so far of a transfer in flight")
+      .StaticProperty("Instance", &DM::Instance, "The live DownloadManager.")
+      .Field("ftp", &DM::ftp, "The content server's base URL.")
+      .Field("version", &DM::version, "The content version the groups are fetched for.")
+      .Field("m_downLoadList", &DM::m_downLoadList, "Files waiting for a download line; failed ones come back here.")
+      .Field("m_downloadSize", &DM::m_downloadSize, "Bytes of the whole download.")
+      .Field("m_curDownloadSize", &DM::m_curDownloadSize, "Bytes of the files completed.")
+      .Field("downLoadLine", &DM::downLoadLine, "How many transfers may run at once.")
+      .Field("curDownLoadLine", &DM::curDownLoadLine, "Transfers in flight.")
+      .Field("m_downloadGroupsSize", &DM::m_downloadGroupsSize, "Bytes to download, per group.")
+      .Field("m_currentGroupsSize", &DM::m_currentGroupsSize, "Bytes completed, per group.")
+      .Field("m_fileDownLoadSize", &DM::m_fileDownLoadSize, "Bytes so far of each transfer in flight, by URL.")
       .Property("localMsgDic",
                 [](const DM& m) {
                   std::map<std::string, Entries> out;
@@ -151,21 +151,21 @@ void RegisterDownloadManager(engine::lua::Api& api) {
                 [](DM& m, const std::map<std::string, Entries>& value) {
                   m.localMsgDic.clear();
                   for (const auto& [group, entries] : value) m.localMsgDic.emplace(group, VersionEntries::FromMap(entries));
-                }, "The local msg dic.")
-      .Field("downloadGroupCallBack", &DM::downloadGroupCallBack, "The download group call back.", {"fraction", "text"})
-      .Field("allDownloadFinishCallBack", &DM::allDownloadFinishCallBack, "The all download finish call back.")
-      .Field("allDownloadTextCallBack", &DM::allDownloadTextCallBack, "The all download text call back.", {"text"})
-      .Field("allDownloadPressCallBack", &DM::allDownloadPressCallBack, "The all download press call back.", {"fraction"})
-      .Field("startDownloadGroupsCount", &DM::startDownloadGroupsCount, "The start download groups count.")
-      .Method("GetURL", &DM::GetURL, "Returns the url: ftp + \"Android/version_\" + version + \"/\" + group.", {"group"})
+                }, "The local version-file entries, per group.")
+      .Field("downloadGroupCallBack", &DM::downloadGroupCallBack, "Progress listeners (fraction, text), per group.", {"fraction", "text"})
+      .Field("allDownloadFinishCallBack", &DM::allDownloadFinishCallBack, "Called when every group is downloaded.")
+      .Field("allDownloadTextCallBack", &DM::allDownloadTextCallBack, "Told the progress text of the whole download.", {"text"})
+      .Field("allDownloadPressCallBack", &DM::allDownloadPressCallBack, "Told the progress fraction of the whole download.", {"fraction"})
+      .Field("startDownloadGroupsCount", &DM::startDownloadGroupsCount, "Groups in the download started last.")
+      .Method("GetURL", &DM::GetURL, "The URL of a group's files: ftp + \"Android/version_\" + version + \"/\" + group.", {"group"})
       .Method("GetVersionFileURL", &DM::GetVersionFileURL, "The group's version file on the content server.", {"group"})
       .StaticMethod("LocalVersionFile", &DM::LocalVersionFile, "The local version file: resPath + \"/\" + group + \".ver.txt\".", {"groupName"})
       .Method("CheckDownLoadGroup",
               [](DM& m, const std::string& groupName, DM::BoolCallback callBack, std::optional<bool> useLoading) {
                 return m.StartCoroutine(m.CheckDownLoadGroup(groupName, std::move(callBack), useLoading.value_or(true)));
-              }, "Checks down load group: CallBack(true) as soon as a server entry is new or changed (one entry a frame).",
+              }, "Compares the group's version files; callBack(true) as soon as a server entry is new or changed.",
               {"groupName", "callBack(hasUpdate)", "useLoading"})
-      .Method("IsHaveLocalGroup", &DM::IsHaveLocalGroup, "Whether have local group.", {"groupName"})
+      .Method("IsHaveLocalGroup", &DM::IsHaveLocalGroup, "Whether the group has a local version file.", {"groupName"})
       .Method("GetLocalGroupMsg", &DM::GetLocalGroupMsg, "Adds the local version file's entries to localMsgDic[groupName].", {"groupName"})
       // SaveFileVer(groupName, entries) or SaveFileVer({Key = groupName, Value = entries}).
       .Method("SaveFileVer",
@@ -175,22 +175,22 @@ void RegisterDownloadManager(engine::lua::Api& api) {
                 } else {
                   m.SaveFileVer(group.As<std::string>(), VersionEntries::FromMap(groupMsgs.value_or(Entries())));
                 }
-              }, "Writes \"\\n\" + each entry + \"\\n\", replacing the file.",
+              }, "Writes the group's version-file entries, replacing the file.",
               {"groupName", "groupMsgs"})
       .Method("DownLoading",
               [](DM& m, DownLoadFileUnit unit, std::function<void()> onSuccess, std::function<void()> onProgress,
                  DM::UnitCallback onFailure) {
                 return m.StartCoroutine(m.DownLoading(std::move(unit), std::move(onSuccess), std::move(onProgress), std::move(onFailure)));
-              }, "One verified transfer; a failed unit goes back to the end of m_downLoadList.",
+              }, "One verified transfer; a failed unit goes back to the end of the waiting list.",
               {"unit", "onSuccess", "onProgress", "onFailure(unit)"})
       .Method("StartDownLoad", &DM::StartDownLoad, "Runs the next queued unit on a new line.")
       .Method("SaveFile", [](DM& m, const DownLoadFileUnit& unit, const std::string& data) { m.SaveFile(unit, data); }, "Stores bytes at the unit's save path (through a temporary file).", {"unit", "data"})
-      .Method("UpdateWebRequestProgress", &DM::UpdateWebRequestProgress, "Updates web request progress.", {"size"})
-      .Method("ChangeDownloadCallback", &DM::ChangeDownloadCallback, "Change download callback.", {"groupName", "dgCallback(fraction, text)"})
-      .Method("CheckIsDownLoadGroup", &DM::CheckIsDownLoadGroup, "The group has a total and its completed bytes are below it.", {"groupName"})
+      .Method("UpdateWebRequestProgress", &DM::UpdateWebRequestProgress, "Records the progress of a transfer in flight.", {"size"})
+      .Method("ChangeDownloadCallback", &DM::ChangeDownloadCallback, "Replaces a group's progress listener.", {"groupName", "dgCallback(fraction, text)"})
+      .Method("CheckIsDownLoadGroup", &DM::CheckIsDownLoadGroup, "Whether the group has a download total and its completed bytes are below it.", {"groupName"})
       .Method("StopAllDownload", &DM::StopAllDownload, "Stops every routine of the manager and forgets all download state.")
       .Method("DownLoadGroup",
-              [](DM& m, std::vector<DownloadGroupValue> groups) { return m.StartCoroutine(m.DownLoadGroup(std::move(groups))); }, "Calls allDownloadFinishCallBack, waits a frame.",
+              [](DM& m, std::vector<DownloadGroupValue> groups) { return m.StartCoroutine(m.DownLoadGroup(std::move(groups))); }, "Reports the groups' download complete: calls allDownloadFinishCallBack, then waits a frame.",
               {"groups"});
 }
 

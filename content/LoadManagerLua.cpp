@@ -9,19 +9,19 @@ void RegisterLoadManagerLua(engine::lua::Api& api) {
   using engine::BundleAsset;
   using Opt = std::optional<std::string>;
   api.Class<Asset>("engine.Asset", "Built-in resources: files of the packaged Resources/ tree (engine::Paths::ResourcesPath()), looked up by a \"/\"-separated path without extension.")
-      .Field("name", &Asset::name, "The name: file name without the extension")
-      .Field("path", &Asset::path, "The file it was read from")
+      .Field("name", &Asset::name, "The name: file name without the extension.")
+      .Field("path", &Asset::path, "The file it was read from.")
       .Field("type", &Asset::type, "The type: \"text\", \"bytes\", \"json\", \"texture\" or \"audio\"")
       .Property("text", [](const Asset& a) { return a.bytes; }, "The text.")
-      .Property("bytes", [](const Asset& a) { return a.bytes; }, "The whole file");
+      .Property("bytes", [](const Asset& a) { return a.bytes; }, "The whole file.");
   api.Class<BundleAsset>("engine.BundleAsset", "An asset loaded from a bundle: name is the entry's full name, path the bundle's file (\"\" for a bundle opened from memory).")
       .Base<Asset>()
       .Field("bundleName", &BundleAsset::bundleName, "The bundle name.")
       .Field("unloaded", &BundleAsset::unloaded, "The unloaded.");
-  api.Class<AssetBundle>("engine.AssetBundle", "Asset bundles: .abpack files (BundleFile.h) opened from a file or from memory, synchronously or as a request completed over frames, with the process-wide...")
+  api.Class<AssetBundle>("engine.AssetBundle", "Asset bundles: .abpack files opened from a file or from memory, synchronously or as a request completed over frames.")
       .Property("name", &AssetBundle::name, "The name written in the bundle (\"game/lua.abpack\").")
       .Property("path", &AssetBundle::path, "The file it was opened from.")
-      .Property("isUnloaded", &AssetBundle::isUnloaded, "Whether unloaded")
+      .Property("isUnloaded", &AssetBundle::isUnloaded, "Whether unloaded.")
       .Method("Contains", [](const AssetBundle& b, const std::string& n) { return b.Contains(n); }, "Contains.", {"name"})
       .Method("GetAllAssetNames", &AssetBundle::GetAllAssetNames, "Returns the all asset names: full entry names in file order (sub-assets included).")
       .Method("LoadAsset", [](AssetBundle& b, const std::string& n, Opt t) { return b.LoadAsset(n, t.value_or("")); }, "The asset, or null when there is none (of that type).",
@@ -29,19 +29,19 @@ void RegisterLoadManagerLua(engine::lua::Api& api) {
       .Method("LoadAllAssets", &AssetBundle::LoadAllAssets, "Loads all assets.")
       .Method("Unload", &AssetBundle::Unload, "Releases the bundle: it reads nothing from now on and leaves the loaded list.", {"unloadAllLoadedObjects"});
   api.Class<engine::AssetBundleCreateRequest>("engine.AssetBundleCreateRequest", "An asynchronous bundle open: read, checked and decrypted on a worker thread, published by a frame hook.")
-      .Property("isDone", &engine::AssetBundleCreateRequest::isDone, "Whether done")
+      .Property("isDone", &engine::AssetBundleCreateRequest::isDone, "Whether done.")
       .Property("progress", &engine::AssetBundleCreateRequest::progress, "The progress.")
       .Property("assetBundle", &engine::AssetBundleCreateRequest::assetBundle, "The asset bundle.");
   api.Class<FuiPackage>("FuiPackage", "A UI-toolkit package fed from a resource group.").Field("groupName", &FuiPackage::groupName, "The group name.").Field("pkgName", &FuiPackage::pkgName, "The pkg name.");
 
   using LM = LoadManager;
-  api.Class<LM>("LoadManager", "Resource names to assets: per-group resource tables registered by the scripts, bundles opened with their dependencies and counted per bundle, synchronous,...")
+  api.Class<LM>("LoadManager", "Resource names to assets: per-group resource tables registered by the scripts and the bundles that hold them.")
       .Base<engine::Behaviour>()
       .StaticProperty("Instance", &LM::Instance, "The instance.")
       .Property("State", &LM::State, "The state.")
-      .Field("isUnload", &LM::isUnload, "Whether unload")
-      .Method("SetTableMsg", &LM::SetTableMsg, "Sets the table msg.", {"group", "resTable"})
-      .Method("GetTableMsg", &LM::GetTableMsg, "Returns the table msg.", {"group"})
+      .Field("isUnload", &LM::isUnload, "Whether unload.")
+      .Method("SetTableMsg", &LM::SetTableMsg, "Sets the table message.", {"group", "resTable"})
+      .Method("GetTableMsg", &LM::GetTableMsg, "Returns the table message.", {"group"})
       .Method("Load", [](LM& m, const std::string& r, const std::string& g, Opt t) { return m.Load(r, g, t.value_or("")); }, "Loads.",
               {"resName", "group", "type"})
       .Method("LoadAll", [](LM& m, const std::string& r, const std::string& g, Opt t) { return m.LoadAll(r, g, t.value_or("")); }, "Loads all.",

@@ -24,95 +24,95 @@ void RegisterHostLua(engine::lua::Api& api) {
        {"online", GameConfig::ServerType::online}, {"TestDate", GameConfig::ServerType::TestDate}});
 
   api.Class<GameConfig>("GameConfig", "The run configuration held by GameMaster.")
-      .Field("runMode", &GameConfig::runMode, "The run mode.")
-      .Field("editorRunMode", &GameConfig::editorRunMode, "The editor run mode.")
-      .Field("isEditor", &GameConfig::isEditor, "Whether editor")
-      .Field("isLog", &GameConfig::isLog, "Whether log")
-      .Field("isPaused", &GameConfig::isPaused, "Whether paused")
-      .Field("isTestGame", &GameConfig::isTestGame, "Whether test game")
-      .Field("useLocalAb", &GameConfig::useLocalAb, "Whether local ab")
-      .Field("appApiVersionCode", &GameConfig::appApiVersionCode, "The app api version code.")
-      .Field("luaState", &GameConfig::luaState, "The lua state.")
-      .Field("loadState", &GameConfig::loadState, "The load state.")
-      .Field("serverType", &GameConfig::serverType, "The server type.")
-      .Field("apiKey", &GameConfig::apiKey, "The api key.")
-      .Field("channelID", &GameConfig::channelID, "The channel id.")
-      .Field("subChannelID", &GameConfig::subChannelID, "The sub channel id.")
-      .Field("platform", &GameConfig::platform, "The platform.")
-      .Field("deviceType", &GameConfig::deviceType, "The device type.")
-      .Field("deviceId", &GameConfig::deviceId, "The device id.")
-      .Field("device", &GameConfig::device, "The device.")
-      .Field("deviceVersion", &GameConfig::deviceVersion, "The device version.")
-      .Field("appVersion", &GameConfig::appVersion, "The app version.");
+      .Field("runMode", &GameConfig::runMode, "How the game was started.")
+      .Field("editorRunMode", &GameConfig::editorRunMode, "The run mode chosen for editor runs.")
+      .Field("isEditor", &GameConfig::isEditor, "Whether the game runs in one of the editor modes.")
+      .Field("isLog", &GameConfig::isLog, "Whether verbose logging is on.")
+      .Field("isPaused", &GameConfig::isPaused, "Whether the app is paused.")
+      .Field("isTestGame", &GameConfig::isTestGame, "Whether this is a test build of the game.")
+      .Field("useLocalAb", &GameConfig::useLocalAb, "Whether the A/B values come from the local file instead of the SDK layer.")
+      .Field("appApiVersionCode", &GameConfig::appApiVersionCode, "The version code of the app's server API.")
+      .Field("luaState", &GameConfig::luaState, "Where the scripts are loaded from.")
+      .Field("loadState", &GameConfig::loadState, "Where the resources are loaded from.")
+      .Field("serverType", &GameConfig::serverType, "Which server the game talks to.")
+      .Field("apiKey", &GameConfig::apiKey, "The key of the app's server API.")
+      .Field("channelID", &GameConfig::channelID, "The distribution channel id.")
+      .Field("subChannelID", &GameConfig::subChannelID, "The distribution sub-channel id.")
+      .Field("platform", &GameConfig::platform, "The platform name (\"desktop\", \"android\", \"ios\").")
+      .Field("deviceType", &GameConfig::deviceType, "The kind of device.")
+      .Field("deviceId", &GameConfig::deviceId, "The device's id.")
+      .Field("device", &GameConfig::device, "The device's model name.")
+      .Field("deviceVersion", &GameConfig::deviceVersion, "The device's system version.")
+      .Field("appVersion", &GameConfig::appVersion, "The app's version text.");
 
-  api.Class<GameMaster>("GameMaster", "The bootstrap object: owns the run configuration, obtains and runs the start-up script \"EnterGate\", and is the app-wide hub for per-frame, focus, pause,...")
+  api.Class<GameMaster>("GameMaster", "The bootstrap object: owns the run configuration, runs the start-up script and is the app-wide hub of frame, focus, pause and quit callbacks.")
       .Base<engine::Behaviour>()
-      .StaticProperty("Instance", &GameMaster::Instance, "The instance.")
-      .StaticMethod("CheckObj", [](const engine::lua::LuaRef& obj) { return engine::lua::IsLiveObject(obj); }, "Checks obj.", {"obj"})
-      .Field("gameConfig", &GameMaster::gameConfig, "The game config.")
-      .Field("ApplicationFocusCallBack", &GameMaster::ApplicationFocusCallBack, "The application focus call back.", {"hasFocus"})
-      .Field("ApplicationPauseCallBack", &GameMaster::ApplicationPauseCallBack, "The application pause call back.", {"paused"})
-      .Method("AddOnUpdateCallback", &GameMaster::AddOnUpdateCallback, "Adds on update callback.", {"key", "callback"})
-      .Method("RemoveOnUpdateCallback", &GameMaster::RemoveOnUpdateCallback, "Removes on update callback.", {"key"})
-      .Method("AddOnNetTimeResponse", &GameMaster::AddOnNetTimeResponse, "Adds on net time response.", {"key", "callback(netTime)"})
-      .Method("RemoveOnNetTimeResponse", &GameMaster::RemoveOnNetTimeResponse, "Removes on net time response.", {"key"})
-      .Method("AddOnFocusCallback", &GameMaster::AddOnFocusCallback, "Adds on focus callback.", {"key", "callback(hasFocus)"})
-      .Method("RemoveOnFocusCallback", &GameMaster::RemoveOnFocusCallback, "Removes on focus callback.", {"key"})
-      .Method("AddOnPauseCallback", &GameMaster::AddOnPauseCallback, "Adds on pause callback.", {"key", "callback(paused)"})
-      .Method("RemoveOnPauseCallback", &GameMaster::RemoveOnPauseCallback, "Removes on pause callback.", {"key"})
-      .Method("AddOnQuitCallback", &GameMaster::AddOnQuitCallback, "Adds on quit callback.", {"key", "callback"})
-      .Method("RemoveOnQuitCallback", &GameMaster::RemoveOnQuitCallback, "Removes on quit callback.", {"key"})
-      .Method("StartSendTimeRequest", &GameMaster::StartSendTimeRequest, "Starts send time request: web time: asks the sites of _timeUrlList in order for their \"Date\" header.")
-      .Method("ResetNetTimeRequestUrl", &GameMaster::ResetNetTimeRequestUrl, "Resets net time request url.", {"urlList"});
+      .StaticProperty("Instance", &GameMaster::Instance, "The live GameMaster.")
+      .StaticMethod("CheckObj", [](const engine::lua::LuaRef& obj) { return engine::lua::IsLiveObject(obj); }, "Whether the value is a live host object (false for nil, plain values and destroyed objects).", {"obj"})
+      .Field("gameConfig", &GameMaster::gameConfig, "The run configuration.")
+      .Field("ApplicationFocusCallBack", &GameMaster::ApplicationFocusCallBack, "Called when the app gains or loses focus.", {"hasFocus"})
+      .Field("ApplicationPauseCallBack", &GameMaster::ApplicationPauseCallBack, "Called when the app is paused or resumed.", {"paused"})
+      .Method("AddOnUpdateCallback", &GameMaster::AddOnUpdateCallback, "Runs callback every frame under key (a second add under the same key replaces it).", {"key", "callback"})
+      .Method("RemoveOnUpdateCallback", &GameMaster::RemoveOnUpdateCallback, "Removes the frame callback under key.", {"key"})
+      .Method("AddOnNetTimeResponse", &GameMaster::AddOnNetTimeResponse, "Tells callback the web time (Unix seconds) when a time request answers.", {"key", "callback(netTime)"})
+      .Method("RemoveOnNetTimeResponse", &GameMaster::RemoveOnNetTimeResponse, "Removes the web-time callback under key.", {"key"})
+      .Method("AddOnFocusCallback", &GameMaster::AddOnFocusCallback, "Tells callback when the app gains or loses focus.", {"key", "callback(hasFocus)"})
+      .Method("RemoveOnFocusCallback", &GameMaster::RemoveOnFocusCallback, "Removes the focus callback under key.", {"key"})
+      .Method("AddOnPauseCallback", &GameMaster::AddOnPauseCallback, "Tells callback when the app is paused or resumed.", {"key", "callback(paused)"})
+      .Method("RemoveOnPauseCallback", &GameMaster::RemoveOnPauseCallback, "Removes the pause callback under key.", {"key"})
+      .Method("AddOnQuitCallback", &GameMaster::AddOnQuitCallback, "Runs callback once when the app quits, before the preferences are saved.", {"key", "callback"})
+      .Method("RemoveOnQuitCallback", &GameMaster::RemoveOnQuitCallback, "Removes the quit callback under key.", {"key"})
+      .Method("StartSendTimeRequest", &GameMaster::StartSendTimeRequest, "Asks the web-time sites in order for their \"Date\" header; the first answer goes to the web-time callbacks.")
+      .Method("ResetNetTimeRequestUrl", &GameMaster::ResetNetTimeRequestUrl, "Replaces the list of web-time sites.", {"urlList"});
 
-  api.Class<TimeManager>("TimeManager", "The corrected clock (device time plus the offset reported by the game's time endpoint), calendar conversions at UTC+8, and named interval timers and...")
+  api.Class<TimeManager>("TimeManager", "The corrected clock (device time plus the time endpoint's offset), calendar conversions at UTC+8 and named interval timers.")
       .Base<engine::Behaviour>()
-      .StaticProperty("Instance", &TimeManager::Instance, "The instance.")
-      .Field("checkTimeUrl", &TimeManager::checkTimeUrl, "The check time url: setting net.time_url; empty disables correction")
-      .Field("timeOffset", &TimeManager::timeOffset, "The time offset: server minus device, milliseconds")
-      .Property("Now", &TimeManager::Now, "The now.")
-      .Property("NowDateTime", &TimeManager::NowDateTime, "The now date time.")
-      .StaticMethod("GetTimeStamp", [](std::optional<bool> b) { return TimeManager::GetTimeStamp(b.value_or(false)); }, "Returns the time stamp.", {"bflag"})
-      .StaticMethod("GetDateTime", &TimeManager::GetDateTime, "Returns the date time.", {"timeStamp"})
-      .Method("CheckTimeOffset", [](TimeManager& t) { t.StartCoroutine(t.CheckTimeOffset()); }, "Checks time offset.")
-      .Method("StartTime", &TimeManager::StartTime, "Starts time.", {"flag", "startTimeNum", "during", "restart", "callBack(time)"})
-      .Method("StartTimeStamp", &TimeManager::StartTimeStamp, "Starts time stamp.",
+      .StaticProperty("Instance", &TimeManager::Instance, "The live TimeManager.")
+      .Field("checkTimeUrl", &TimeManager::checkTimeUrl, "The check time URL: setting net.time_url; empty disables correction.")
+      .Field("timeOffset", &TimeManager::timeOffset, "The time offset: server minus device, milliseconds.")
+      .Property("Now", &TimeManager::Now, "The corrected time now, Unix milliseconds.")
+      .Property("NowDateTime", &TimeManager::NowDateTime, "The corrected time now as a date-time.")
+      .StaticMethod("GetTimeStamp", [](std::optional<bool> b) { return TimeManager::GetTimeStamp(b.value_or(false)); }, "The corrected time now, in Unix seconds (milliseconds when bflag is true).", {"bflag"})
+      .StaticMethod("GetDateTime", &TimeManager::GetDateTime, "The date-time of a Unix timestamp.", {"timeStamp"})
+      .Method("CheckTimeOffset", [](TimeManager& t) { t.StartCoroutine(t.CheckTimeOffset()); }, "Asks the time endpoint for the server time and updates timeOffset.")
+      .Method("StartTime", &TimeManager::StartTime, "Starts the interval timer named flag: callBack gets the time every step until during has passed.", {"flag", "startTimeNum", "during", "restart", "callBack(time)"})
+      .Method("StartTimeStamp", &TimeManager::StartTimeStamp, "Starts the timer named flag from startTimeStamp to overTimeStamp: duringCallBack gets the time left, overCallBack runs at the end.",
               {"flag", "startTimeStamp", "overTimeStamp", "duringCallBack(leftTime)", "overCallBack"})
-      .Method("OverTime", &TimeManager::OverTime, "Over time.", {"flag"})
-      .Method("PauseTime", &TimeManager::PauseTime, "Pause time.", {"flag"})
-      .Method("RePlayTime", &TimeManager::RePlayTime, "Re play time.", {"flag"})
-      .Method("IsTimeFlag", &TimeManager::IsTimeFlag, "Whether time flag.", {"flag"});
+      .Method("OverTime", &TimeManager::OverTime, "Ends the timer named flag.", {"flag"})
+      .Method("PauseTime", &TimeManager::PauseTime, "Pauses the timer named flag.", {"flag"})
+      .Method("RePlayTime", &TimeManager::RePlayTime, "Resumes the paused timer named flag.", {"flag"})
+      .Method("IsTimeFlag", &TimeManager::IsTimeFlag, "Whether a timer named flag runs.", {"flag"});
 
-  api.Class<YieldInstruction>("engine.YieldInstruction", "A wait chosen at run time (the scripts' \"to_yield\"): nothing (one frame), seconds, real seconds, end of frame, a predicate, an operation, or a routine to...")
-      .StaticMethod("Frame", &YieldInstruction::Frame, "Frame.")
-      .StaticMethod("Seconds", &YieldInstruction::Seconds, "Seconds.", {"seconds"})
-      .StaticMethod("SecondsRealtime", &YieldInstruction::SecondsRealtime, "Seconds realtime.", {"seconds"})
-      .StaticMethod("EndOfFrame", &YieldInstruction::EndOfFrame, "End of frame.")
-      .StaticMethod("Until", &YieldInstruction::Until, "Until.", {"ready"});
+  api.Class<YieldInstruction>("engine.YieldInstruction", "A wait chosen at run time (the scripts' \"to_yield\"): a frame, seconds, real seconds, end of frame, a predicate, an operation or a routine.")
+      .StaticMethod("Frame", &YieldInstruction::Frame, "Waits one frame.")
+      .StaticMethod("Seconds", &YieldInstruction::Seconds, "Waits the given seconds of game time.", {"seconds"})
+      .StaticMethod("SecondsRealtime", &YieldInstruction::SecondsRealtime, "Waits the given seconds of real time.", {"seconds"})
+      .StaticMethod("EndOfFrame", &YieldInstruction::EndOfFrame, "Waits for the end of this frame.")
+      .StaticMethod("Until", &YieldInstruction::Until, "Waits until ready() returns true (checked once a frame).", {"ready"});
 
   using Actions = ActionContainer<std::function<void()>>;
   api.Class<Actions>("ActionContainer", "A list of script callbacks called together.")
-      .StaticMethod("New", [] { return std::make_shared<Actions>(); }, "New.")
-      .Method("Add", &Actions::Add, "Adds.", {"objKey", "callback"})
-      .Method("Remove", &Actions::Remove, "Removes.", {"objKey"})
-      .Method("Contains", &Actions::Contains, "Contains.", {"objKey"})
-      .Property("Count", &Actions::Count, "The count.")
-      .Method("Invoke", [](Actions& a) { a.Invoke(); }, "Invoke.");
+      .StaticMethod("New", [] { return std::make_shared<Actions>(); }, "A new, empty list.")
+      .Method("Add", &Actions::Add, "Adds callback under objKey (replacing one already there).", {"objKey", "callback"})
+      .Method("Remove", &Actions::Remove, "Removes the callback under objKey.", {"objKey"})
+      .Method("Contains", &Actions::Contains, "Whether a callback is kept under objKey.", {"objKey"})
+      .Property("Count", &Actions::Count, "How many callbacks are kept.")
+      .Method("Invoke", [](Actions& a) { a.Invoke(); }, "Calls every callback in order.");
 
-  api.Class<engine::Coroutine>("engine.Coroutine", "Handle of a started routine.").Method("IsDone", &engine::Coroutine::IsDone, "Whether done.");
+  api.Class<engine::Coroutine>("engine.Coroutine", "Handle of a started routine.").Method("IsDone", &engine::Coroutine::IsDone, "Whether the routine has finished.");
 
   using Runner = CoroutineRunner;
   using Cb = Runner::Callback;
   api.Class<Runner>("CoroutineRunner", "Shared runner: waits for something, then calls back.")
       .Base<engine::Behaviour>()
-      .StaticProperty("Instance", &Runner::Instance, "The instance.")
-      .Overloads("YieldAndCallback", "Yield and callback.",
+      .StaticProperty("Instance", &Runner::Instance, "The shared runner.")
+      .Overloads("YieldAndCallback", "Waits for to_yield, then calls callback (optionally under a sign, to stop them together).",
                  {engine::lua::overload(static_cast<engine::Coroutine (Runner::*)(YieldInstruction, Cb)>(&Runner::YieldAndCallback),
                                         {"to_yield", "callback"}),
                   engine::lua::overload(static_cast<engine::Coroutine (Runner::*)(const std::string&, YieldInstruction, Cb)>(
                                             &Runner::YieldAndCallback),
                                         {"sign", "to_yield", "callback"})})
-      .Method("StopAllCoroutines", [](Runner& r, const std::string& sign) { r.StopAllCoroutines(sign); }, "Stops all coroutines.", {"sign"})
-      .Method("BreakCoroutine", [](Runner& r, YieldInstruction y, Cb cb) { r.BreakCoroutine(std::move(y), std::move(cb)); }, "Break coroutine.",
+      .Method("StopAllCoroutines", [](Runner& r, const std::string& sign) { r.StopAllCoroutines(sign); }, "Stops every routine started under sign.", {"sign"})
+      .Method("BreakCoroutine", [](Runner& r, YieldInstruction y, Cb cb) { r.BreakCoroutine(std::move(y), std::move(cb)); }, "Runs callback at once if to_yield is still waiting, ending the wait.",
               {"to_yield", "callback"});
 }

@@ -17,21 +17,21 @@ void RegisterNetHttpLua(engine::lua::Api& api) {
       for (auto& [k, v] : t.Pairs()) form.emplace_back(k.ToString(), v.ToString());
     return form;
   };
-  api.Class<N>("NetworkManager", "The host's general network service: form posts (plain or in the encrypted, authenticated request envelope), downloads and pictures, the feedback mail, and...")
+  api.Class<N>("NetworkManager", "The host's network service: form posts (plain or in the encrypted request envelope), downloads, pictures and the feedback mail.")
       .Field("isEncrypt", &N::isEncrypt, "Whether posts are sent in the encrypted, authenticated request envelope.")
       .Field("key", &N::key, "The key: AES key of the envelope (setting net.key)")
-      .Field("token", &N::token, "The token: session token, set by the scripts")
+      .Field("token", &N::token, "The token: session token, set by the scripts.")
       .Method("PostForm",
               [toForm](N& n, const std::string& url, const LuaRef& form, N::TextCallback str, N::BytesCallback bytes,
                        N::TextCallback error, std::optional<bool> useLoading) {
                 n.PostForm(url, toForm(form), std::move(str), std::move(bytes), std::move(error), useLoading.value_or(false));
-              }, "Posts the form to url (in the request envelope when isEncrypt is on); the answer goes to one of the callbacks.",
+              }, "Posts the form to URL (in the request envelope when isEncrypt is on); the answer goes to one of the callbacks.",
               {"url", "form", "strCallback(text)", "bytesCallback(bytes)", "errorCallback(error)", "useLoading"})
       .Method("PostTab",
               [](N& n, const std::string& url, const LuaRef& table, N::TextCallback str, N::BytesCallback bytes, N::TextCallback error,
                  std::optional<bool> useLoading) {
                 n.PostTab(url, table, std::move(str), std::move(bytes), std::move(error), useLoading.value_or(false));
-              }, "Posts a script table's pairs as a form to url; the answer goes to one of the callbacks.",
+              }, "Posts a script table's pairs as a form to URL; the answer goes to one of the callbacks.",
               {"url", "table", "strCallback(text)", "bytesCallback(bytes)", "errorCallback(error)", "useLoading"})
       .Method("FormToRequestForm",
               [toForm](N& n, const LuaRef& form) {

@@ -33,19 +33,19 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Method("ReadString", &R::ReadString, "A 7-bit encoded length (at most 5 bytes), then that many bytes of UTF-8.")
       .Method("ReadToEnd", &R::ReadToEnd, "Every unread byte.");
 
-  api.Class<NetMsg>("NetMsg", "One queued socket event: the socket's name, an event code (SocketClient::Message, Connect, Exception, Disconnect) and, for a message, a reader over its bytes.").Field("socketName", &NetMsg::socketName, "The socket name.").Field("id", &NetMsg::id, "The id.").Field("msg", &NetMsg::msg, "The msg.");
+  api.Class<NetMsg>("NetMsg", "One queued socket event: the socket's name, an event code (SocketClient::Message, Connect, Exception, Disconnect) and, for a message, a reader over its bytes.").Field("socketName", &NetMsg::socketName, "The socket name.").Field("id", &NetMsg::id, "The id.").Field("msg", &NetMsg::msg, "The message.");
 
   using S = SocketClient;
   api.Class<S>("SocketClient", "One named TCP connection of the scripts.")
       .StaticMethod("New", [] { return std::make_shared<S>(); }, "New.")
       .StaticProperty("Message", [] { return S::Message; }, "The message.")
       .StaticProperty("Connect", [] { return S::Connect; }, "The connect.")
-      .StaticProperty("Exception", [] { return S::Exception; }, "The exception: connect failed, read failed, write while not connected")
-      .StaticProperty("Disconnect", [] { return S::Disconnect; }, "The peer closed the connection")
+      .StaticProperty("Exception", [] { return S::Exception; }, "The exception: connect failed, read failed, write while not connected.")
+      .StaticProperty("Disconnect", [] { return S::Disconnect; }, "The peer closed the connection.")
       .StaticProperty("MAX_READ", [] { return S::MAX_READ; }, "The max read: size of one read.")
-      .Field("socketName", &S::socketName, "The socket name: registry name, reported with every event")
-      .Field("idType", &S::idType, "The id type: free text for the scripts")
-      .Field("CallBack", &S::CallBack, "The call back.", {"id", "reader"})
+      .Field("socketName", &S::socketName, "The socket name: registry name, reported with every event.")
+      .Field("idType", &S::idType, "The id type: free text for the scripts.")
+      .Field("CallBack", &S::CallBack, "The callback.", {"id", "reader"})
       .Property("connected", &S::connected, "The client exists and is connected.")
       .Method("OnRegister", &S::OnRegister, "An empty receive buffer and its reader.")
       .Method("ConnectServer", &S::ConnectServer, "Asynchronous connect; drops any previous connection. Starts with a fresh receive buffer.", {"host", "port"})
@@ -56,7 +56,7 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Method("Close", &S::Close, "Closes the connection and the receive buffer.");
 
   using N = NetworkManager;
-  api.Class<N>("NetworkManager", "The host's general network service: form posts (plain or in the encrypted, authenticated request envelope), downloads and pictures, the feedback mail, and...")
+  api.Class<N>("NetworkManager", "The host's network service: named TCP sockets and their queued events.")
       .Base<engine::Behaviour>()
       .StaticProperty("Instance", &N::Instance, "The instance.")
       // Read-only views: the registry changes through AddSocket/DelSocket, the queue through AddEvent.
@@ -64,13 +64,13 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Property("netMsgs", [](const N& n) {
         std::lock_guard lock(N::flag);
         return std::vector<NetMsg>(n.netMsgs.begin(), n.netMsgs.end());
-      }, "The net msgs.")
+      }, "The net messages.")
       .Method("AddSocket", &N::AddSocket, "Adds socket.", {"socketName", "CallBack(id, reader)"})
       .Method("DelSocket", &N::DelSocket, "Del socket.", {"socketName"})
       .Method("DelAllSocket", &N::DelAllSocket, "Del all socket.")
       .Method("GetSocket", &N::GetSocket, "Returns the socket.", {"socketName"})
       .Method("SendConnect", &N::SendConnect, "Sends connect.", {"socketName", "host", "port"})
-      .Method("SendConnectIPAddress", &N::SendConnectIPAddress, "Sends connect ip address.", {"socketName", "address", "port"})
+      .Method("SendConnectIPAddress", &N::SendConnectIPAddress, "Sends connect IP address.", {"socketName", "address", "port"})
       .Method("SendMessage", [](N& n, const std::string& name, int32_t id, int32_t subid, std::optional<std::string> bytes) {
         n.SendMessage(name, id, subid, bytes.value_or(std::string()));
       }, "Sends message.", {"socketName", "id", "subid", "bytes"})

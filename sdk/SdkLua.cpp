@@ -223,15 +223,15 @@ void RegisterSdkConst(engine::lua::Api& api) {
 void RegisterDefaultProxy(engine::lua::Api& api) {
     using namespace sdk;
     api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy", "The desktop bridge: canned answers with every switch on and simulated ad callbacks.")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, "Sets the test json.", {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); }, "Returns the test json.");
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, "Sets the test JSON.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); }, "Returns the test JSON.");
 }
 
 void RegisterEmptyProxy(engine::lua::Api& api) {
     using namespace sdk;
     api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy", "The inert bridge used on Android when the real bridge cannot be built: answers like the desktop bridge with every switch off and no host or device header.")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, "Sets the test json.", {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); }, "Returns the test json.");
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, "Sets the test JSON.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); }, "Returns the test JSON.");
 }
 
 void RegisterSdk(engine::lua::Api& api) {
@@ -258,7 +258,7 @@ void RegisterSdk(engine::lua::Api& api) {
         .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, "Ios set idfa callback.", {"callback"})
         .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, "Ios set add tips callback.", {"callback(text)"})
         .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, "Ios set audio action.", {"audioPause", "audioResume"})
-        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage, "Whether empty package")
+        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage, "Whether empty package.")
         .StaticMethod("Log", &Sdk::Log, "Log.", {"message"})
         .StaticMethod("NeedLog", &Sdk::NeedLog, "Need log.")
         .StaticMethod("OnGameInit", &Sdk::OnGameInit, "Called on game init.")
@@ -279,7 +279,7 @@ void RegisterSdk(engine::lua::Api& api) {
         .StaticMethod("GetMediaSource", &Sdk::GetMediaSource, "Returns the media source.")
         .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet, "Returns the media source ad set.")
         .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode, "Returns the net country code.")
-        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId, "Returns the config crash report id.")
+        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId, "Returns the configuration crash report id.")
         .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser, "Whether update user.")
         .StaticMethod("IsSdkReady", &Sdk::IsSdkReady, "Whether sdk ready.")
         .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk, "Whether network ok.")
@@ -296,7 +296,7 @@ void RegisterSdk(engine::lua::Api& api) {
         .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, "Copy text to clipboard.", {"text"})
         .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, "Sets the key val.", {"key", "val"})
         .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime, "Had init ntp time.")
-        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime, "Returns the current ntp time.")
+        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime, "Returns the current network time time.")
         .StaticMethod("LoadAd", &Sdk::LoadAd, "Loads ad: ads (the event text is the statistics message).", {"position"})
         .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, "Loads reward ad.", {"position"})
         .StaticMethod("HadCache", &Sdk::HadCache, "Had cache.", {"position"})
@@ -326,7 +326,7 @@ void RegisterMgr(engine::lua::Api& api) {
             return Wrap(bridge::Mgr::GetObject(k, i, str));
         }, "Returns the object.", {"key", "intValue", "strValue"})
         .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); }, "Returns the bridge name.")
-        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage, "Whether empty package");
+        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage, "Whether empty package.");
     AddListenerPairs(m);
 }
 

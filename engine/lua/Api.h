@@ -2,12 +2,14 @@
 // The script API: classes, enumerations and functions exposed to Lua under the global `host`.
 //
 //   auto& api = engine::lua::Api::Get();
-//   api.Class<GameMaster>("GameMaster").Base<engine::Behaviour>()
-//      .StaticProperty("Instance", &GameMaster::Instance)
-//      .Method("AddOnUpdateCallback", &GameMaster::AddOnUpdateCallback, {"key", "callback"})
-//      .Field("gameConfig", &GameMaster::gameConfig);
-//   api.Enum<GameConfig::RunMode>("GameConfig.RunMode", {{"Normal", 0}, {"EditorMode", 1}});
-//   api.Function("sdk.Sdk.GetHost", &GetHost);
+//   api.Class<GameMaster>("GameMaster", "The bootstrap object.").Base<engine::Behaviour>()
+//      .StaticProperty("Instance", &GameMaster::Instance, "The live GameMaster.")
+//      .Method("AddOnUpdateCallback", &GameMaster::AddOnUpdateCallback, "Runs callback every frame.",
+//              {"key", "callback"})
+//      .Field("gameConfig", &GameMaster::gameConfig, "The run configuration.");
+//   api.Enum<GameConfig::RunMode>("GameConfig.RunMode", "How the game was started.",
+//                                 {{"Normal", GameConfig::RunMode::Normal}, ...});
+//   api.Function("sdk.Sdk.GetHost", &GetHost, "The host URL.");
 //   api.Install(state);   // host.GameMaster.Instance:AddOnUpdateCallback("k", f)
 //
 // Static members are reached with `.`, instance methods with `:`; fields and properties read and

@@ -67,23 +67,23 @@ void RegisterEngineLua(Api& api) {
   api.Class<Behaviour>("engine.Behaviour", "Component base with the lifecycle callbacks and routines.")
       .Base<Component>()
       .Property("enabled", &Behaviour::enabled, &Behaviour::SetEnabled, "The enabled.")
-      .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled, "Whether active and enabled");
+      .Property("isActiveAndEnabled", &Behaviour::isActiveAndEnabled, "Whether active and enabled.");
 
   api.Class<Time>("engine.Time", "Frame time, written by the Application at the start of every frame.")
-      .StaticProperty("time", &Time::time, "The time: scaled game time of this frame")
-      .StaticProperty("deltaTime", &Time::deltaTime, "The delta time: scaled; fixedDeltaTime inside FixedUpdate")
+      .StaticProperty("time", &Time::time, "The time: scaled game time of this frame.")
+      .StaticProperty("deltaTime", &Time::deltaTime, "The delta time: scaled; fixedDeltaTime inside FixedUpdate.")
       .StaticProperty("unscaledTime", &Time::unscaledTime, "The unscaled time.")
       .StaticProperty("unscaledDeltaTime", &Time::unscaledDeltaTime, "The unscaled delta time.")
       .StaticProperty("fixedTime", &Time::fixedTime, "The fixed time.")
       .StaticProperty("fixedDeltaTime", &Time::fixedDeltaTime, "The fixed delta time.")
-      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup, "The realtime since startup: device clock, moves in stepped mode too")
+      .StaticProperty("realtimeSinceStartup", &Time::realtimeSinceStartup, "The realtime since startup: device clock, moves in stepped mode too.")
       .StaticProperty("frameCount", &Time::frameCount, "The frame count.")
       .StaticProperty("timeScale", &Time::timeScale, &Time::SetTimeScale, "The time scale.")
       .StaticProperty("maximumDeltaTime", &Time::maximumDeltaTime, "The maximum delta time.");
 
-  api.Class<Application>("engine.Application", "The frame loop. Per frame: pumps, scene loads, Start of new behaviours, fixed steps (0.02 s), Update, routine resumes, LateUpdate, end-of-frame resumes,...")
+  api.Class<Application>("engine.Application", "The frame loop: pumps, scene loads, fixed steps, Update, routine resumes and LateUpdate, once a frame.")
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate, "The target frame rate.")
-      .StaticProperty("isPlaying", &Application::isPlaying, "Whether playing");
+      .StaticProperty("isPlaying", &Application::isPlaying, "Whether playing.");
 
   api.Class<Debug>("engine.Debug", "Engine log: levels, the global enabled switch, per-level stack traces, subscriptions and an optional log file.")
       .StaticMethod("Log", [](const LuaRef& v) { Debug::Log(Text(v)); }, "Log.", {"message"})

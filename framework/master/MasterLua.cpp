@@ -22,7 +22,7 @@ using engine::lua::LuaRef;
 using Fn = std::function<void()>;
 
 void RegisterPresenterLua(engine::lua::Api& api) {
-  api.Class<SPresenter>("SPresenter", "Base of feature presenters: state and rules without UI, driven by the scripts' lifecycle calls OnInit, OnEnter, OnEnterMainScene, OnNewDay, OnSecondTick and...")
+  api.Class<SPresenter>("SPresenter", "Base of feature presenters: state and rules without UI, driven by the scripts' lifecycle calls (OnInit, OnEnter, ...).")
       .Property("logTag", [](const SPresenter& p) { return p.logTag(); },
                 [](SPresenter& p, const std::string& v) { p.SetLogTag(v); }, "The log tag.")
       .Method("OnInit", &SPresenter::OnInit, "Called on init.")
@@ -49,14 +49,14 @@ void RegisterPlayerLua(engine::lua::Api& api) {
   api.Class<SPlayer>("Master.SPlayer", "Facade over the scripts' `player` table: the game clock, the per-frame and per-second ticks, and the presenter registry.")
       .StaticField("player", &SPlayer::player, "The player.")
       .StaticField("sui", &SPlayer::sui, "The sui.")
-      .StaticField("LanguageConfig", &SPlayer::LanguageConfig, "The language config.")
+      .StaticField("LanguageConfig", &SPlayer::LanguageConfig, "The language configuration.")
       .StaticField("sg", &SPlayer::sg, "The sg.")
-      .StaticField("isRunning", &SPlayer::isRunning, "Whether running")
+      .StaticField("isRunning", &SPlayer::isRunning, "Whether running.")
       .StaticProperty("listener", [] { return &SPlayer::listener; }, "The listener.")
-      .StaticProperty("curTime", &SPlayer::curTime, "The cur time: player.time (Unix seconds).")
+      .StaticProperty("curTime", &SPlayer::curTime, "The current time: player.time (Unix seconds).")
       .StaticProperty("isTimeOk", &SPlayer::isTimeOk, "The is time ok: player.date exists, its requestTimeOk is true and curTime is not 0.")
       .StaticProperty("openMoney", &SPlayer::openMoney, "The open money.")
-      .StaticProperty("IsEmptyPackage", &SPlayer::IsEmptyPackage, "Whether empty package")
+      .StaticProperty("IsEmptyPackage", &SPlayer::IsEmptyPackage, "Whether empty package.")
       .StaticMethod("Init", &SPlayer::Init, "Starts the per-frame save of the record store through player:AddListener.")
       .StaticMethod("AddListener", &SPlayer::AddListener, "Adds listener: player:AddListener(key, type, update).", {"key", "type", "update"})
       .StaticMethod("RemoveAllListener", &SPlayer::RemoveAllListener, "Removes all listener: player:RemoveAllListener(key), then the key is removed from every registered presenter listener (see AddRemoveListenerHook).", {"key"});
@@ -90,7 +90,7 @@ void RegisterDataLua(engine::lua::Api& api) {
   using Master::ISDataOption;
   using Master::SDataManager;
   api.Class<ISDataOption>("Master.ISDataOption", "One persisted record: a preference holding Base64 of the record's JSON text.")
-      .Field("isDirty", &ISDataOption::isDirty, "Whether dirty")
+      .Field("isDirty", &ISDataOption::isDirty, "Whether dirty.")
       .Field("saveInterval", &ISDataOption::saveInterval, "The save interval.")
       .Field("savePassTime", &ISDataOption::savePassTime, "The save pass time.")
       .Property("name", [](const ISDataOption& o) { return o.name; }, "The name.")
@@ -114,7 +114,7 @@ void RegisterDataLua(engine::lua::Api& api) {
       .Method("LoadAllData", &SDataManager::LoadAllData, "Loads all data.")
       .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow, "Saves all data now.")
       .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame, "Saves all data on frame.")
-      .Method("CheckInit", &SDataManager::CheckInit, "Checks init.");
+      .Method("CheckInit", &SDataManager::CheckInit, "Loads the stored clock record once; a record that does not decode is reported and the clock starts from the default.");
 }
 
 void RegisterUtilLua(engine::lua::Api& api) {
@@ -133,8 +133,8 @@ void RegisterUtilLua(engine::lua::Api& api) {
                     {"a", "b"})
       .StaticMethod("ToThousandsString", &Util::ToThousandsString, "Converts to thousands string.", {"n"})
       .StaticMethod("ToKMBTUnitString", &Util::ToKMBTUnitString, "Converts to kmbt unit string.", {"v"})
-      .StaticProperty("IsLog", &Util::IsLog, "Whether log")
-      .StaticProperty("IsTestMode", &Util::IsTestMode, "Whether test mode")
+      .StaticProperty("IsLog", &Util::IsLog, "Whether log.")
+      .StaticProperty("IsTestMode", &Util::IsTestMode, "Whether test mode.")
       .StaticProperty("localTimeStamp", &Util::localTimeStamp, "The local time stamp.")
       .StaticProperty("localTimeStampMill", &Util::localTimeStampMill, "The local time stamp mill.")
       .StaticMethod("DateToTimeStamp", &Util::DateToTimeStamp, "Date to time stamp.", {"date"})
@@ -142,7 +142,7 @@ void RegisterUtilLua(engine::lua::Api& api) {
       .StaticMethod("TimeStampToDate", &Util::TimeStampToDate, "Time stamp to date.", {"seconds"})
       .StaticMethod("TimeStampFormat", &Util::TimeStampFormat, "Time stamp format: \"yyyy-MM-dd HH:mm:ss\", local", {"seconds"})
       .StaticMethod("TimeLogStr", &Util::TimeLogStr, "Time log str: \"0\" for 0, else \"yyyy/MM/dd/HH:mm:ss\"", {"seconds"});
-  api.Class<Master::BigTips>("Master.BigTips", "The scripts' transient toast: sui.BigTips:ShowTips(msg).").StaticMethod("ShowTips", &Master::BigTips::ShowTips, "Shows tips.", {"msg"});
+  api.Class<Master::BigTips>("Master.BigTips", "The scripts' transient toast: sui.BigTips:ShowTips(message).").StaticMethod("ShowTips", &Master::BigTips::ShowTips, "Shows tips.", {"msg"});
   api.Class<Master::RandomUtil>("Master.RandomUtil", "Uniform random numbers from the engine's random source.").StaticProperty("value", &Master::RandomUtil::value, "The value: uniform in [0, 1).");
 }
 
@@ -156,7 +156,7 @@ void RegisterLanguageLua(engine::lua::Api& api) {
       .Method("EmitEvent", [](LanguageMgr::Listener& l, LanguageMgr::EventType t) { l.EmitEvent(t); }, "Emit event.", {"eventType"});
   api.Class<LanguageMgr>("Language.LanguageMgr", "Texts of the scripts' language table (SPlayer::LanguageConfig), \"en\" column only.")
       .StaticProperty("Instance", &LanguageMgr::Instance, "The instance.")
-      .StaticField("curLanguageKey", &LanguageMgr::curLanguageKey, "The cur language key.")
+      .StaticField("curLanguageKey", &LanguageMgr::curLanguageKey, "The current language key.")
       .StaticMethod("GetTextByKey", [](const std::string& key) {
         std::string text;
         bool ok = LanguageMgr::GetTextByKey(key, text);
@@ -175,8 +175,8 @@ void RegisterDateLua(engine::lua::Api& api) {
       .Property("requestTimeOk", &SDateManager::requestTimeOk, "The request time ok.")
       .Property("playTime", &SDateManager::playTime, "The play time.")
       .Property("offlineTime", &SDateManager::offlineTime, "The offline time.")
-      .Property("curTime", &SDateManager::curTime, "The cur time.")
-      .Field("isLog", &SDateManager::isLog, "Whether log")
+      .Property("curTime", &SDateManager::curTime, "The current time.")
+      .Field("isLog", &SDateManager::isLog, "Whether log.")
       .Field("saveInterval", &SDateManager::saveInterval, "The save interval.")
       .Field("requestInterval", &SDateManager::requestInterval, "The request interval.")
       .Field("newDayMode", &SDateManager::newDayMode, "The new day mode.")

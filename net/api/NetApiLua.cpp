@@ -29,7 +29,7 @@ void RegisterNetApiLua(engine::lua::Api& api) {
                 url, p, [resp = std::move(resp)](Net::Model::ApiResp<nlohmann::ordered_json> r) {
                   if (resp) resp(r.errCode, r.msg, r.isResponseSuccess, r.data.dump());
                 });
-          }, "Posts with url with.",
+          }, "Posts with URL with.",
           {"url", "parameter", "resp(errCode, msg, isResponseSuccess, data)"})
       .StaticMethod("GetDuzavHost", &NetClient::GetDuzavHost, "Returns the duzav host.")
       .StaticMethod("GetBasicDict", &NetClient::GetBasicDict, "Returns the basic dict.")

@@ -32,7 +32,7 @@ void Common(B& b) {
         }, "Adds ad filter.", {"filters"})
         .Method("AddAdListener", [](T& a, AdAction action) { return a.AddAdListener(std::move(action)); }, "Adds ad listener.", {"action(positionId, adType)"})
         .Method("RemoveAdListener", [](T& a, uint64_t id) { a.RemoveAdListener(id); }, "Removes ad listener.", {"id"})
-        .Method("setCanCallBack", [](T& a, bool can) { a.setCanCallBack(can); }, "Sets the can call back.", {"can"})
+        .Method("setCanCallBack", [](T& a, bool can) { a.setCanCallBack(can); }, "Sets the can callback.", {"can"})
         .Method("LoadAd", [](T& a) { a.LoadAd(); }, "Loads ad.")
         .Method("HadCache", [](T& a) { return a.HadCache(); }, "Had cache.")
         .Method("CheckFilter4Show", [](T& a) { return a.CheckFilter4Show(); }, "Checks filter4 show.")
@@ -95,7 +95,7 @@ void RegisterAdFilterVip(engine::lua::Api& api) {
 }
 
 void RegisterAdPosition(engine::lua::Api& api) {
-    auto base = api.Class<AdPosition>("sdk.ad.position.AdPosition", "An ad placement: a name and the SDK layer's position id, a gate chain, a persisted daily count, and the routing of the SDK layer's ad callbacks for its...");
+    auto base = api.Class<AdPosition>("sdk.ad.position.AdPosition", "An ad placement: a name and position id, a gate chain, a stored daily count and the routing of the ad callbacks for it.");
     base.StaticProperty("Prefix", [] { return std::string(AdPosition::Prefix); }, "Prefix of the keys under which the placements keep their daily counts in the preferences store.");
     Common<AdPosition>(base);
 }
@@ -144,7 +144,7 @@ void RegisterNativeAd(engine::lua::Api& api) {
     auto native = api.Class<NativeAd>("sdk.ad.position.NativeAd", "A native ad placement.");
     native.Base<AdPosition>()
         .StaticMethod("New", [](const std::string& n, int32_t id) { return std::make_shared<NativeAd>(n, id); }, "New.", {"name", "positionId"})
-        .Method("updateXyWh", &NativeAd::updateXyWh, "Updates xy wh.", {"x", "y", "w", "h"})
+        .Method("updateXyWh", &NativeAd::updateXyWh, "Updates position size.", {"x", "y", "w", "h"})
         .Method("PreShow", &NativeAd::PreShow, "Pre show.")
         .Method("SetVisible", &NativeAd::SetVisible, "Loads once on the first show, then only shows and hides.", {"visible"})
         .Method("Load2Show", &NativeAd::Load2Show, "Load2 show.", {"adEvent"})
@@ -160,7 +160,7 @@ void RegisterSdkAd(engine::lua::Api& api) {
         .StaticMethod("Load2ShowRewardAd", &SdkAd::Load2ShowRewardAd, "Load2 show reward ad.", {"position", "adEvent"})
         .StaticMethod("Load2ShowBanner", &SdkAd::Load2ShowBanner, "Load2 show banner.", {"position", "json"})
         .StaticMethod("Load2ShowNative", &SdkAd::Load2ShowNative, "Load2 show native.", {"position", "json"})
-        .StaticMethod("UpdateNativeXyWh", &SdkAd::UpdateNativeXyWh, "Updates native xy wh.", {"position", "json"})
+        .StaticMethod("UpdateNativeXyWh", &SdkAd::UpdateNativeXyWh, "Updates native position size.", {"position", "json"})
         .StaticMethod("CloseAd", &SdkAd::CloseAd, "Closes ad.", {"position", "json"})
         .StaticMethod("AdPageShow", &SdkAd::AdPageShow, "Ad page show.", {"position", "adEvent"})
         .StaticMethod("AdPageClick", &SdkAd::AdPageClick, "Ad page click.", {"position", "adEvent"})

@@ -57,26 +57,26 @@ void RegisterSdkServicesLua(engine::lua::Api& api) {
         .StaticMethod("Track513Commit", [](const std::string& n, LuaRef a, LuaRef b, LuaRef kv) { return Shortcut(513, true, n, a, b, kv); }, "Track513 commit.",
                       {"name", "value1", "value2", "keyValues"});
 
-    api.Class<SdkAb>("sdk.SdkAb", "A/B values held by the SDK layer, the flag allowing the game's extra features, and listeners told (on the main thread) when the A/B configuration or the...")
+    api.Class<SdkAb>("sdk.SdkAb", "A/B values held by the SDK layer, the flag allowing the game's extra features, and listeners told when they change.")
         .StaticProperty("FUN_RATE_SWITCH", [] { return std::string(SdkAb::FUN_RATE_SWITCH); }, "The fun rate switch.")
         .StaticProperty("FUNC_STATUS", [] { return std::string(SdkAb::FUNC_STATUS); }, "The func status.")
         .StaticMethod("Init", &SdkAb::Init, "Registers the bridge listener once and reads the flag.")
         .StaticMethod("OnAction", &SdkAb::OnAction, "The bridge listener: queues the handling on the main thread.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetAbStringValue", &SdkAb::GetAbStringValue, "Returns the ab string value.", {"key", "defaultValue"})
-        .StaticMethod("GetAbIntValue", &SdkAb::GetAbIntValue, "Returns the ab int value.", {"key", "defaultValue"})
+        .StaticMethod("GetAbStringValue", &SdkAb::GetAbStringValue, "Returns the A/B string value.", {"key", "defaultValue"})
+        .StaticMethod("GetAbIntValue", &SdkAb::GetAbIntValue, "Returns the A/B int value.", {"key", "defaultValue"})
         .StaticMethod("GetAbFloatValue", [](const std::string& k, double d) {
             return static_cast<double>(SdkAb::GetAbFloatValue(k, static_cast<float>(d)));
-        }, "Returns the ab float value.", {"key", "defaultValue"})
-        .StaticMethod("GetAbBooleanValue", &SdkAb::GetAbBooleanValue, "Returns the ab boolean value.", {"key"})
+        }, "Returns the A/B float value.", {"key", "defaultValue"})
+        .StaticMethod("GetAbBooleanValue", &SdkAb::GetAbBooleanValue, "Returns the A/B boolean value.", {"key"})
         .StaticMethod("IsRateOpen", &SdkAb::IsRateOpen, "Whether rate open.")
         .StaticMethod("AllowGameFun", &SdkAb::AllowGameFun, "Allow game fun.")
         .StaticMethod("UpdateAllowGameFun", &SdkAb::UpdateAllowGameFun, "Updates allow game fun.")
         .StaticMethod("HadInitNtpTime", &SdkAb::HadInitNtpTime, "Had init ntp time.")
-        .StaticMethod("GetCurrentNtpTime", &SdkAb::GetCurrentNtpTime, "Returns the current ntp time: milliseconds since 1970-01-01 UTC.")
-        .StaticMethod("AddAbListener", &SdkAb::AddAbListener, "Adds ab listener.", {"callback"})
-        .StaticMethod("RemoveAbListener", &SdkAb::RemoveAbListener, "Removes ab listener.", {"id"})
-        .StaticMethod("AddNtpListener", &SdkAb::AddNtpListener, "Adds ntp listener.", {"callback"})
-        .StaticMethod("RemoveNtpListener", &SdkAb::RemoveNtpListener, "Removes ntp listener.", {"id"});
+        .StaticMethod("GetCurrentNtpTime", &SdkAb::GetCurrentNtpTime, "Returns the current network time time: milliseconds since 1970-01-01 UTC.")
+        .StaticMethod("AddAbListener", &SdkAb::AddAbListener, "Adds A/B listener.", {"callback"})
+        .StaticMethod("RemoveAbListener", &SdkAb::RemoveAbListener, "Removes A/B listener.", {"id"})
+        .StaticMethod("AddNtpListener", &SdkAb::AddNtpListener, "Adds network time listener.", {"callback"})
+        .StaticMethod("RemoveNtpListener", &SdkAb::RemoveNtpListener, "Removes network time listener.", {"id"});
 
     api.Class<AppsFlyerCtrl>("sdk.AppsFlyerCtrl", "The attribution reporter: posts raw JSON event reports to the event-report endpoint (base URL setting \"sdk.event_report_url\" + \"/api/eventReport\").")
         .Base<engine::Behaviour>()
