@@ -142,7 +142,7 @@ void RegisterLimitBonus(engine::lua::Api& api) {
 
 void RegisterAutoCash(engine::lua::Api& api) {
   using M = SAutoCashBaseManager;
-  api.Class<M>("SRedeem.SAutoCashBaseManager", "Automatic payout configuration: which payout items exist for this player, from the two A/B values \"real_withdrawl\" (items) and \"real_withdrawal_limit\"...")
+  api.Class<M>("SRedeem.SAutoCashBaseManager", "Automatic payout configuration: which payout items exist for this player, from the A/B values \"real_withdrawl\" and \"real_withdrawal_limit\".")
       .Property("LOG", &M::LOG, "The log.")
       .Property("abKey", &M::abKey, "The A/B key.")
       .Property("contentAbKey", &M::contentAbKey, "The content A/B key.")

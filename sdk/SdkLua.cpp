@@ -89,16 +89,16 @@ SdkObject Unwrap(const std::shared_ptr<SdkObject>& o) { return o ? *o : SdkObjec
 void RegisterSdkObject(engine::lua::Api& api) {
     using namespace sdk;
     api.Class<SdkObject>("sdk.SdkObject", "A value handed across the SDK bridge: none, a number, a bool, a text or an opaque host handle tagged with a type name.")
-        .StaticMethod("None", [] { return Wrap(SdkObject()); }, "None.")
-        .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, "Int.", {"value"})
-        .StaticMethod("Long", [](int64_t v) { return Wrap(SdkObject(v)); }, "Long.", {"value"})
-        .StaticMethod("Float", [](double v) { return Wrap(SdkObject(static_cast<float>(v))); }, "Float.", {"value"})
-        .StaticMethod("Double", [](double v) { return Wrap(SdkObject(v)); }, "Double.", {"value"})
-        .StaticMethod("Bool", [](bool v) { return Wrap(SdkObject(v)); }, "Bool.", {"value"})
-        .StaticMethod("Text", [](const std::string& v) { return Wrap(SdkObject(v)); }, "Text.", {"value"})
-        .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); }, "Whether none.")
-        .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); }, "Type name: \"Int32\", \"String\"... or the handle's type name")
-        .Method("ToString", [](const SdkObject& o) { return o.ToString(); }, "Converts to string: default text form: numbers as printed, bools \"True\"/\"False\", none \"null\".");
+        .StaticMethod("None", [] { return Wrap(SdkObject()); }, "An empty bridge value.")
+        .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, "A 32-bit integer bridge value.", {"value"})
+        .StaticMethod("Long", [](int64_t v) { return Wrap(SdkObject(v)); }, "A 64-bit integer bridge value.", {"value"})
+        .StaticMethod("Float", [](double v) { return Wrap(SdkObject(static_cast<float>(v))); }, "A float bridge value.", {"value"})
+        .StaticMethod("Double", [](double v) { return Wrap(SdkObject(v)); }, "A double bridge value.", {"value"})
+        .StaticMethod("Bool", [](bool v) { return Wrap(SdkObject(v)); }, "A flag bridge value.", {"value"})
+        .StaticMethod("Text", [](const std::string& v) { return Wrap(SdkObject(v)); }, "A text bridge value.", {"value"})
+        .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); }, "Whether the value is empty.")
+        .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); }, "The value's type name (\"Int32\", \"String\", ...) or the handle's type name.")
+        .Method("ToString", [](const SdkObject& o) { return o.ToString(); }, "The value as text: numbers as printed, \"True\"/\"False\", \"null\" for none.");
 }
 
 void RegisterSdkConst(engine::lua::Api& api) {
@@ -223,86 +223,86 @@ void RegisterSdkConst(engine::lua::Api& api) {
 void RegisterDefaultProxy(engine::lua::Api& api) {
     using namespace sdk;
     api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy", "The desktop bridge: canned answers with every switch on and simulated ad callbacks.")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, "Sets the test JSON.", {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); }, "Returns the test JSON.");
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, "Replaces the bridge's test configuration with a JSON object text.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); }, "The bridge's test configuration as JSON text.");
 }
 
 void RegisterEmptyProxy(engine::lua::Api& api) {
     using namespace sdk;
     api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy", "The inert bridge used on Android when the real bridge cannot be built: answers like the desktop bridge with every switch off and no host or device header.")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, "Sets the test JSON.", {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); }, "Returns the test JSON.");
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, "Replaces the bridge's test configuration with a JSON object text.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); }, "The bridge's test configuration as JSON text.");
 }
 
 void RegisterSdk(engine::lua::Api& api) {
     using namespace sdk;
     auto s = api.Class<Sdk>("sdk.Sdk", "The scripts' and features' face of the SDK layer: the eleven keyed operations, listener registration, start-up and one convenience call per key.");
-    s.StaticProperty("Version", [] { return std::string(Sdk::Version); }, "The version.")
-        .StaticMethod("On", &Sdk::On, "Called on.", {"key", "intValue", "strValue"})
-        .StaticMethod("Do", &Sdk::Do, "Does.", {"key", "intValue", "boolValue", "strValue"})
-        .StaticMethod("Is", &Sdk::Is, "Whether.", {"key", "intValue", "strValue"})
-        .StaticMethod("Jump", &Sdk::Jump, "Jump.", {"key", "strValue", "intValue"})
+    s.StaticProperty("Version", [] { return std::string(Sdk::Version); }, "The SDK layer's version text.")
+        .StaticMethod("On", &Sdk::On, "Sends an \"on\" call to the bridge: an event with a key, a number and a text.", {"key", "intValue", "strValue"})
+        .StaticMethod("Do", &Sdk::Do, "Sends a \"do\" call to the bridge: an action with a key, a number, a flag and a text.", {"key", "intValue", "boolValue", "strValue"})
+        .StaticMethod("Is", &Sdk::Is, "Asks the bridge an \"is\" question under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("Jump", &Sdk::Jump, "Asks the bridge to open something (a page, a store, an app) under key; true when it did.", {"key", "strValue", "intValue"})
         .StaticMethod("Set", [](const std::string& k, int32_t i, bool b, const std::string& str,
-                                std::shared_ptr<SdkObject> o) { Sdk::Set(k, i, b, str, Unwrap(o)); }, "Sets the.",
+                                std::shared_ptr<SdkObject> o) { Sdk::Set(k, i, b, str, Unwrap(o)); }, "Hands the bridge a value under key.",
                       {"key", "intValue", "boolValue", "strValue", "anyObject"})
-        .StaticMethod("GetInt", &Sdk::GetInt, "Returns the int.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetString", &Sdk::GetString, "Returns the string.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetLong", &Sdk::GetLong, "Returns the long.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetFloat", &Sdk::GetFloat, "Returns the float.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetDouble", &Sdk::GetDouble, "Returns the double.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetInt", &Sdk::GetInt, "Asks the bridge for an integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetString", &Sdk::GetString, "Asks the bridge for a text under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetLong", &Sdk::GetLong, "Asks the bridge for a long integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetFloat", &Sdk::GetFloat, "Asks the bridge for a float under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetDouble", &Sdk::GetDouble, "Asks the bridge for a double under key.", {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
             return Wrap(Sdk::GetObject(k, i, str));
-        }, "Returns the object.", {"key", "intValue", "strValue"})
-        .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, "Ios set is hide idfa reward.", {"func"})
-        .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, "Ios set idfa reward callback.", {"callback(status)"})
-        .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, "Ios set idfa callback.", {"callback"})
-        .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, "Ios set add tips callback.", {"callback(text)"})
-        .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, "Ios set audio action.", {"audioPause", "audioResume"})
-        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage, "Whether empty package.")
-        .StaticMethod("Log", &Sdk::Log, "Log.", {"message"})
-        .StaticMethod("NeedLog", &Sdk::NeedLog, "Need log.")
-        .StaticMethod("OnGameInit", &Sdk::OnGameInit, "Called on game init.")
-        .StaticMethod("OnGameEnter", &Sdk::OnGameEnter, "Called on game enter.")
+        }, "Asks the bridge for an object under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, "iOS: sets the question whether the IDFA reward is hidden.", {"func"})
+        .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, "iOS: sets the callback told the IDFA reward status.", {"callback(status)"})
+        .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, "iOS: sets the callback run when the IDFA prompt is answered.", {"callback"})
+        .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, "iOS: sets the callback that shows a tip text.", {"callback(text)"})
+        .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, "iOS: sets the callbacks that pause and resume the game's audio around ads.", {"audioPause", "audioResume"})
+        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage, "Whether the app runs on the inert bridge (no SDK layer in the package).")
+        .StaticMethod("Log", &Sdk::Log, "Writes a line to the SDK layer's log.", {"message"})
+        .StaticMethod("NeedLog", &Sdk::NeedLog, "Whether the SDK layer's test configuration asks for logging.")
+        .StaticMethod("OnGameInit", &Sdk::OnGameInit, "Tells the bridge the game has initialised.")
+        .StaticMethod("OnGameEnter", &Sdk::OnGameEnter, "Tells the bridge the game has entered its main scene.")
         .StaticMethod("OnAction", &Sdk::OnAction, "The host's own OnAction listener: runs the rewarded-video callback on \"ad_onAdRewardVerify\".", {"key", "intValue", "strValue"})
-        .StaticMethod("GetNotchScreen", &Sdk::GetNotchScreen, "Returns the notch screen: convenience calls, one key each.")
-        .StaticMethod("GetVersionCode", &Sdk::GetVersionCode, "Returns the version code.")
-        .StaticMethod("GetCrashReportId", &Sdk::GetCrashReportId, "Returns the crash report id.")
-        .StaticMethod("GetAppName", &Sdk::GetAppName, "Returns the app name.")
-        .StaticMethod("GetEmail", &Sdk::GetEmail, "Returns the email.")
-        .StaticMethod("GetSysLanguageCode", &Sdk::GetSysLanguageCode, "Returns the sys language code.")
-        .StaticMethod("GetSysCountryCode", &Sdk::GetSysCountryCode, "Returns the sys country code.")
-        .StaticMethod("GetHost", &Sdk::GetHost, "Returns the host.")
-        .StaticMethod("GetHeader", &Sdk::GetHeader, "Returns the header.")
-        .StaticMethod("GetGaId", &Sdk::GetGaId, "Returns the ga id.")
-        .StaticMethod("GetProductId", &Sdk::GetProductId, "Returns the product id.")
-        .StaticMethod("GetVersionName", &Sdk::GetVersionName, "Returns the version name.")
-        .StaticMethod("GetMediaSource", &Sdk::GetMediaSource, "Returns the media source.")
-        .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet, "Returns the media source ad set.")
-        .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode, "Returns the net country code.")
-        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId, "Returns the configuration crash report id.")
-        .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser, "Whether update user.")
-        .StaticMethod("IsSdkReady", &Sdk::IsSdkReady, "Whether sdk ready.")
-        .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk, "Whether network ok.")
-        .StaticMethod("IsInstalled", &Sdk::IsInstalled, "Whether installed.", {"packageName"})
-        .StaticMethod("HasAmazon", &Sdk::HasAmazon, "Whether there is amazon.")
-        .StaticMethod("LaunchApp", &Sdk::LaunchApp, "Launch app.", {"packageName"})
-        .StaticMethod("Jump2Feedback", &Sdk::Jump2Feedback, "Jump2 feedback.", {"eMai"})
-        .StaticMethod("Jump2SendEmail", &Sdk::Jump2SendEmail, "Jump2 send email.", {"eMai"})
-        .StaticMethod("Jump2Email", &Sdk::Jump2Email, "Jump2 email.", {"eMai"})
-        .StaticMethod("Jump2PrivacyCenter", &Sdk::Jump2PrivacyCenter, "Jump2 privacy center.", {"url"})
-        .StaticMethod("Jump2TermsUse", &Sdk::Jump2TermsUse, "Jump2 terms use.", {"url"})
-        .StaticMethod("Jump2GpMark", &Sdk::Jump2GpMark, "Jump2 gp mark.")
-        .StaticMethod("Jump2Amazon", &Sdk::Jump2Amazon, "Jump2 amazon.")
-        .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, "Copy text to clipboard.", {"text"})
-        .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, "Sets the key val.", {"key", "val"})
-        .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime, "Had init ntp time.")
-        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime, "Returns the current network time time.")
-        .StaticMethod("LoadAd", &Sdk::LoadAd, "Loads ad: ads (the event text is the statistics message).", {"position"})
-        .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, "Loads reward ad.", {"position"})
-        .StaticMethod("HadCache", &Sdk::HadCache, "Had cache.", {"position"})
-        .StaticMethod("AdPageShow", &Sdk::AdPageShow, "Ad page show.", {"position", "staticsMsg"})
-        .StaticMethod("AdPageClick", &Sdk::AdPageClick, "Ad page click.", {"position", "staticsMsg"})
-        .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, "Load2 show ad: SdkCallback is accepted and not called.", {"position", "staticsMsg", "sdkCallback"})
+        .StaticMethod("GetNotchScreen", &Sdk::GetNotchScreen, "The notch height of the screen, from the bridge.")
+        .StaticMethod("GetVersionCode", &Sdk::GetVersionCode, "The app's version code.")
+        .StaticMethod("GetCrashReportId", &Sdk::GetCrashReportId, "The crash-report id of this installation.")
+        .StaticMethod("GetAppName", &Sdk::GetAppName, "The app's name.")
+        .StaticMethod("GetEmail", &Sdk::GetEmail, "The support e-mail address.")
+        .StaticMethod("GetSysLanguageCode", &Sdk::GetSysLanguageCode, "The device's language code.")
+        .StaticMethod("GetSysCountryCode", &Sdk::GetSysCountryCode, "The device's country code.")
+        .StaticMethod("GetHost", &Sdk::GetHost, "The game server's host URL.")
+        .StaticMethod("GetHeader", &Sdk::GetHeader, "The device header sent with server requests.")
+        .StaticMethod("GetGaId", &Sdk::GetGaId, "The advertising id.")
+        .StaticMethod("GetProductId", &Sdk::GetProductId, "The product id of the app.")
+        .StaticMethod("GetVersionName", &Sdk::GetVersionName, "The app's version name.")
+        .StaticMethod("GetMediaSource", &Sdk::GetMediaSource, "The attribution media source.")
+        .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet, "The attribution ad set.")
+        .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode, "The country code from the network time service.")
+        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId, "The crash-report id from the test configuration.")
+        .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser, "Whether the player updated from an earlier version.")
+        .StaticMethod("IsSdkReady", &Sdk::IsSdkReady, "Whether the SDK layer has started.")
+        .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk, "Whether the network is reachable.")
+        .StaticMethod("IsInstalled", &Sdk::IsInstalled, "Whether the app with that package name is installed.", {"packageName"})
+        .StaticMethod("HasAmazon", &Sdk::HasAmazon, "Whether the Amazon store is available.")
+        .StaticMethod("LaunchApp", &Sdk::LaunchApp, "Launches the app with that package name.", {"packageName"})
+        .StaticMethod("Jump2Feedback", &Sdk::Jump2Feedback, "Opens the feedback form for the address.", {"eMai"})
+        .StaticMethod("Jump2SendEmail", &Sdk::Jump2SendEmail, "Opens a new e-mail to the address.", {"eMai"})
+        .StaticMethod("Jump2Email", &Sdk::Jump2Email, "Opens the mail app at the address.", {"eMai"})
+        .StaticMethod("Jump2PrivacyCenter", &Sdk::Jump2PrivacyCenter, "Opens the privacy page at url.", {"url"})
+        .StaticMethod("Jump2TermsUse", &Sdk::Jump2TermsUse, "Opens the terms-of-use page at url.", {"url"})
+        .StaticMethod("Jump2GpMark", &Sdk::Jump2GpMark, "Opens the app's page in the store to rate it.")
+        .StaticMethod("Jump2Amazon", &Sdk::Jump2Amazon, "Opens the app's page in the Amazon store.")
+        .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, "Copies the text to the clipboard.", {"text"})
+        .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, "Stores a key and value with the SDK layer.", {"key", "val"})
+        .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime, "Whether the network time has been fetched.")
+        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime, "The network time, milliseconds since 1970-01-01 UTC.")
+        .StaticMethod("LoadAd", &Sdk::LoadAd, "Loads the ad of a position.", {"position"})
+        .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, "Loads the rewarded video of a position.", {"position"})
+        .StaticMethod("HadCache", &Sdk::HadCache, "Whether the ad of a position is loaded.", {"position"})
+        .StaticMethod("AdPageShow", &Sdk::AdPageShow, "Reports that an ad page was shown, with its statistics message.", {"position", "staticsMsg"})
+        .StaticMethod("AdPageClick", &Sdk::AdPageClick, "Reports a click on an ad page, with its statistics message.", {"position", "staticsMsg"})
+        .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, "Loads and shows the ad of a position (sdkCallback is accepted and not called).", {"position", "staticsMsg", "sdkCallback"})
         .StaticMethod("Load2ShowRewardAd", &Sdk::Load2ShowRewardAd, "Stores action as the rewarded-video callback (run on every \"ad_onAdRewardVerify\" until replaced).", {"position", "staticsMsg", "action", "failAction"});
     AddListenerPairs(s);
 }
@@ -310,41 +310,41 @@ void RegisterSdk(engine::lua::Api& api) {
 void RegisterMgr(engine::lua::Api& api) {
     using namespace sdk;
     auto m = api.Class<bridge::Mgr>("sdk.bridge.Mgr", "Static facade over the chosen bridge: logs every operation and hands it on.");
-    m.StaticMethod("On", &bridge::Mgr::On, "Called on.", {"key", "intValue", "strValue"})
-        .StaticMethod("Do", &bridge::Mgr::Do, "Does.", {"key", "intValue", "boolValue", "strValue"})
-        .StaticMethod("Is", &bridge::Mgr::Is, "Whether.", {"key", "intValue", "strValue"})
-        .StaticMethod("Jump", &bridge::Mgr::Jump, "Jump.", {"key", "strValue", "intValue"})
+    m.StaticMethod("On", &bridge::Mgr::On, "Sends an \"on\" call to the bridge: an event with a key, a number and a text.", {"key", "intValue", "strValue"})
+        .StaticMethod("Do", &bridge::Mgr::Do, "Sends a \"do\" call to the bridge: an action with a key, a number, a flag and a text.", {"key", "intValue", "boolValue", "strValue"})
+        .StaticMethod("Is", &bridge::Mgr::Is, "Asks the bridge an \"is\" question under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("Jump", &bridge::Mgr::Jump, "Asks the bridge to open something (a page, a store, an app) under key; true when it did.", {"key", "strValue", "intValue"})
         .StaticMethod("Set", [](const std::string& k, int32_t i, bool b, const std::string& str,
-                                std::shared_ptr<SdkObject> o) { bridge::Mgr::Set(k, i, b, str, Unwrap(o)); }, "Sets the.",
+                                std::shared_ptr<SdkObject> o) { bridge::Mgr::Set(k, i, b, str, Unwrap(o)); }, "Hands the bridge a value under key.",
                       {"key", "intValue", "boolValue", "strValue", "anyObject"})
-        .StaticMethod("GetInt", &bridge::Mgr::GetInt, "Returns the int.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetString", &bridge::Mgr::GetString, "Returns the string.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetLong", &bridge::Mgr::GetLong, "Returns the long.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, "Returns the float.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, "Returns the double.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetInt", &bridge::Mgr::GetInt, "Asks the bridge for an integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetString", &bridge::Mgr::GetString, "Asks the bridge for a text under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetLong", &bridge::Mgr::GetLong, "Asks the bridge for a long integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, "Asks the bridge for a float under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, "Asks the bridge for a double under key.", {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
             return Wrap(bridge::Mgr::GetObject(k, i, str));
-        }, "Returns the object.", {"key", "intValue", "strValue"})
-        .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); }, "Returns the bridge name.")
-        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage, "Whether empty package.");
+        }, "Asks the bridge for an object under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); }, "The type name of the bridge in use.")
+        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage, "Whether the app runs on the inert bridge (no SDK layer in the package).");
     AddListenerPairs(m);
 }
 
 void RegisterSdkTest(engine::lua::Api& api) {
     using namespace sdk;
     api.Class<bridge::SdkTest>("sdk.bridge.SdkTest", "Log and test switches read from the SDK layer's test configuration.")
-        .StaticMethod("Init", &bridge::SdkTest::Init, "Initialises.")
-        .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog, "Whether need log.")
-        .StaticMethod("SetEngineLog", &bridge::SdkTest::SetEngineLog, "Sets the engine log.", {"isLog"})
-        .StaticMethod("SetTestMode", &bridge::SdkTest::SetTestMode, "Sets the test mode.", {"isTestMode"})
-        .StaticProperty("TestMode", &bridge::SdkTest::IsTestMode, "The test mode.")
-        .StaticMethod("GetTestBool", [](const std::string& k, bool d) { return bridge::SdkTest::GetTest<bool>(k, d); }, "Returns the test bool.",
+        .StaticMethod("Init", &bridge::SdkTest::Init, "Reads the test configuration.")
+        .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog, "Whether engine logging is asked for.")
+        .StaticMethod("SetEngineLog", &bridge::SdkTest::SetEngineLog, "Turns engine logging on or off.", {"isLog"})
+        .StaticMethod("SetTestMode", &bridge::SdkTest::SetTestMode, "Turns test mode on or off.", {"isTestMode"})
+        .StaticProperty("TestMode", &bridge::SdkTest::IsTestMode, "Whether test mode is on.")
+        .StaticMethod("GetTestBool", [](const std::string& k, bool d) { return bridge::SdkTest::GetTest<bool>(k, d); }, "A flag of the test configuration, or defaultVal.",
                       {"testKey", "defaultVal"})
-        .StaticMethod("GetTestInt", [](const std::string& k, int64_t d) { return bridge::SdkTest::GetTest<int64_t>(k, d); }, "Returns the test int.",
+        .StaticMethod("GetTestInt", [](const std::string& k, int64_t d) { return bridge::SdkTest::GetTest<int64_t>(k, d); }, "An integer of the test configuration, or defaultVal.",
                       {"testKey", "defaultVal"})
         .StaticMethod("GetTestString", [](const std::string& k, const std::string& d) {
             return bridge::SdkTest::GetTest<std::string>(k, d);
-        }, "Returns the test string.", {"testKey", "defaultVal"});
+        }, "A text of the test configuration, or defaultVal.", {"testKey", "defaultVal"});
 }
 
 void RegisterLoom(engine::lua::Api& api) {
@@ -353,8 +353,8 @@ void RegisterLoom(engine::lua::Api& api) {
         .Base<engine::Behaviour>()
         .StaticMethod("QueueOnMainThread", [](std::function<void()> a, std::optional<double> t) {
             utils::Loom::QueueOnMainThread(std::move(a), t.value_or(0.0));
-        }, "Queue on main thread.", {"action", "time"})
-        .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; }, "The max threads.");
+        }, "Runs action on the main thread in a later frame, after time seconds of engine time.", {"action", "time"})
+        .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; }, "The most worker threads the queue serves.");
 }
 
 }  // namespace

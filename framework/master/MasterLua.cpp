@@ -47,16 +47,16 @@ void RegisterPlayerLua(engine::lua::Api& api) {
       .Method("OnUpdate", &SPlayer::Listener::OnUpdate, "Called on update.", {"objKey", "callback"})
       .Method("OnSecondTick", &SPlayer::Listener::OnSecondTick, "Called on second tick.", {"objKey", "callback"});
   api.Class<SPlayer>("Master.SPlayer", "Facade over the scripts' `player` table: the game clock, the per-frame and per-second ticks, and the presenter registry.")
-      .StaticField("player", &SPlayer::player, "The player.")
-      .StaticField("sui", &SPlayer::sui, "The sui.")
-      .StaticField("LanguageConfig", &SPlayer::LanguageConfig, "The language configuration.")
-      .StaticField("sg", &SPlayer::sg, "The sg.")
-      .StaticField("isRunning", &SPlayer::isRunning, "Whether running.")
-      .StaticProperty("listener", [] { return &SPlayer::listener; }, "The listener.")
-      .StaticProperty("curTime", &SPlayer::curTime, "The current time: player.time (Unix seconds).")
+      .StaticField("player", &SPlayer::player, "The scripts' player table.")
+      .StaticField("sui", &SPlayer::sui, "The scripts' UI table.")
+      .StaticField("LanguageConfig", &SPlayer::LanguageConfig, "The scripts' language table.")
+      .StaticField("sg", &SPlayer::sg, "The scripts' game table.")
+      .StaticField("isRunning", &SPlayer::isRunning, "Whether the player object runs.")
+      .StaticProperty("listener", [] { return &SPlayer::listener; }, "The listeners of the player object.")
+      .StaticProperty("curTime", &SPlayer::curTime, "The game clock: player.time, Unix seconds.")
       .StaticProperty("isTimeOk", &SPlayer::isTimeOk, "The is time ok: player.date exists, its requestTimeOk is true and curTime is not 0.")
-      .StaticProperty("openMoney", &SPlayer::openMoney, "The open money.")
-      .StaticProperty("IsEmptyPackage", &SPlayer::IsEmptyPackage, "Whether empty package.")
+      .StaticProperty("openMoney", &SPlayer::openMoney, "The scripts' real-money switch.")
+      .StaticProperty("IsEmptyPackage", &SPlayer::IsEmptyPackage, "Whether the app runs on the inert bridge.")
       .StaticMethod("Init", &SPlayer::Init, "Starts the per-frame save of the record store through player:AddListener.")
       .StaticMethod("AddListener", &SPlayer::AddListener, "Adds listener: player:AddListener(key, type, update).", {"key", "type", "update"})
       .StaticMethod("RemoveAllListener", &SPlayer::RemoveAllListener, "Removes all listener: player:RemoveAllListener(key), then the key is removed from every registered presenter listener (see AddRemoveListenerHook).", {"key"});
@@ -90,18 +90,18 @@ void RegisterDataLua(engine::lua::Api& api) {
   using Master::ISDataOption;
   using Master::SDataManager;
   api.Class<ISDataOption>("Master.ISDataOption", "One persisted record: a preference holding Base64 of the record's JSON text.")
-      .Field("isDirty", &ISDataOption::isDirty, "Whether dirty.")
-      .Field("saveInterval", &ISDataOption::saveInterval, "The save interval.")
-      .Field("savePassTime", &ISDataOption::savePassTime, "The save pass time.")
-      .Property("name", [](const ISDataOption& o) { return o.name; }, "The name.")
+      .Field("isDirty", &ISDataOption::isDirty, "Whether the record changed since it was written.")
+      .Field("saveInterval", &ISDataOption::saveInterval, "Seconds between real-time saves (0: saved on the next frame).")
+      .Field("savePassTime", &ISDataOption::savePassTime, "Seconds since the last real-time save.")
+      .Property("name", [](const ISDataOption& o) { return o.name; }, "The record's type name.")
       .Property("storeObject", [](const ISDataOption& o) { return o.storeObject(); }, "The record as JSON text; replace it from JSON text (throws on wrong types); reset to default.")
-      .Method("SetDirty", [](ISDataOption& o, std::optional<bool> saveOnUpdate) { o.SetDirty(saveOnUpdate.value_or(false)); }, "Sets the dirty: SaveOnUpdate: written on the next frame.",
+      .Method("SetDirty", [](ISDataOption& o, std::optional<bool> saveOnUpdate) { o.SetDirty(saveOnUpdate.value_or(false)); }, "Marks the record changed: written on the next frame (or at its interval).",
               {"saveOnUpdate"})
-      .Method("SaveNow", &ISDataOption::SaveNow, "Saves now.");
+      .Method("SaveNow", &ISDataOption::SaveNow, "Writes the record now.");
   api.Class<SDataManager>("Master.SDataManager", "The record store: one SDataOption per record type, loaded on first request and kept for the process, saved by the per-frame Update (started by SPlayer::Init).")
-      .StaticProperty("SaveKey", [] { return std::string(SDataManager::SaveKey); }, "The save key.")
-      .StaticProperty("PlaceSaveKey", [] { return std::string(SDataManager::PlaceSaveKey); }, "The place save key.")
-      .StaticProperty("instance", &SDataManager::Instance, "The instance.")
+      .StaticProperty("SaveKey", [] { return std::string(SDataManager::SaveKey); }, "Prefix of the preference keys of the records.")
+      .StaticProperty("PlaceSaveKey", [] { return std::string(SDataManager::PlaceSaveKey); }, "Prefix of the preference keys of the place records.")
+      .StaticProperty("instance", &SDataManager::Instance, "The record store.")
       .StaticMethod("SaveDataNow", &SDataManager::SaveDataNow, "Clears the dirty flag and writes at once when dirty.", {"option"})
       .StaticMethod("SaveData", &SDataManager::SaveData, "Writes whatever the flag.", {"option"})
       .StaticMethod("NeedFlushData", &SDataManager::NeedFlushData, "Need flush data: flush the preferences store at the end of the next Update.")
@@ -109,12 +109,12 @@ void RegisterDataLua(engine::lua::Api& api) {
         for (auto& o : SDataManager::options())
           if (o->name == name) return o.get();
         return nullptr;
-      }, "Returns the option by name.", {"name"})
-      .Method("Update", &SDataManager::Update, "Updates.")
-      .Method("LoadAllData", &SDataManager::LoadAllData, "Loads all data.")
-      .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow, "Saves all data now.")
-      .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame, "Saves all data on frame.")
-      .Method("CheckInit", &SDataManager::CheckInit, "Loads the stored clock record once; a record that does not decode is reported and the clock starts from the default.");
+      }, "The stored record of a type name, loaded on first request.", {"name"})
+      .Method("Update", &SDataManager::Update, "The per-frame save: writes the records due and flushes when asked.")
+      .Method("LoadAllData", &SDataManager::LoadAllData, "Loads every known record.")
+      .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow, "Writes every record now.")
+      .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame, "Marks every record to be written on the next frame.")
+      .Method("CheckInit", &SDataManager::CheckInit, "Marks the record store initialised.");
 }
 
 void RegisterUtilLua(engine::lua::Api& api) {
@@ -180,7 +180,7 @@ void RegisterDateLua(engine::lua::Api& api) {
       .Field("saveInterval", &SDateManager::saveInterval, "The save interval.")
       .Field("requestInterval", &SDateManager::requestInterval, "The request interval.")
       .Field("newDayMode", &SDateManager::newDayMode, "The new day mode.")
-      .Method("CheckInit", &SDateManager::CheckInit, "Loads the record once. A stored value that does not decode throws that error; the clock then runs from the default record (the bad value is kept under a...")
+      .Method("CheckInit", &SDateManager::CheckInit, "Loads the stored clock record once; a record that does not decode is reported and the clock starts from the default.")
       .StaticMethod("GetNextNewDayWithLocalTime", &SDateManager::GetNextNewDayWithLocalTime, "The first day boundary after secondTick: local midnight (zone's standard offset) for mode 0, UTC midnight otherwise.", {"secondTick", "newDayMode"})
       .Method("CalcRequestTimeInterval", &SDateManager::CalcRequestTimeInterval, "Calc request time interval.")
       .Method("SendGetTimeRequest", &SDateManager::SendGetTimeRequest, "Sends get time request.")
