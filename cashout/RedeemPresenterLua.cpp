@@ -45,54 +45,54 @@ void RegisterEvents(engine::lua::Api& api) {
        {"OnLimitBonusNewRound", P::EventType::OnLimitBonusNewRound}});
   using L = P::Listener;
   api.Class<L>("SRedeem.SRedeemPresenter.Listener", "Listeners of the cash-out presenter: callbacks told of its events.")
-      .Method("OnCashOutSuccess", &L::OnCashOutSuccess, "Called on cash out success.", {"objKey", "callback"})
-      .Method("OnStateChange", &L::OnStateChange, "Called on state change.", {"objKey", "callback"})
-      .Method("OnAccountChange", &L::OnAccountChange, "Called on account change.", {"objKey", "callback"})
-      .Method("OnQueueCountChange", &L::OnQueueCountChange, "Called on queue count change.", {"objKey", "callback"})
-      .Method("OnAutoCashSuccess", &L::OnAutoCashSuccess, "Called on auto cash success.", {"objKey", "callback"})
-      .Method("OnAutoCashFailed", &L::OnAutoCashFailed, "Called on auto cash failed.", {"objKey", "callback"})
-      .Method("OnLimitBonusNewRound", &L::OnLimitBonusNewRound, "Called on limit bonus new round.", {"objKey", "callback"})
+      .Method("OnCashOutSuccess", &L::OnCashOutSuccess, "Runs callback under objKey when a cash-out succeeds.", {"objKey", "callback"})
+      .Method("OnStateChange", &L::OnStateChange, "Runs callback under objKey when a record changes state.", {"objKey", "callback"})
+      .Method("OnAccountChange", &L::OnAccountChange, "Runs callback under objKey when a saved account changes.", {"objKey", "callback"})
+      .Method("OnQueueCountChange", &L::OnQueueCountChange, "Runs callback under objKey when a queue position changes.", {"objKey", "callback"})
+      .Method("OnAutoCashSuccess", &L::OnAutoCashSuccess, "Runs callback under objKey when an automatic payout succeeds.", {"objKey", "callback"})
+      .Method("OnAutoCashFailed", &L::OnAutoCashFailed, "Runs callback under objKey when an automatic payout fails.", {"objKey", "callback"})
+      .Method("OnLimitBonusNewRound", &L::OnLimitBonusNewRound, "Runs callback under objKey when a limited-time bonus round starts.", {"objKey", "callback"})
       .Method("Add", [](L& l, const std::string& key, P::EventType type, std::function<void()> cb) {
         l.Add(key, type, std::move(cb));
-      }, "Adds.", {"objKey", "eventType", "callback"})
+      }, "Runs callback under objKey on events of that type.", {"objKey", "eventType", "callback"})
       .Method("Remove", [](L& l, const std::string& key) { l.Remove(key); }, "Removes every listener of owner.", {"objKey"})
-      .Method("EmitEvent", [](L& l, P::EventType type) { l.EmitEvent(type); }, "Emit event.", {"eventType"});
+      .Method("EmitEvent", [](L& l, P::EventType type) { l.EmitEvent(type); }, "Calls every listener of an event type.", {"eventType"});
   using E = P::EventPushState;
   api.Class<E>("SRedeem.SRedeemPresenter.EventPushState", "Pending events, turned into events by the next Update.")
-      .Field("accountChange", &E::accountChange, "The account change.")
-      .Field("stateChange", &E::stateChange, "The state change.")
-      .Field("redeemOK", &E::redeemOK, "The redeem ok.")
-      .Field("queueCountChange", &E::queueCountChange, "The queue count change.")
-      .Field("autoCashSuccessId", &E::autoCashSuccessId, "The auto cash success id.")
-      .Field("autoCashFailedId", &E::autoCashFailedId, "The auto cash failed id.")
+      .Field("accountChange", &E::accountChange, "An account change waits to be told.")
+      .Field("stateChange", &E::stateChange, "A state change waits to be told.")
+      .Field("redeemOK", &E::redeemOK, "A successful cash-out waits to be told.")
+      .Field("queueCountChange", &E::queueCountChange, "A queue change waits to be told.")
+      .Field("autoCashSuccessId", &E::autoCashSuccessId, "Record of an automatic payout success to tell (0: none).")
+      .Field("autoCashFailedId", &E::autoCashFailedId, "Record of an automatic payout failure to tell (0: none).")
       .Field("recordId", &E::recordId, "The record id: record most recently created or resubmitted.")
-      .Field("limitNewRound", &E::limitNewRound, "The limit new round.");
+      .Field("limitNewRound", &E::limitNewRound, "A new limited-time round waits to be told.");
 }
 
 void RegisterRewardAdapter(engine::lua::Api& api) {
   using A = SRewardAdapter;
   api.Class<A>("SRedeem.SRewardAdapter", "The cash-out feature's only window onto the game's balances (cash, coins, chips, spins).")
       .Method("GetTaskValue", &A::GetTaskValue, "Spins played (the Game task total): \"game.spinCount\".")
-      .Method("AddTaskValue", &A::AddTaskValue, "Adds task value.", {"value"})
+      .Method("AddTaskValue", &A::AddTaskValue, "Adds to a task's total (ads watched, spins, ...).", {"value"})
       .Method("GetTaskValueIcon", &A::GetTaskValueIcon, "Returns the task value icon: empty: no icon.", {"value"})
-      .Method("GetNotEnoughCode", &A::GetNotEnoughCode, "Returns the not enough code.", {"itemType"})
-      .Method("GetCount", &A::GetCount, "Returns the count.", {"itemType"})
+      .Method("GetNotEnoughCode", &A::GetNotEnoughCode, "The result code for a balance of that type that does not reach the cost.", {"itemType"})
+      .Method("GetCount", &A::GetCount, "The player's balance of an item type.", {"itemType"})
       .Method("CostCount", &A::CostCount, "Takes `target` of the balance through game:CostValue(name, target, 0, way).", {"itemType", "target", "way"})
-      .Method("AddCount", &A::AddCount, "Adds count.", {"itemType", "target"})
-      .Method("Clear", &A::Clear, "Clears.", {"itemType"})
-      .Method("GetItemString", &A::GetItemString, "Returns the item string.", {"itemType", "target"})
-      .Method("GetItemIcon", &A::GetItemIcon, "Returns the item icon.", {"costType"})
-      .Method("GetPageItemIcon", &A::GetPageItemIcon, "Returns the page item icon.", {"costType"})
+      .Method("AddCount", &A::AddCount, "Adds to the player's balance of an item type.", {"itemType", "target"})
+      .Method("Clear", &A::Clear, "Sets a balance to zero.", {"itemType"})
+      .Method("GetItemString", &A::GetItemString, "The balance of an item type as display text.", {"itemType", "target"})
+      .Method("GetItemIcon", &A::GetItemIcon, "The icon of an item type.", {"costType"})
+      .Method("GetPageItemIcon", &A::GetPageItemIcon, "The icon of an item type on a cash-out page.", {"costType"})
       .Method("AddCashUpdateListener", [](A& a, const std::string& key, std::function<void(int, int64_t)> cb) {
         a.AddCashUpdateListener(key, std::move(cb));
       }, "Adds cash update listener: game:AddListener(objKey, \"OnDollarChange\", f).", {"objKey", "callback(oldValue, newValue)"})
-      .Method("GetCashAtomCount", &A::GetCashAtomCount, "Returns the cash atom count.")
-      .Property("allowOpenSWheel", &A::allowOpenSWheel, "Whether open s wheel.")
-      .Property("cashSymbol", &A::cashSymbol, "The cash symbol.")
-      .Property("notEnoughCodes", [](A& a) { return a.notEnoughCodes(); }, "The not enough codes.")
-      .Method("IsNotEnoughCode", &A::IsNotEnoughCode, "Whether not enough code.", {"code"})
-      .Method("StartSwitchCashStringKMBT", &A::StartSwitchCashStringKMBT, "Starts switch cash string kmbt.")
-      .Method("EndSwitchCashStringKMBT", &A::EndSwitchCashStringKMBT, "End switch cash string kmbt.")
+      .Method("GetCashAtomCount", &A::GetCashAtomCount, "The cash balance in atoms (the smallest unit).")
+      .Property("allowOpenSWheel", &A::allowOpenSWheel, "Whether the game's wheel may be opened.")
+      .Property("cashSymbol", &A::cashSymbol, "The currency symbol shown with cash.")
+      .Property("notEnoughCodes", [](A& a) { return a.notEnoughCodes(); }, "Result codes that mean a balance is too low.")
+      .Method("IsNotEnoughCode", &A::IsNotEnoughCode, "Whether a result code means a balance is too low.", {"code"})
+      .Method("StartSwitchCashStringKMBT", &A::StartSwitchCashStringKMBT, "Starts showing cash amounts abbreviated (K, M, B, T).")
+      .Method("EndSwitchCashStringKMBT", &A::EndSwitchCashStringKMBT, "Stops showing cash amounts abbreviated.")
       .Method("PlayReturnCashAni", [](A& a, int costType, std::function<void()> onComplete) {
         a.PlayReturnCashAni(costType, nullptr, onComplete);
       }, "The flying-cash effect toward the first card.", {"costType", "onComplete"})
@@ -101,37 +101,37 @@ void RegisterRewardAdapter(engine::lua::Api& api) {
 }
 
 void RegisterLifecycleAndActions(engine::lua::ClassBuilder<P>& c) {
-  c.StaticProperty("Instance", [] { return P::Instance(); }, "The instance.")
+  c.StaticProperty("Instance", [] { return P::Instance(); }, "The live cash-out presenter.")
       .StaticMethod("DropInstance", &P::DropInstance, "Restarts: drops the presenter (its options stay with the record store.")
-      .Method("OnInit", &P::OnInit, "Called on init.")
-      .Method("OnEnter", &P::OnEnter, "Called on enter.")
-      .Method("OnEnterMainScene", &P::OnEnterMainScene, "Called on enter main scene.")
-      .Method("OnNewDay", &P::OnNewDay, "Called on new day.")
-      .Method("OnSecondTick", &P::OnSecondTick, "Called on second tick.")
-      .Method("Update", &P::Update, "Updates.", {"dt"})
-      .Overloads("AllowRedeem", "Allow redeem.",
+      .Method("OnInit", &P::OnInit, "Lifecycle: the game has initialised; loads the configuration and records.")
+      .Method("OnEnter", &P::OnEnter, "Lifecycle: the game has entered.")
+      .Method("OnEnterMainScene", &P::OnEnterMainScene, "Lifecycle: the main scene is shown.")
+      .Method("OnNewDay", &P::OnNewDay, "Lifecycle: a new day began (counts a login day).")
+      .Method("OnSecondTick", &P::OnSecondTick, "Lifecycle: one second passed; steps the records' state machines.")
+      .Method("Update", &P::Update, "Lifecycle: one frame passed; sends the pending events.", {"dt"})
+      .Overloads("AllowRedeem", "Whether an item may be cashed out now (Ok or the reason it may not).",
                  {engine::lua::overload(static_cast<ResultCode (P::*)(int)>(&P::AllowRedeem), {"redeemId"}),
                   engine::lua::overload(static_cast<ResultCode (P::*)(const SRedeemItemConfig&)>(&P::AllowRedeem), {"itemConfig"})})
-      .Method("DoRedeem", &P::DoRedeem, "Does redeem.", {"redeemId", "limitBonusId", "recordId", "account", "cashApp"})
-      .Method("SubmitLimitBonusAccount", &P::SubmitLimitBonusAccount, "Submit limit bonus account.", {"app", "accountText", "userName", "pageId"})
-      .Method("CancelLimitBonusAccount", &P::CancelLimitBonusAccount, "Cancel limit bonus account.")
-      .Method("DoLimitModeReturnCash", &P::DoLimitModeReturnCash, "Does limit mode return cash.", {"redeemId", "bonusId"})
-      .Method("UpdateReturnCompleteItems", &P::UpdateReturnCompleteItems, "Updates return complete items.")
-      .Method("PostRequestRecord", &P::PostRequestRecord, "Posts request record.")
-      .Method("OnAutoCashSuccess", &P::OnAutoCashSuccess, "Called on auto cash success.", {"recordId"})
-      .Method("OnAutoCashFailed", &P::OnAutoCashFailed, "Called on auto cash failed.", {"recordId"})
-      .Method("OnAutoCashSubmitting", &P::OnAutoCashSubmitting, "Called on auto cash submitting.", {"recordId"})
-      .Method("OnVideoPlayFinish", &P::OnVideoPlayFinish, "Called on video play finish.", {"playCount"})
-      .Method("AddVerifyCreateTime", &P::AddVerifyCreateTime, "Adds verify create time.", {"deltaSecond"})
-      .Method("SetVerifyLeftTime", &P::SetVerifyLeftTime, "Sets the verify left time.", {"leftSecond"})
-      .Method("AddProcessingCreateTime", &P::AddProcessingCreateTime, "Adds processing create time.", {"deltaSecond"})
-      .Method("AddLoginDay", &P::AddLoginDay, "Adds login day.", {"day"});
+      .Method("DoRedeem", &P::DoRedeem, "Starts a cash-out of an item to the account through the pay app; returns the result.", {"redeemId", "limitBonusId", "recordId", "account", "cashApp"})
+      .Method("SubmitLimitBonusAccount", &P::SubmitLimitBonusAccount, "Submits the account for the finished limited-time round.", {"app", "accountText", "userName", "pageId"})
+      .Method("CancelLimitBonusAccount", &P::CancelLimitBonusAccount, "Cancels the account entry of the limited-time round.")
+      .Method("DoLimitModeReturnCash", &P::DoLimitModeReturnCash, "Pays the limited-time round's return to the game balance.", {"redeemId", "bonusId"})
+      .Method("UpdateReturnCompleteItems", &P::UpdateReturnCompleteItems, "Marks the limited-time rounds whose return is complete.")
+      .Method("PostRequestRecord", &P::PostRequestRecord, "Asks the payout server for the status of the records in flight.")
+      .Method("OnAutoCashSuccess", &P::OnAutoCashSuccess, "Called when the payout server reports an automatic payout done.", {"recordId"})
+      .Method("OnAutoCashFailed", &P::OnAutoCashFailed, "Called when the payout server reports an automatic payout failed.", {"recordId"})
+      .Method("OnAutoCashSubmitting", &P::OnAutoCashSubmitting, "Called when an automatic payout is sent.", {"recordId"})
+      .Method("OnVideoPlayFinish", &P::OnVideoPlayFinish, "Called when a rewarded video finished (counts toward ad tasks).", {"playCount"})
+      .Method("AddVerifyCreateTime", &P::AddVerifyCreateTime, "Test: moves a record's verification start by seconds.", {"deltaSecond"})
+      .Method("SetVerifyLeftTime", &P::SetVerifyLeftTime, "Test: sets the seconds left of a record's verification.", {"leftSecond"})
+      .Method("AddProcessingCreateTime", &P::AddProcessingCreateTime, "Test: moves a record's processing start by seconds.", {"deltaSecond"})
+      .Method("AddLoginDay", &P::AddLoginDay, "Test: adds login days.", {"day"});
 }
 
 void RegisterQueries(engine::lua::ClassBuilder<P>& c) {
-  c.Method("GetItemConfig", [](P& p, int id) { return Copy(p.GetItemConfig(id)); }, "Returns the item configuration.", {"redeemId"})
-      .Method("GetRedeemMode", &P::GetRedeemMode, "Returns the redeem mode.", {"redeemId"})
-      .Method("GetRecordData", [](P& p, int id) { return Copy(p.GetRecordData(id)); }, "Returns the record data.", {"recordId"})
+  c.Method("GetItemConfig", [](P& p, int id) { return Copy(p.GetItemConfig(id)); }, "The configuration of an item, or nil.", {"redeemId"})
+      .Method("GetRedeemMode", &P::GetRedeemMode, "The mode of an item (normal, automatic or limited-time).", {"redeemId"})
+      .Method("GetRecordData", [](P& p, int id) { return Copy(p.GetRecordData(id)); }, "The record of an id, or nil.", {"recordId"})
       .Method("GetRecordDataByRedeemId", [](P& p, int id) { return Copy(p.GetRecordDataByRedeemId(id)); }, "Returns the record data by redeem id.",
               {"redeemId"})
       .Method("GetRecordDataList",
@@ -141,48 +141,48 @@ void RegisterQueries(engine::lua::ClassBuilder<P>& c) {
                 std::vector<SRedeemRecordData> out;
                 for (auto* r : list) out.push_back(*r);
                 return out;
-              }, "Returns the record data list.",
+              }, "Every cash-out record.",
               {"redeemId"})
-      .Method("HasCashOut", &P::HasCashOut, "Whether there is cash out.", {"redeemId"})
-      .Method("IsRedeemRepeatLimit", &P::IsRedeemRepeatLimit, "Whether redeem repeat limit.", {"itemConfig"})
-      .Method("IsPrefixRedeemOk", &P::IsPrefixRedeemOk, "Whether prefix redeem ok.", {"itemConfig"})
-      .Method("GetCurCollectCount", &P::GetCurCollectCount, "Returns the current collect count.", {"costType"})
-      .Method("GetTaskTotalValue", &P::GetTaskTotalValue, "Returns the task total value.", {"taskCode"})
-      .Method("GetCurTaskValue", &P::GetCurTaskValue, "Returns the current task value.", {"recordData", "taskIndex"})
-      .Method("GetRecordTaskCode", &P::GetRecordTaskCode, "Returns the record task code.", {"recordData"})
-      .Method("GetVerifyLeftTime", &P::GetVerifyLeftTime, "Returns the verify left time.", {"recordId"})
-      .Method("GetVerifyLeftTimeStr", &P::GetVerifyLeftTimeStr, "Returns the verify left time text.", {"recordId"})
-      .Method("GetQueueNumber", &P::GetQueueNumber, "Returns the queue number.", {"recordId"})
-      .Method("GetQueueNumberStr", &P::GetQueueNumberStr, "Returns the queue number text.", {"recordId"})
-      .Method("CheckNetwork", &P::CheckNetwork, "Checks network.")
-      .Method("GetCurrentNetTime", &P::GetCurrentNetTime, "Returns the current net time.")
-      .Method("RefreshState", &P::RefreshState, "Refreshes state.")
-      .Method("RefreshConfig", &P::RefreshConfig, "Refreshes configuration.")
-      .Method("RefreshRecordsMap", &P::RefreshRecordsMap, "Refreshes records map.")
-      .Method("AllowSkipQueue", &P::AllowSkipQueue, "Allow skip queue.", {"itemConfig"})
+      .Method("HasCashOut", &P::HasCashOut, "Whether the item has been cashed out before.", {"redeemId"})
+      .Method("IsRedeemRepeatLimit", &P::IsRedeemRepeatLimit, "Whether the item has reached its repeat limit.", {"itemConfig"})
+      .Method("IsPrefixRedeemOk", &P::IsPrefixRedeemOk, "Whether the item's prerequisite item has been cashed out.", {"itemConfig"})
+      .Method("GetCurCollectCount", &P::GetCurCollectCount, "The balance collected toward an item.", {"costType"})
+      .Method("GetTaskTotalValue", &P::GetTaskTotalValue, "The amount a task of a record needs.", {"taskCode"})
+      .Method("GetCurTaskValue", &P::GetCurTaskValue, "The amount a task of a record has reached.", {"recordData", "taskIndex"})
+      .Method("GetRecordTaskCode", &P::GetRecordTaskCode, "The code of a record's current task.", {"recordData"})
+      .Method("GetVerifyLeftTime", &P::GetVerifyLeftTime, "Seconds left of a record's verification.", {"recordId"})
+      .Method("GetVerifyLeftTimeStr", &P::GetVerifyLeftTimeStr, "The time left of a record's verification as text.", {"recordId"})
+      .Method("GetQueueNumber", &P::GetQueueNumber, "A record's queue position (-1: none).", {"recordId"})
+      .Method("GetQueueNumberStr", &P::GetQueueNumberStr, "A record's queue position as text.", {"recordId"})
+      .Method("CheckNetwork", &P::CheckNetwork, "Whether the network time is known (cash-out steps wait for it).")
+      .Method("GetCurrentNetTime", &P::GetCurrentNetTime, "The network time, Unix seconds.")
+      .Method("RefreshState", &P::RefreshState, "Steps every record's state machine.")
+      .Method("RefreshConfig", &P::RefreshConfig, "Reloads the cash-out configuration.")
+      .Method("RefreshRecordsMap", &P::RefreshRecordsMap, "Rebuilds the index of records by id.")
+      .Method("AllowSkipQueue", &P::AllowSkipQueue, "Whether a record may skip its queue.", {"itemConfig"})
       .Method("NewRecordData", &P::NewRecordData, "New record data: records: building, adding (used by the limited-time bonus as well).", {"itemConfig", "redeemId", "account", "userName", "cashApp"})
       .Method("AddRecordData", &P::AddRecordData, "Gives the record its id, appends it and runs its state machine.", {"recordData"})
       // The live record is named by its id (records reach the scripts as copies).
       .Method("RefreshRedeemState", [](P& p, int recordId) {
         if (auto* r = p.GetRecordData(recordId)) p.RefreshRedeemState(*r);
-      }, "Refreshes redeem state.", {"recordId"})
+      }, "Steps one record's state machine.", {"recordId"})
       .Method("RefreshAllTaskState", [](P& p, int recordId) {
         if (auto* r = p.GetRecordData(recordId)) p.RefreshAllTaskState(*r);
-      }, "Refreshes all task state.", {"recordId"})
+      }, "Updates the task progress of every record.", {"recordId"})
       .Method("GotoNextRedeemState", [](P& p, int recordId) {
         auto* r = p.GetRecordData(recordId);
         return r != nullptr ? p.GotoNextRedeemState(*r) : ResultCode::Error;
-      }, "Goto next redeem state.", {"recordId"})
-      .Method("GetPayAppShowList", [](P& p, int pageId) { return *p.GetPayAppShowList(pageId); }, "Returns the pay app show list.", {"pageId"});
+      }, "Moves a record to its next state; returns the result.", {"recordId"})
+      .Method("GetPayAppShowList", [](P& p, int pageId) { return *p.GetPayAppShowList(pageId); }, "The pay apps a page offers, in display order.", {"pageId"});
 }
 
 void RegisterViews(engine::lua::ClassBuilder<P>& c) {
-  c.Method("ForeachItemList", [](P& p, ScriptForeach f) { p.ForeachItemList(ToAction(f)); }, "Foreach item list.", {"action(itemConfig, recordData, bonusData)"})
-      .Method("ForeachItemListLocal", [](P& p, ScriptForeach f) { p.ForeachItemListLocal(ToAction(f)); }, "Foreach item list local.", {"action(itemConfig, recordData, bonusData)"})
-      .Method("ForeachRecordShowList", [](P& p, ScriptForeach f) { p.ForeachRecordShowList(ToAction(f)); }, "Foreach record show list.",
+  c.Method("ForeachItemList", [](P& p, ScriptForeach f) { p.ForeachItemList(ToAction(f)); }, "Calls action for every item with its record and bonus round.", {"action(itemConfig, recordData, bonusData)"})
+      .Method("ForeachItemListLocal", [](P& p, ScriptForeach f) { p.ForeachItemListLocal(ToAction(f)); }, "Calls action for every item of the local configuration.", {"action(itemConfig, recordData, bonusData)"})
+      .Method("ForeachRecordShowList", [](P& p, ScriptForeach f) { p.ForeachRecordShowList(ToAction(f)); }, "Calls action for every record shown in the results list.",
               {"action(itemConfig, recordData, bonusData)"})
-      .Method("GetRedeemShowList", &P::GetRedeemShowList, "Returns the redeem show list.")
-      .Method("GetRecordShowList", &P::GetRecordShowList, "Returns the record show list.")
+      .Method("GetRedeemShowList", &P::GetRedeemShowList, "The cash-out cards to show.")
+      .Method("GetRecordShowList", &P::GetRecordShowList, "The result cards to show.")
       .Overloads(
           "GetShowEntry", "Returns the show entry: absent when the item is unknown.",
           {engine::lua::overload(static_cast<std::optional<SRedeemShowEntry> (P::*)(int, int, int)>(&P::GetShowEntry),
@@ -195,21 +195,21 @@ void RegisterViews(engine::lua::ClassBuilder<P>& c) {
                static_cast<void (P::*)(SRedeemShowEntry&, const SRedeemItemConfig*, const SRedeemRecordData*,
                                        const SRedeemLimitBonusItemData*)>(&P::GetShowEntry),
                {"entry", "itemConfig", "recordData", "bonusData"})})
-      .Method("IsShowRedState", &P::IsShowRedState, "Whether show red state.", {"itemConfig", "recordData", "bonusData"})
-      .Method("ParseRedeemTaskEntryList", &P::ParseRedeemTaskEntryList, "Parse redeem task entry list.", {"recordData"})
-      .Method("GetItemExtraData", &P::GetItemExtraData, "Returns the item extra data.", {"redeemId"})
-      .Overloads("IsItemEnoughCountRed", "Whether item enough count red.",
+      .Method("IsShowRedState", &P::IsShowRedState, "Whether a card shows a red dot.", {"itemConfig", "recordData", "bonusData"})
+      .Method("ParseRedeemTaskEntryList", &P::ParseRedeemTaskEntryList, "The task entries of a record as the UI shows them.", {"recordData"})
+      .Method("GetItemExtraData", &P::GetItemExtraData, "The extra state of an item (created when missing).", {"redeemId"})
+      .Overloads("IsItemEnoughCountRed", "Whether an item shows the red dot for an enough balance.",
                  {engine::lua::overload(static_cast<bool (P::*)(const SRedeemItemConfig*)>(&P::IsItemEnoughCountRed), {"itemConfig"}),
                   engine::lua::overload(
                       static_cast<bool (P::*)(const SRedeemItemConfig*, int)>(&P::IsItemEnoughCountRed),
                       {"itemConfig", "pageId"})})
-      .Overloads("IsItemCashOutRed", "Whether item cash out red.",
+      .Overloads("IsItemCashOutRed", "Whether an item shows the red dot for a possible cash-out.",
                  {engine::lua::overload(static_cast<bool (P::*)(const SRedeemItemConfig*)>(&P::IsItemCashOutRed), {"itemConfig"}),
                   engine::lua::overload(static_cast<bool (P::*)(const SRedeemItemConfig*, int)>(&P::IsItemCashOutRed),
                                          {"itemConfig", "pageId"})})
-      .Method("MaskAllItemEnoughCountRed", &P::MaskAllItemEnoughCountRed, "Mask all item enough count red.", {"pageId"})
-      .Method("MaskAllItemCashOutRed", &P::MaskAllItemCashOutRed, "Mask all item cash out red.", {"pageId"})
-      .Method("AllowShowFinger", &P::AllowShowFinger, "Allow show finger.", {"pageId"})
+      .Method("MaskAllItemEnoughCountRed", &P::MaskAllItemEnoughCountRed, "Clears the balance red dots of a page.", {"pageId"})
+      .Method("MaskAllItemCashOutRed", &P::MaskAllItemCashOutRed, "Clears the cash-out red dots of a page.", {"pageId"})
+      .Method("AllowShowFinger", &P::AllowShowFinger, "Whether the guiding finger may be shown on a page.", {"pageId"})
       .Method("HasRecordDataRedState",
               [](P& p, int pageId) {
                 bool listRed = false;
@@ -218,51 +218,51 @@ void RegisterViews(engine::lua::ClassBuilder<P>& c) {
                 return std::make_tuple(listRed, resultRed);
               }, "Whether there is record data red state.",
               {"pageId"})
-      .Method("ReadAllRecordRedState", &P::ReadAllRecordRedState, "Reads all record red state.", {"targetRedState"})
-      .Method("IsLastRedeemItemSuccess", &P::IsLastRedeemItemSuccess, "Whether last redeem item success.")
-      .Method("GetLockPointShowEntry", &P::GetLockPointShowEntry, "Returns the lock point show entry.", {"itemConfig"})
+      .Method("ReadAllRecordRedState", &P::ReadAllRecordRedState, "Marks every record's red dot as read.", {"targetRedState"})
+      .Method("IsLastRedeemItemSuccess", &P::IsLastRedeemItemSuccess, "Whether the last cash-out succeeded (always false here).")
+      .Method("GetLockPointShowEntry", &P::GetLockPointShowEntry, "Progress toward an item.", {"itemConfig"})
       .Method("GetClosestToRedeemLockPointShowEntry", &P::GetClosestToRedeemLockPointShowEntry, "Returns the closest to redeem lock point show entry.", {"costType"})
       .Method("GetPayAccount", &P::GetPayAccount, "Returns the pay account: null when nothing is saved.", {"payAppName"})
-      .Method("GetPayUserName", &P::GetPayUserName, "Returns the pay user name.", {"payAppName"})
-      .Method("GetPageAppName", &P::GetPageAppName, "Returns the page app name.", {"pageId"})
-      .Method("GetFirstAppName", &P::GetFirstAppName, "Returns the first app name.", {"pageId"})
-      .Method("SetPageAppName", &P::SetPageAppName, "Sets the page app name.", {"pageId", "appName"})
-      .Method("IsFillAccount", &P::IsFillAccount, "Whether fill account.", {"pageId"});
+      .Method("GetPayUserName", &P::GetPayUserName, "The user name saved for a pay app, or nil.", {"payAppName"})
+      .Method("GetPageAppName", &P::GetPageAppName, "The pay app chosen on a page.", {"pageId"})
+      .Method("GetFirstAppName", &P::GetFirstAppName, "The first pay app of a page.", {"pageId"})
+      .Method("SetPageAppName", &P::SetPageAppName, "Chooses the pay app of a page.", {"pageId", "appName"})
+      .Method("IsFillAccount", &P::IsFillAccount, "Whether an account is saved for a pay app.", {"pageId"});
 }
 
 void RegisterProperties(engine::lua::ClassBuilder<P>& c) {
-  c.Property("isValid", &P::isValid, "Whether valid.")
-      .Property("redeemConfig", [](P& p) { return Copy(p.redeemConfig()); }, "The redeem configuration.")
-      .Property("redeemItemList", [](P& p) { return p.redeemItemList(); }, "The redeem item list.")
-      .Property("rewardAdapter", [](P& p) -> SRewardAdapter& { return *p.rewardAdapter(); }, "The reward adapter.")
-      .StaticProperty("openMoney", &P::openMoney, "The open money.")
-      .Property("isNetworkOk", &P::isNetworkOk, "Whether network ok.")
-      .Property("loginDay", &P::loginDay, "The login day.")
-      .Property("allAdPlayCount", &P::allAdPlayCount, "The all ad play count.")
-      .Property("accountEditCount", &P::accountEditCount, "The account edit count.")
-      .Property("closeGuide", &P::closeGuide, &P::SetCloseGuide, "The close guide.")
-      .Property("isAutoCashOut", &P::isAutoCashOut, "Whether auto cash out.")
-      .Property("autoCashManager", [](P& p) -> SAutoCashManager& { return *p.autoCashManager(); }, "The auto cash manager.")
-      .Property("limitBonus", [](P& p) -> SRedeemLimitBonus& { return *p.limitBonus(); }, "The limit bonus.")
-      .Property("data", [](P& p) -> SRedeemData& { return p.data(); }, "The data.")
-      .Field("listener", &P::listener, "The listener.")
-      .Field("timer", &P::timer, "The timer.")
-      .Field("eventState", &P::eventState, "The event state.")
-      .Field("lastClickTime", &P::lastClickTime, "The last click time.")
-      .Field("showTestRedeemId", &P::showTestRedeemId, "The show test redeem id.")
-      .Field("curPageId", &P::curPageId, "The current page id.")
-      .Field("allowShowTips", &P::allowShowTips, "Whether show tips.")
+  c.Property("isValid", &P::isValid, "Whether the cash-out feature is configured and on.")
+      .Property("redeemConfig", [](P& p) { return Copy(p.redeemConfig()); }, "The cash-out configuration.")
+      .Property("redeemItemList", [](P& p) { return p.redeemItemList(); }, "The cash-out items.")
+      .Property("rewardAdapter", [](P& p) -> SRewardAdapter& { return *p.rewardAdapter(); }, "The game's reward adapter.")
+      .StaticProperty("openMoney", &P::openMoney, "The scripts' real-money switch.")
+      .Property("isNetworkOk", &P::isNetworkOk, "Whether the network time is known.")
+      .Property("loginDay", &P::loginDay, "Days the player has logged in.")
+      .Property("allAdPlayCount", &P::allAdPlayCount, "Rewarded videos watched.")
+      .Property("accountEditCount", &P::accountEditCount, "Times the player edited an account.")
+      .Property("closeGuide", &P::closeGuide, &P::SetCloseGuide, "Whether the guide was closed.")
+      .Property("isAutoCashOut", &P::isAutoCashOut, "Whether automatic payouts are on.")
+      .Property("autoCashManager", [](P& p) -> SAutoCashManager& { return *p.autoCashManager(); }, "The automatic payout requests.")
+      .Property("limitBonus", [](P& p) -> SRedeemLimitBonus& { return *p.limitBonus(); }, "The limited-time bonus.")
+      .Property("data", [](P& p) -> SRedeemData& { return p.data(); }, "The player's cash-out record.")
+      .Field("listener", &P::listener, "The presenter's listeners.")
+      .Field("timer", &P::timer, "The presenter's timers.")
+      .Field("eventState", &P::eventState, "Events waiting for the next frame.")
+      .Field("lastClickTime", &P::lastClickTime, "When a card was last clicked.")
+      .Field("showTestRedeemId", &P::showTestRedeemId, "Test: show the ids on the cards.")
+      .Field("curPageId", &P::curPageId, "The page shown.")
+      .Field("allowShowTips", &P::allowShowTips, "Whether tips may be shown.")
       .Property("isLimitTimeMode", &P::isLimitTimeMode, "The is limit time mode: limited-time bonus, forwarded.")
-      .Property("limitBonusGuide", &P::limitBonusGuide, &P::SetLimitBonusGuide, "The limit bonus guide.")
-      .Property("allowStartLimitBonusGuide", &P::allowStartLimitBonusGuide, &P::SetAllowStartLimitBonusGuide, "Whether start limit bonus guide.")
-      .Property("isLimitBonusStartCollect", &P::isLimitBonusStartCollect, "Whether limit bonus start collect.")
-      .Property("isLimitTimeInstantEnoughCash", &P::isLimitTimeInstantEnoughCash, "Whether limit time instant enough cash.")
+      .Property("limitBonusGuide", &P::limitBonusGuide, &P::SetLimitBonusGuide, "The guide step of the limited-time bonus.")
+      .Property("allowStartLimitBonusGuide", &P::allowStartLimitBonusGuide, &P::SetAllowStartLimitBonusGuide, "Whether the limited-time guide may start.")
+      .Property("isLimitBonusStartCollect", &P::isLimitBonusStartCollect, "Whether the limited-time round is collecting.")
+      .Property("isLimitTimeInstantEnoughCash", &P::isLimitTimeInstantEnoughCash, "Whether the round reached its next early amount.")
       .Property("limitBonusCollectLeftTimeStr", &P::limitBonusCollectLeftTimeStr, "The limit bonus collect left time text.")
-      .Property("limitTimeInstantCash", &P::limitTimeInstantCash, "The limit time instant cash.")
-      .Property("limitTimeIsReturnMode", &P::limitTimeIsReturnMode, "The limit time is return mode.")
+      .Property("limitTimeInstantCash", &P::limitTimeInstantCash, "The round's next early cash-out amount.")
+      .Property("limitTimeIsReturnMode", &P::limitTimeIsReturnMode, "Whether the limited-time bonus is in return mode.")
       .Method("GetLimitModeWaitReturnCashAtom", &P::GetLimitModeWaitReturnCashAtom, "Returns the limit mode wait return cash atom.")
-      .Method("GetLimitReturnModeTips", &P::GetLimitReturnModeTips, "Returns the limit return mode tips.", {"costType"})
-      .Method("SetLimitBonusLeftTime", &P::SetLimitBonusLeftTime, "Sets the limit bonus left time.", {"seconds"});
+      .Method("GetLimitReturnModeTips", &P::GetLimitReturnModeTips, "The return-mode hint of the limited-time bonus.", {"costType"})
+      .Method("SetLimitBonusLeftTime", &P::SetLimitBonusLeftTime, "Test: the collecting round ends in that many seconds.", {"seconds"});
 }
 
 }  // namespace
