@@ -121,10 +121,10 @@ void RegisterLifecycleAndActions(engine::lua::ClassBuilder<P>& c) {
       .Method("OnAutoCashSuccess", &P::OnAutoCashSuccess, "Called when the payout server reports an automatic payout done.", {"recordId"})
       .Method("OnAutoCashFailed", &P::OnAutoCashFailed, "Called when the payout server reports an automatic payout failed.", {"recordId"})
       .Method("OnAutoCashSubmitting", &P::OnAutoCashSubmitting, "Called when an automatic payout is sent.", {"recordId"})
-      .Method("OnVideoPlayFinish", &P::OnVideoPlayFinish, "Called when a rewarded video finished (counts toward ad tasks).", {"playCount"})
-      .Method("AddVerifyCreateTime", &P::AddVerifyCreateTime, "Test: moves a record's verification start by seconds.", {"deltaSecond"})
-      .Method("SetVerifyLeftTime", &P::SetVerifyLeftTime, "Test: sets the seconds left of a record's verification.", {"leftSecond"})
-      .Method("AddProcessingCreateTime", &P::AddProcessingCreateTime, "Test: moves a record's processing start by seconds.", {"deltaSecond"})
+      .Method("OnVideoPlayFinish", &P::OnVideoPlayFinish, "Called when rewarded videos finished (counts toward ad tasks).", {"playCount"})
+      .Method("AddVerifyCreateTime", &P::AddVerifyCreateTime, "Test: moves the verification start of the records by deltaSecond seconds.", {"deltaSecond"})
+      .Method("SetVerifyLeftTime", &P::SetVerifyLeftTime, "Test: the records' verification ends in leftSecond seconds.", {"leftSecond"})
+      .Method("AddProcessingCreateTime", &P::AddProcessingCreateTime, "Test: moves the processing start of the records by deltaSecond seconds.", {"deltaSecond"})
       .Method("AddLoginDay", &P::AddLoginDay, "Test: adds login days.", {"day"});
 }
 
@@ -141,12 +141,12 @@ void RegisterQueries(engine::lua::ClassBuilder<P>& c) {
                 std::vector<SRedeemRecordData> out;
                 for (auto* r : list) out.push_back(*r);
                 return out;
-              }, "Every cash-out record.",
+              }, "The records of an item, in list order.",
               {"redeemId"})
       .Method("HasCashOut", &P::HasCashOut, "Whether the item has been cashed out before.", {"redeemId"})
       .Method("IsRedeemRepeatLimit", &P::IsRedeemRepeatLimit, "Whether the item has reached its repeat limit.", {"itemConfig"})
       .Method("IsPrefixRedeemOk", &P::IsPrefixRedeemOk, "Whether the item's prerequisite item has been cashed out.", {"itemConfig"})
-      .Method("GetCurCollectCount", &P::GetCurCollectCount, "The balance collected toward an item.", {"costType"})
+      .Method("GetCurCollectCount", &P::GetCurCollectCount, "The balance of a cost type that counts toward the items.", {"costType"})
       .Method("GetTaskTotalValue", &P::GetTaskTotalValue, "The amount a task of a record needs.", {"taskCode"})
       .Method("GetCurTaskValue", &P::GetCurTaskValue, "The amount a task of a record has reached.", {"recordData", "taskIndex"})
       .Method("GetRecordTaskCode", &P::GetRecordTaskCode, "The code of a record's current task.", {"recordData"})
