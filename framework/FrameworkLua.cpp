@@ -11,25 +11,25 @@ void RegisterFrameworkLua(engine::lua::Api& api) {
       {{"Unspecified", DateTime::Kind::Unspecified}, {"Utc", DateTime::Kind::Utc},
        {"Local", DateTime::Kind::Local}});
   api.Class<DateTime>("engine.DateTime", "A calendar date and time to the millisecond, years 1 to 9999, with a kind (local, UTC or unspecified).")
-      .StaticMethod("New", [](int y, int mo, int d, int h, int mi, int s, DateTime::Kind k) { return DateTime(y, mo, d, h, mi, s, 0, k); }, "New.",
+      .StaticMethod("New", [](int y, int mo, int d, int h, int mi, int s, DateTime::Kind k) { return DateTime(y, mo, d, h, mi, s, 0, k); }, "A date-time from its parts and kind.",
                     {"year", "month", "day", "hour", "minute", "second", "kind"})
       .StaticMethod("FromUnixMillis", &DateTime::FromUnixMillis, "The instant ms (Unix milliseconds) as UTC or as local time.", {"ms", "kind"})
-      .StaticProperty("Now", &DateTime::Now, "The now.")
-      .StaticProperty("UtcNow", &DateTime::UtcNow, "The utc now.")
+      .StaticProperty("Now", &DateTime::Now, "The device's local time now.")
+      .StaticProperty("UtcNow", &DateTime::UtcNow, "The UTC time now.")
       .Method("ToUnixMillis", &DateTime::ToUnixMillis, "Converts to unix millis: unix milliseconds of this value.")
       .Method("ToUniversalTime", &DateTime::ToUniversalTime, "Converts to universal time: unspecified counts as local time here and as UTC in ToLocalTime.")
-      .Method("ToLocalTime", &DateTime::ToLocalTime, "Converts to local time.")
+      .Method("ToLocalTime", &DateTime::ToLocalTime, "The same instant in local time.")
       .Method("AddSeconds", &DateTime::AddSeconds, "Adds seconds: rounded to the nearest millisecond (halves to even).", {"seconds"})
-      .Method("AddDays", &DateTime::AddDays, "Adds days.", {"days"})
+      .Method("AddDays", &DateTime::AddDays, "The date-time that many days later.", {"days"})
       .Method("Format", [](const DateTime& d, const std::string& p) { return d.Format(p); }, "Format: tokens yyyy, MM, dd, HH, mm, ss, fff.", {"pattern"})
       .Property("Year", &DateTime::Year, "The year.")
-      .Property("Month", &DateTime::Month, "The month.")
-      .Property("Day", &DateTime::Day, "The day.")
-      .Property("Hour", &DateTime::Hour, "The hour.")
+      .Property("Month", &DateTime::Month, "The month, 1 to 12.")
+      .Property("Day", &DateTime::Day, "The day of the month.")
+      .Property("Hour", &DateTime::Hour, "The hour, 0 to 23.")
       .Property("Minute", &DateTime::Minute, "The minute.")
       .Property("Second", &DateTime::Second, "The second.")
       .Property("DayOfWeek", &DateTime::DayOfWeek, "The day of week: 0 = Sunday.")
-      .Property("Kind", &DateTime::GetKind, "The kind.");
+      .Property("Kind", &DateTime::GetKind, "Whether the value is local, UTC or unspecified.");
 
   api.Class<SUtil>("SUtil", "App-wide switches and the shared number texts: truncated decimals, K/M/B/T/Q abbreviations, thousands grouping, Base64.")
       .StaticField("IsLog", &SUtil::IsLog, "The is log: verbose diagnostic logging across the host.")
@@ -42,14 +42,14 @@ void RegisterFrameworkLua(engine::lua::Api& api) {
       .StaticMethod("ToThousandsTagString", &SUtil::ToThousandsTagString, "Converts to thousands tag string: integer part with the culture's group separator.", {"value"})
       .StaticMethod("ToThousandsTagStringL", &SUtil::ToThousandsTagStringL, "Converts to thousands tag string l.", {"value"})
       .StaticProperty("localTimeStamp", &SUtil::localTimeStamp, "The local time stamp: device clock as Unix seconds / milliseconds.")
-      .StaticProperty("localTimeStampMill", &SUtil::localTimeStampMill, "The local time stamp mill.")
-      .StaticMethod("ToBase64String", [](const std::string& s) { return SUtil::ToBase64String(s); }, "Converts to base64 string.", {"value"})
+      .StaticProperty("localTimeStampMill", &SUtil::localTimeStampMill, "The device clock as Unix milliseconds.")
+      .StaticMethod("ToBase64String", [](const std::string& s) { return SUtil::ToBase64String(s); }, "Standard Base64 of the text's bytes.", {"value"})
       .StaticMethod("FromBase64String", [](const std::string& s) { return SUtil::FromBase64String(s); }, "From base64 string: null, with an error line, when value is not valid Base64.", {"value"});
 
   api.Class<TUtil>("TUtil", "Conversions between calendar dates and Unix timestamps.")
       .StaticMethod("DateToTimeStamp", &TUtil::DateToTimeStamp, "Date to time stamp: whole seconds / milliseconds from the Unix epoch to date taken as UTC (truncated toward zero).", {"date"})
-      .StaticMethod("DateToTimeStampMill", &TUtil::DateToTimeStampMill, "Date to time stamp mill.", {"date"})
+      .StaticMethod("DateToTimeStampMill", &TUtil::DateToTimeStampMill, "Milliseconds from the Unix epoch to the date taken as UTC.", {"date"})
       .StaticMethod("TimeStampToDate", &TUtil::TimeStampToDate, "The epoch plus secondTick seconds in the device's local time.", {"secondTick"})
-      .StaticMethod("TimeStampFormat", &TUtil::TimeStampFormat, "Time stamp format.", {"timeStamp"})
-      .StaticMethod("TimeStampFormatDate", &TUtil::TimeStampFormatDate, "Time stamp format date.", {"timeStamp"});
+      .StaticMethod("TimeStampFormat", &TUtil::TimeStampFormat, "A Unix timestamp as \"yyyy-MM-dd HH:mm:ss\" text.", {"timeStamp"})
+      .StaticMethod("TimeStampFormatDate", &TUtil::TimeStampFormatDate, "A Unix timestamp as \"yyyy-MM-dd\" text.", {"timeStamp"});
 }
