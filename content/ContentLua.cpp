@@ -67,22 +67,22 @@ void RegisterDownloadTaskItem(engine::lua::Api& api) {
   api.Class<DownloadTaskItem>("DownloadTaskItem", "One entry of FileMaster's download queue.")
       .Constructor<>("A new DownloadTaskItem.")
       .Field("taskId", &DownloadTaskItem::taskId, "The task id: assigned when queued.")
-      .Field("index", &DownloadTaskItem::index, "The index.")
-      .Field("groupName", &DownloadTaskItem::groupName, "The group name.")
-      .Field("fileName", &DownloadTaskItem::fileName, "The file name.")
-      .Field("downloadUrl", &DownloadTaskItem::downloadUrl, "The download URL.")
-      .Field("downloadPath", &DownloadTaskItem::downloadPath, "The download path.")
+      .Field("index", &DownloadTaskItem::index, "Position in the queue.")
+      .Field("groupName", &DownloadTaskItem::groupName, "The content group of the file.")
+      .Field("fileName", &DownloadTaskItem::fileName, "The file's name.")
+      .Field("downloadUrl", &DownloadTaskItem::downloadUrl, "Where the file is downloaded from.")
+      .Field("downloadPath", &DownloadTaskItem::downloadPath, "Where the file is saved.")
       .Field("hash", &DownloadTaskItem::hash, "The hash: expected SHA-1, 40 lower-case hex digits.")
-      .Field("fileSize", &DownloadTaskItem::fileSize, "The file size.")
-      .Field("onDownloadStart", &DownloadTaskItem::onDownloadStart, "The on download start.")
-      .Field("onDownloadFinish", &DownloadTaskItem::onDownloadFinish, "The on download finish.")
-      .Field("onDownloadError", &DownloadTaskItem::onDownloadError, "The on download error.")
-      .Field("onWaiting", &DownloadTaskItem::onWaiting, "The on waiting.")
+      .Field("fileSize", &DownloadTaskItem::fileSize, "Expected size in bytes.")
+      .Field("onDownloadStart", &DownloadTaskItem::onDownloadStart, "Called when the transfer starts.")
+      .Field("onDownloadFinish", &DownloadTaskItem::onDownloadFinish, "Called when the file is saved.")
+      .Field("onDownloadError", &DownloadTaskItem::onDownloadError, "Called when the transfer fails.")
+      .Field("onWaiting", &DownloadTaskItem::onWaiting, "Called while the item waits in the queue.")
       .Field("onDownloadUpdate", &DownloadTaskItem::onDownloadUpdate, "The on download update: bytes received so far.", {"bytes"})
-      .Field("state", &DownloadTaskItem::state, "The state.")
-      .Field("errorMsg", &DownloadTaskItem::errorMsg, "The error message.")
-      .Field("requestCount", &DownloadTaskItem::requestCount, "The request count.")
-      .Field("isDead", &DownloadTaskItem::isDead, "Whether dead.")
+      .Field("state", &DownloadTaskItem::state, "Progress of the item (waiting, running, done, failed).")
+      .Field("errorMsg", &DownloadTaskItem::errorMsg, "Why the transfer failed.")
+      .Field("requestCount", &DownloadTaskItem::requestCount, "Attempts made.")
+      .Field("isDead", &DownloadTaskItem::isDead, "Whether the item was removed from the queue.")
       .Field("priority", &DownloadTaskItem::priority, "The priority: higher runs first.");
 }
 
@@ -93,20 +93,20 @@ void RegisterDownLoadFileUnit(engine::lua::Api& api) {
                        int64_t length, std::string msg) {
                       return DownLoadFileUnit(std::move(url), std::move(fileName), std::move(groupName), std::move(savePath),
                                               std::move(hash), length, std::move(msg));
-                    }, "New.",
+                    }, "A file to download: where from, where to and what it must be.",
                     {"downloadUrl", "fileName", "groupName", "savePath", "hash", "length", "msg"})
-      .Property("DownLoadUrl", &DownLoadFileUnit::DownLoadUrl, "The download URL.")
-      .Property("FilePath", &DownLoadFileUnit::FilePath, "The file path.")
-      .Property("GroupName", &DownLoadFileUnit::GroupName, "The group name.")
+      .Property("DownLoadUrl", &DownLoadFileUnit::DownLoadUrl, "Where the file is downloaded from.")
+      .Property("FilePath", &DownLoadFileUnit::FilePath, "Where the file is saved.")
+      .Property("GroupName", &DownLoadFileUnit::GroupName, "The content group of the file.")
       .Property("FileName", &DownLoadFileUnit::FileName, "The file key in the group's version file.")
-      .Property("Length", &DownLoadFileUnit::Length, "The length.")
+      .Property("Length", &DownLoadFileUnit::Length, "The file's size in bytes.")
       .Property("Hash", &DownLoadFileUnit::Hash, "The hash: SHA-1 of the content, standard Base64.")
       .Property("Msg", &DownLoadFileUnit::Msg, "The file's version-file entry, stored in the local copy once the file is in.");
 }
 
 void RegisterDownLoadFileUnitQueue(engine::lua::Api& api) {
   api.Class<UnitQueue>("DownLoadFileUnitQueue", "A queue of files to download, first in first out.")
-      .Method("Enqueue", [](UnitQueue& q, const DownLoadFileUnit& u) { q.push_back(u); }, "Enqueue.", {"unit"})
+      .Method("Enqueue", [](UnitQueue& q, const DownLoadFileUnit& u) { q.push_back(u); }, "Adds a unit at the end.", {"unit"})
       .Method("Dequeue", [](UnitQueue& q) {
         std::optional<DownLoadFileUnit> u;
         if (!q.empty()) {
@@ -114,17 +114,17 @@ void RegisterDownLoadFileUnitQueue(engine::lua::Api& api) {
           q.pop_front();
         }
         return u;
-      }, "Dequeue.")
-      .Method("Peek", [](const UnitQueue& q) { return q.empty() ? std::nullopt : std::optional<DownLoadFileUnit>(q.front()); }, "Peek.")
-      .Method("Clear", [](UnitQueue& q) { q.clear(); }, "Clears.")
-      .Property("Count", [](const UnitQueue& q) { return static_cast<int64_t>(q.size()); }, "The count.");
+      }, "Takes the first unit, or nil when empty.")
+      .Method("Peek", [](const UnitQueue& q) { return q.empty() ? std::nullopt : std::optional<DownLoadFileUnit>(q.front()); }, "The first unit, or nil when empty.")
+      .Method("Clear", [](UnitQueue& q) { q.clear(); }, "Removes every unit.")
+      .Property("Count", [](const UnitQueue& q) { return static_cast<int64_t>(q.size()); }, "How many units wait.");
 }
 
 void RegisterDownloadGroupValue(engine::lua::Api& api) {
   api.Class<DownloadGroupValue>("DownloadGroupValue", "A group and its progress listener (fraction, text).")
       .Constructor<>("A new DownloadGroupValue.")
-      .Field("groupName", &DownloadGroupValue::groupName, "The group name.")
-      .Field("dgCallback", &DownloadGroupValue::dgCallback, "The dg callback.", {"fraction", "text"});
+      .Field("groupName", &DownloadGroupValue::groupName, "The content group.")
+      .Field("dgCallback", &DownloadGroupValue::dgCallback, "Told the group's progress (fraction, text).", {"fraction", "text"});
 }
 
 // Routines start on the manager; the scripts get the running routine.
@@ -196,9 +196,9 @@ void RegisterDownloadManager(engine::lua::Api& api) {
 
 void RegisterFileManager(engine::lua::Api& api) {
   api.Class<FileManager>("FileManager", "Human-readable sizes and a guarded file length.")
-      .StaticProperty("GB", [] { return FileManager::GB; }, "The gb.")
-      .StaticProperty("MB", [] { return FileManager::MB; }, "The mb.")
-      .StaticProperty("KB", [] { return FileManager::KB; }, "The kb.")
+      .StaticProperty("GB", [] { return FileManager::GB; }, "Bytes in a gigabyte.")
+      .StaticProperty("MB", [] { return FileManager::MB; }, "Bytes in a megabyte.")
+      .StaticProperty("KB", [] { return FileManager::KB; }, "Bytes in a kilobyte.")
       .StaticMethod("KBConversionMB", &FileManager::KBConversionMB, "Kb conversion mb: \"1.50KB\", \"2.00MB\", \"1023.00Byte\": the size in the largest unit it reaches, rounded to 2 decimals (halves to even), no space before the unit.", {"KSize"})
       .StaticMethod("FileLength", &FileManager::FileLength, "File length: length in bytes; 0 for an empty path or a missing file (an error is logged at ordinary level).", {"path"});
 }
