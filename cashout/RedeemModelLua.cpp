@@ -54,8 +54,8 @@ void RegisterEnums(engine::lua::Api& api) {
 
 void RegisterConstants(engine::lua::Api& api) {
   api.Class<SRedeemConfigure>("SRedeem.SRedeemConfigure", "Fixed UI settings.")
-      .StaticProperty("SCREEN_ORIENTATION", [] { return SRedeemConfigure::SCREEN_ORIENTATION; }, "The screen orientation.")
-      .StaticProperty("FINGER_SIZE", [] { return SRedeemConfigure::FINGER_SIZE; }, "The finger size.")
+      .StaticProperty("SCREEN_ORIENTATION", [] { return SRedeemConfigure::SCREEN_ORIENTATION; }, "The cash-out UI's screen orientation.")
+      .StaticProperty("FINGER_SIZE", [] { return SRedeemConfigure::FINGER_SIZE; }, "Size of the guiding finger.")
       .StaticProperty("COLLECT_TIME_SHOW_WAY", [] { return SRedeemConfigure::COLLECT_TIME_SHOW_WAY; }, "The collect time show way.")
       .StaticProperty("Limit_TIME_FINGER_WAY", [] { return SRedeemConfigure::Limit_TIME_FINGER_WAY; }, "The limit time finger way.")
       .StaticProperty("NeedToShowCheckStateDialog", [] { return SRedeemConfigure::NeedToShowCheckStateDialog; }, "Whether to show check state dialog.")
@@ -63,7 +63,7 @@ void RegisterConstants(engine::lua::Api& api) {
                     [](double w, double h) {
                       auto [x, y] = SRedeemConfigure::GetFingerXY(w, h);
                       return std::vector<double>{x, y};
-                    }, "Returns the finger position.",
+                    }, "Position of the guiding finger in a container of that size.",
                     {"width", "height"})
       .StaticMethod("CollectTimeInfoShowXY",
                     [](double h) {
@@ -78,8 +78,8 @@ void RegisterConstants(engine::lua::Api& api) {
                     }, "Limit time instant tips show xy.",
                     {"containerWidth"});
   api.Class<SRedeemConstant>("SRedeem.SRedeemConstant", "Cash-out vocabulary: enumerations, cost types, fixed UI settings and constants.")
-      .StaticProperty("VERSION", [] { return std::string(SRedeemConstant::VERSION); }, "The version.")
-      .StaticProperty("AB_SERVER_KEY", [] { return std::string(SRedeemConstant::AB_SERVER_KEY); }, "The A/B server key.")
+      .StaticProperty("VERSION", [] { return std::string(SRedeemConstant::VERSION); }, "Version of the cash-out feature.")
+      .StaticProperty("AB_SERVER_KEY", [] { return std::string(SRedeemConstant::AB_SERVER_KEY); }, "A/B key of the cash-out server settings.")
       .StaticProperty("CASH_CONTENT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_CONTENT_AB_KEY); }, "The cash content A/B key.")
       .StaticProperty("CASH_LIMIT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_LIMIT_AB_KEY); }, "The cash limit A/B key.")
       .StaticProperty("PAY_APP_SORT_AB_KEY", [] { return std::string(SRedeemConstant::PAY_APP_SORT_AB_KEY); }, "The pay app sort A/B key.");
@@ -117,10 +117,10 @@ void RegisterConfig(engine::lua::Api& api) {
       .F(C, pageIdList, "The dialog's page ids, in tab order.")
       .F(C, pageModeList, "SRedeemPageMode of each page, parallel to pageIdList (missing entries mean Normal).")
       .F(C, needCoinType, "Cost type used by automatic items that require coins.")
-      .Method("PageModeOf", &C::PageModeOf, "Page mode of.", {"pageId"});
+      .Method("PageModeOf", &C::PageModeOf, "Page mode of a page id; pages without an entry are Normal.", {"pageId"});
   api.Class<SRedeemMainFieldConfig>("SRedeem.SRedeemMainFieldConfig", "The core configuration's \"redeem\" member.")
       .Constructor<>("A new SRedeemMainFieldConfig.")
-      .Field("redeem", &SRedeemMainFieldConfig::redeem, "The redeem.")
+      .Field("redeem", &SRedeemMainFieldConfig::redeem, "The \"redeem\" member; nil when missing or unreadable.")
       .StaticMethod("Parse", [](const std::string& text) { return SRedeemMainFieldConfig::Parse(text); }, "Reads the core configuration text.", {"text"});
 }
 
@@ -162,9 +162,9 @@ void RegisterRecords(engine::lua::Api& api) {
       .F(D, accountEditCount, "Number of account submissions.")
       .F(D, globalRecordId, "Last record id given out; ids start at 1 and never repeat.")
       .Property("payAccounts", [](D& d) { return ToMap(d.payAccounts); },
-                [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.payAccounts, m); }, "The pay accounts.")
+                [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.payAccounts, m); }, "Pay-app name to the account typed by the player.")
       .Property("payUseNames", [](D& d) { return ToMap(d.payUseNames); },
-                [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.payUseNames, m); }, "The pay use names.")
+                [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.payUseNames, m); }, "Pay-app name to the account holder name.")
       .Property("pageAppNames", [](D& d) { return ToMap(d.pageAppNames); },
                 [](D& d, const std::map<std::string, std::string>& m) { SetMap(d.pageAppNames, m); }, "The page app names: page id in decimal -> pay-app name.");
   api.Class<SRedeemItemExtraData>("SRedeem.SRedeemItemExtraData", "Extra state of one cash-out item.")
@@ -318,7 +318,7 @@ void RegisterRules(engine::lua::Api& api) {
   using C = SRedeemCalc;
   api.Class<C>("SRedeem.SRedeemCalc", "Queue position, verification and round countdowns of the cash-out cards, and their texts.")
       .StaticField("showQueueNumberLog", &C::showQueueNumberLog, "The show queue number log: with logging on, each queue computation is logged.")
-      .StaticProperty("isNetworkOk", &C::isNetworkOk, "Whether network ok.")
+      .StaticProperty("isNetworkOk", &C::isNetworkOk, "Whether the network time is known.")
       .StaticMethod("GetQueueNumber", [](const SRedeemRecordData* r) { return C::GetQueueNumber(r); }, "Returns the queue number: queue position (>= 1), or -1: no record, not Processing, no queue, no network or no configuration.", {"recordData"})
       .Overloads("GetQueueNumberStr", "Returns the queue number text.",
                  {engine::lua::overload([](int n) { return C::GetQueueNumberStr(n); }, {"recordId"}),
@@ -335,14 +335,14 @@ void RegisterRules(engine::lua::Api& api) {
           [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTimeStr(d, t); }, "Returns the limit bonus left collect time text.",
           {"itemData", "totalTime"})
       .StaticMethod("FormatSeconds", &C::FormatSeconds, "Format seconds: \"1D 01:01:01\", \"24:00:00\", \"00:00:59\".", {"seconds"})
-      .StaticMethod("CalcFinalId", &C::CalcFinalId, "Calc final id.", {"redeemId", "recordId", "limitBonusId"})
+      .StaticMethod("CalcFinalId", &C::CalcFinalId, "The unique key of a card from its item, record and round.", {"redeemId", "recordId", "limitBonusId"})
       .StaticMethod("ParseAppSortAbContent",
                     [] {
                       std::map<int, currency::PayAppArray> out;
                       for (const auto& [page, list] : C::ParseAppSortAbContent()) out[page] = *list;
                       return out;
                     }, "The A/B pay-app ordering per page (\"withdrawal_method_sort\").")
-      .StaticMethod("LogDebug", [](const std::string& text) { C::LogDebug(text); }, "Log debug.", {"value"});
+      .StaticMethod("LogDebug", [](const std::string& text) { C::LogDebug(text); }, "Writes a debug line of the cash-out feature.", {"value"});
 
   using E = SRedeemEventTrack;
   api.Class<E>("SRedeem.SRedeemEventTrack", "Analytics events of the cash-out feature, sent through sdk::SdkTrack::Track512Commit.")
@@ -377,15 +377,15 @@ void RegisterRules(engine::lua::Api& api) {
                       return IC::VerifyTextFormat(str.value_or(""), app);
                     }, "Whether the account text may be submitted for the pay app (false for a null app).",
                     {"str", "payApp"})
-      .StaticMethod("GetDigitString", &IC::GetDigitString, "Returns the digit string.", {"str"})
-      .StaticMethod("GetDigitCount", &IC::GetDigitCount, "Returns the digit count.", {"text"})
-      .StaticMethod("IsFullDigitStr", &IC::IsFullDigitStr, "Whether full digit text.", {"str"})
+      .StaticMethod("GetDigitString", &IC::GetDigitString, "The digits of a text, in order.", {"str"})
+      .StaticMethod("GetDigitCount", &IC::GetDigitCount, "How many digits a text holds.", {"text"})
+      .StaticMethod("IsFullDigitStr", &IC::IsFullDigitStr, "Whether a text is digits only.", {"str"})
       .StaticMethod("IsValidTelChar",
                     [](const std::string& c, const currency::PayApp* app) {
                       return c.size() == 1 && IC::IsValidTelChar(c[0], app);
-                    }, "Whether valid tel char.",
+                    }, "Whether a character may appear in a telephone number.",
                     {"c", "payApp"})
-      .StaticMethod("IsValidCPF", &IC::IsValidCPF, "Whether valid cpf.", {"text"});
+      .StaticMethod("IsValidCPF", &IC::IsValidCPF, "Whether a text is a valid Brazilian CPF number.", {"text"});
 }
 
 #undef F

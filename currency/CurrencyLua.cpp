@@ -28,7 +28,7 @@ void AddPayApps(B& b) {
 
 template <class T>
 void AddRow(engine::lua::Api& api, const std::string& name) {
-    api.Class<T>("currency." + name, "The \" + name.").template Base<Currency>();
+    api.Class<T>("currency." + name, ("A row of the currency table: " + name + ".").c_str()).template Base<Currency>();
 }
 
 }  // namespace
@@ -36,15 +36,15 @@ void AddRow(engine::lua::Api& api, const std::string& name) {
 void RegisterCurrencyLua(engine::lua::Api& api) {
     auto p = api.Class<PayApp>("currency.PayApp", "One payout method of the cash-out feature and the catalogue of all of them.");
     p.StaticProperty("TEL", [] { return PayApp::TEL; }, "The tel: kinds of account the player types for a pay app.")
-        .StaticProperty("EMAIL", [] { return PayApp::EMAIL; }, "The email.")
-        .StaticProperty("ACCOUNT", [] { return PayApp::ACCOUNT; }, "The account.")
-        .StaticProperty("CARD_NUMBER", [] { return PayApp::CARD_NUMBER; }, "The card number.")
-        .StaticProperty("COINBASE_ACCOUNT", [] { return PayApp::COINBASE_ACCOUNT; }, "The coinbase account.")
-        .StaticProperty("PIX_ACCOUNT", [] { return PayApp::PIX_ACCOUNT; }, "The PIX account.")
+        .StaticProperty("EMAIL", [] { return PayApp::EMAIL; }, "Account kind: an e-mail address.")
+        .StaticProperty("ACCOUNT", [] { return PayApp::ACCOUNT; }, "Account kind: an account name.")
+        .StaticProperty("CARD_NUMBER", [] { return PayApp::CARD_NUMBER; }, "Account kind: a card number.")
+        .StaticProperty("COINBASE_ACCOUNT", [] { return PayApp::COINBASE_ACCOUNT; }, "Account kind: a Coinbase account.")
+        .StaticProperty("PIX_ACCOUNT", [] { return PayApp::PIX_ACCOUNT; }, "Account kind: a PIX key.")
         .Field("Name", &PayApp::Name, "The name: also the key in PayAppMap.")
-        .Field("InputType", &PayApp::InputType, "The input type.")
-        .Property("logoUrl", &PayApp::logoUrl, "The logo URL.")
-        .Property("iconUrl", &PayApp::iconUrl, "The icon URL.")
+        .Field("InputType", &PayApp::InputType, "The kind of account the player types.")
+        .Property("logoUrl", &PayApp::logoUrl, "The pay app's logo.")
+        .Property("iconUrl", &PayApp::iconUrl, "The pay app's icon.")
         .Method("ToString", &PayApp::ToString, "Converts to string: name + \",\" + InputType")
         .StaticMethod("GetLogoUrl", &PayApp::GetLogoUrl, "Returns the logo url: \"ui://SRedeem/logo_\" + name", {"name"})
         .StaticMethod("GetIconUrl", &PayApp::GetIconUrl, "Returns the icon url: \"ui://SRedeem/icon_\" + name", {"name"})
@@ -53,15 +53,15 @@ void RegisterCurrencyLua(engine::lua::Api& api) {
     AddPayApps(p);
 
     api.Class<PayAppSort>("currency.PayAppSort", "The nine default orderings of the pay-app catalogue.")
-        .StaticProperty("SortA", [] { return *PayAppSort::SortA; }, "The sort a.")
-        .StaticProperty("SortB", [] { return *PayAppSort::SortB; }, "The sort b.")
-        .StaticProperty("SortC", [] { return *PayAppSort::SortC; }, "The sort c.")
-        .StaticProperty("SortD", [] { return *PayAppSort::SortD; }, "The sort d.")
-        .StaticProperty("SortE", [] { return *PayAppSort::SortE; }, "The sort e.")
-        .StaticProperty("SortF", [] { return *PayAppSort::SortF; }, "The sort f.")
-        .StaticProperty("SortG", [] { return *PayAppSort::SortG; }, "The sort g.")
-        .StaticProperty("SortH", [] { return *PayAppSort::SortH; }, "The sort h.")
-        .StaticProperty("SortI", [] { return *PayAppSort::SortI; }, "The sort i.");
+        .StaticProperty("SortA", [] { return *PayAppSort::SortA; }, "Default ordering A of the pay-app catalogue.")
+        .StaticProperty("SortB", [] { return *PayAppSort::SortB; }, "Default ordering B of the pay-app catalogue.")
+        .StaticProperty("SortC", [] { return *PayAppSort::SortC; }, "Default ordering C of the pay-app catalogue.")
+        .StaticProperty("SortD", [] { return *PayAppSort::SortD; }, "Default ordering D of the pay-app catalogue.")
+        .StaticProperty("SortE", [] { return *PayAppSort::SortE; }, "Default ordering E of the pay-app catalogue.")
+        .StaticProperty("SortF", [] { return *PayAppSort::SortF; }, "Default ordering F of the pay-app catalogue.")
+        .StaticProperty("SortG", [] { return *PayAppSort::SortG; }, "Default ordering G of the pay-app catalogue.")
+        .StaticProperty("SortH", [] { return *PayAppSort::SortH; }, "Default ordering H of the pay-app catalogue.")
+        .StaticProperty("SortI", [] { return *PayAppSort::SortI; }, "Default ordering I of the pay-app catalogue.");
 
     api.Class<Currency>("currency.Currency", "The local currency the player sees: chosen once from the player's country, converting dollar amounts at a fixed rate.")
         .Field("KeepPointCount", &Currency::KeepPointCount, "Number of decimals kept (0–4 in the table below); set to 3 before the constructor body runs, then to the constructor argument.")
@@ -72,20 +72,20 @@ void RegisterCurrencyLua(engine::lua::Api& api) {
         .Field("ExchangeRate", &Currency::ExchangeRate, "Local units per one US dollar.")
         .Property("PayApps", [](const Currency& c) { return *c.PayApps; }, "Default ordering of pay apps for this currency; never null (an empty array when none is given).")
         .Method("MathCountry", &Currency::MathCountry, "Whether this currency serves the country (ASCII, case ignored).", {"code"})
-        .Method("ToSymbolString", &Currency::ToSymbolString, "Converts to symbol string.", {"money"})
+        .Method("ToSymbolString", &Currency::ToSymbolString, "The amount text with the currency symbol before it.", {"money"})
         .Method("SetCountryCode", &Currency::SetCountryCode, "Sets the country code: nullopt keeps the code.", {"code"})
-        .Method("ToString", &Currency::ToString, "Converts to string.")
+        .Method("ToString", &Currency::ToString, "The currency as text, for logs.")
         .StaticMethod("GetCurrency", &Currency::GetCurrency, "The current currency, chosen on first use from the network country code.")
         .StaticMethod("GenCurrency", &Currency::GenCurrency, "Chooses and installs the current currency.", {"code"})
-        .StaticMethod("GetSymbol", &Currency::GetSymbol, "Returns the symbol.")
-        .StaticMethod("GetCountryCode", &Currency::GetCountryCode, "Returns the country code.")
-        .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); }, "Returns the pay apps.")
-        .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, "Converts to rate money.", {"money"})
-        .StaticMethod("UnRateMoney", &Currency::UnRateMoney, "Un rate money.", {"money"})
+        .StaticMethod("GetSymbol", &Currency::GetSymbol, "The current currency's symbol.")
+        .StaticMethod("GetCountryCode", &Currency::GetCountryCode, "The country the current currency was chosen for.")
+        .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); }, "The pay apps of the current currency.")
+        .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, "A dollar amount in the current currency.", {"money"})
+        .StaticMethod("UnRateMoney", &Currency::UnRateMoney, "An amount of the current currency in dollars.", {"money"})
         .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, "Converts to rate money string.", {"money", "trim"})
         .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, "Converts to rate money symbol string.", {"money", "trim"})
         .StaticMethod("SwitchCurrency", &Currency::SwitchCurrency, "Switch currency: test mode: cycles the stored country through _list.")
-        .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn, "Initialises test mode btn.");
+        .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn, "Test mode: adds the button that switches the currency.");
 
     AddRow<CurrencyUSD>(api, "CurrencyUSD");
     AddRow<CurrencyAUD>(api, "CurrencyAUD");

@@ -7,8 +7,8 @@ void RegisterNetHttpLua(engine::lua::Api& api) {
   using N = NetworkManager;
   using engine::lua::LuaRef;
   api.Class<engine::Texture2D>("engine.Texture2D", "A decoded picture: width, height and RGBA8 pixels, rows top to bottom.")
-      .Property("width", &engine::Texture2D::width, "The width.")
-      .Property("height", &engine::Texture2D::height, "The height.")
+      .Property("width", &engine::Texture2D::width, "Width in pixels.")
+      .Property("height", &engine::Texture2D::height, "Height in pixels.")
       .Method("GetPixel", &engine::Texture2D::GetPixel, "Returns the pixel: pixel (x, y) as 0xRRGGBBAA.", {"x", "y"});
   // A form from Lua is a table of name = value pairs (sent in the table's walk order).
   auto toForm = [](const LuaRef& t) {
