@@ -56,9 +56,9 @@ void RegisterConstants(engine::lua::Api& api) {
   api.Class<SRedeemConfigure>("SRedeem.SRedeemConfigure", "Fixed UI settings.")
       .StaticProperty("SCREEN_ORIENTATION", [] { return SRedeemConfigure::SCREEN_ORIENTATION; }, "The cash-out UI's screen orientation.")
       .StaticProperty("FINGER_SIZE", [] { return SRedeemConfigure::FINGER_SIZE; }, "Size of the guiding finger.")
-      .StaticProperty("COLLECT_TIME_SHOW_WAY", [] { return SRedeemConfigure::COLLECT_TIME_SHOW_WAY; }, "The collect time show way.")
-      .StaticProperty("Limit_TIME_FINGER_WAY", [] { return SRedeemConfigure::Limit_TIME_FINGER_WAY; }, "The limit time finger way.")
-      .StaticProperty("NeedToShowCheckStateDialog", [] { return SRedeemConfigure::NeedToShowCheckStateDialog; }, "Whether to show check state dialog.")
+      .StaticProperty("COLLECT_TIME_SHOW_WAY", [] { return SRedeemConfigure::COLLECT_TIME_SHOW_WAY; }, "How the collect-time hint is shown.")
+      .StaticProperty("Limit_TIME_FINGER_WAY", [] { return SRedeemConfigure::Limit_TIME_FINGER_WAY; }, "How the guiding finger of the limited-time bonus is shown.")
+      .StaticProperty("NeedToShowCheckStateDialog", [] { return SRedeemConfigure::NeedToShowCheckStateDialog; }, "Whether a dialog shows the state of a record on a click.")
       .StaticMethod("GetFingerXY",
                     [](double w, double h) {
                       auto [x, y] = SRedeemConfigure::GetFingerXY(w, h);
@@ -75,14 +75,14 @@ void RegisterConstants(engine::lua::Api& api) {
                     [](double w) {
                       auto [x, y] = SRedeemConfigure::LimitTimeInstantTipsShowXY(w);
                       return std::vector<double>{x, y};
-                    }, "Limit time instant tips show xy.",
+                    }, "Position of the early cash-out tip in a container of that height.",
                     {"containerWidth"});
   api.Class<SRedeemConstant>("SRedeem.SRedeemConstant", "Cash-out vocabulary: enumerations, cost types, fixed UI settings and constants.")
       .StaticProperty("VERSION", [] { return std::string(SRedeemConstant::VERSION); }, "Version of the cash-out feature.")
       .StaticProperty("AB_SERVER_KEY", [] { return std::string(SRedeemConstant::AB_SERVER_KEY); }, "A/B key of the cash-out server settings.")
-      .StaticProperty("CASH_CONTENT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_CONTENT_AB_KEY); }, "The cash content A/B key.")
-      .StaticProperty("CASH_LIMIT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_LIMIT_AB_KEY); }, "The cash limit A/B key.")
-      .StaticProperty("PAY_APP_SORT_AB_KEY", [] { return std::string(SRedeemConstant::PAY_APP_SORT_AB_KEY); }, "The pay app sort A/B key.");
+      .StaticProperty("CASH_CONTENT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_CONTENT_AB_KEY); }, "A/B key of the automatic payout items.")
+      .StaticProperty("CASH_LIMIT_AB_KEY", [] { return std::string(SRedeemConstant::CASH_LIMIT_AB_KEY); }, "A/B key of the automatic payout activity limits.")
+      .StaticProperty("PAY_APP_SORT_AB_KEY", [] { return std::string(SRedeemConstant::PAY_APP_SORT_AB_KEY); }, "A/B key of the pay-app ordering per page.");
 }
 
 void RegisterConfig(engine::lua::Api& api) {
@@ -320,19 +320,19 @@ void RegisterRules(engine::lua::Api& api) {
       .StaticField("showQueueNumberLog", &C::showQueueNumberLog, "The show queue number log: with logging on, each queue computation is logged.")
       .StaticProperty("isNetworkOk", &C::isNetworkOk, "Whether the network time is known.")
       .StaticMethod("GetQueueNumber", [](const SRedeemRecordData* r) { return C::GetQueueNumber(r); }, "Returns the queue number: queue position (>= 1), or -1: no record, not Processing, no queue, no network or no configuration.", {"recordData"})
-      .Overloads("GetQueueNumberStr", "Returns the queue number text.",
+      .Overloads("GetQueueNumberStr", "A record's queue position as text.",
                  {engine::lua::overload([](int n) { return C::GetQueueNumberStr(n); }, {"recordId"}),
                   engine::lua::overload([](const SRedeemRecordData* r) { return C::GetQueueNumberStr(r); }, {"recordData"})})
-      .StaticMethod("GetVerifyLeftTime", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTime(r); }, "Returns the verify left time.",
+      .StaticMethod("GetVerifyLeftTime", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTime(r); }, "Seconds left of a record's verification: -1 without network, 0 when missing or not verifying.",
                     {"recordData"})
-      .StaticMethod("GetVerifyLeftTimeStr", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTimeStr(r); }, "Returns the verify left time text.",
+      .StaticMethod("GetVerifyLeftTimeStr", [](const SRedeemRecordData* r) { return C::GetVerifyLeftTimeStr(r); }, "The time left of a record's verification as text.",
                     {"recordData"})
       .StaticMethod("GetLimitBonusLeftCollectTime",
-                    [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTime(d, t); }, "Returns the limit bonus left collect time.",
+                    [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTime(d, t); }, "Seconds left of a limited-time round: -1 without network, the whole round when it has not started.",
                     {"itemData", "totalLimitTime"})
       .StaticMethod(
           "GetLimitBonusLeftCollectTimeStr",
-          [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTimeStr(d, t); }, "Returns the limit bonus left collect time text.",
+          [](const SRedeemLimitBonusItemData* d, int64_t t) { return C::GetLimitBonusLeftCollectTimeStr(d, t); }, "The time left of a limited-time round as text.",
           {"itemData", "totalTime"})
       .StaticMethod("FormatSeconds", &C::FormatSeconds, "Format seconds: \"1D 01:01:01\", \"24:00:00\", \"00:00:59\".", {"seconds"})
       .StaticMethod("CalcFinalId", &C::CalcFinalId, "The unique key of a card from its item, record and round.", {"redeemId", "recordId", "limitBonusId"})

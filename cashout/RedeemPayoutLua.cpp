@@ -97,9 +97,9 @@ void RegisterLimitBonus(engine::lua::Api& api) {
       .Property("instantCash", &B::instantCash, "The round's next early cash-out amount.")
       .Property("isReturnMode", &B::isReturnMode, "Whether the item runs in return mode.")
       .Property("instantIndex", &B::instantIndex, "Index of the next early amount.")
-      .Property("curCollectValueAtom", &B::curCollectValueAtom, "The current collect value atom.")
+      .Property("curCollectValueAtom", &B::curCollectValueAtom, "Cash collected by the current round, in atoms.")
       .Property("allowCurItemFinger", &B::allowCurItemFinger, "Whether the guiding finger may point at the current round.")
-      .Property("curLeftCollectTimeStr", &B::curLeftCollectTimeStr, "The current left collect time text.")
+      .Property("curLeftCollectTimeStr", &B::curLeftCollectTimeStr, "The time left of the current round as text.")
       .Property("guide", &B::guide, &B::SetGuide, "Guide step of the bonus, kept for the UI.")
       .Property("allowStartGuide", &B::allowStartGuide, &B::SetAllowStartGuide, "Whether the start guide may be shown.")
       .Property("instantList", [](B& b) { return b.instantList(); }, "The instant list: early amounts parsed from the item (dollars).")
@@ -110,7 +110,7 @@ void RegisterLimitBonus(engine::lua::Api& api) {
                 return list;
               }, "Picks the limited-time item of a freshly loaded item list (may set its mode and clear its early amounts in place).",
               {"redeemList"})
-      .Method("OnEnterMainScene", &B::OnEnterMainScene, "Called on enter main scene.")
+      .Method("OnEnterMainScene", &B::OnEnterMainScene, "Lifecycle: the main scene is shown.")
       .Method("OnSecondTick", &B::OnSecondTick, "Lifecycle: one second passed; ends rounds whose time is up.")
       .Method("StartNewRoundItem", &B::StartNewRoundItem, "Starts new round item: ResultCode as int.", {"timeWay", "startCash"})
       .Method("AddRewardValue", &B::AddRewardValue, "Adds earned game cash (atoms) to the collecting round.", {"deltaAtom"})
@@ -124,7 +124,7 @@ void RegisterLimitBonus(engine::lua::Api& api) {
                                                                       const currency::PayApp&)>(&B::DoRedeem),
                                         {"limitBonusId", "account", "userName", "cashApp"})})
       .Method("DoReturnCash", [](B& b, int id) { return Code(b.DoReturnCash(id)); }, "Returns the failed round's share (returnFactor) of its cash to the player.", {"limitBonusId"})
-      .Method("GetWaitReturnCashAtom", &B::GetWaitReturnCashAtom, "Returns the wait return cash atom.")
+      .Method("GetWaitReturnCashAtom", &B::GetWaitReturnCashAtom, "Cash of the failed rounds waiting to be returned, in atoms.")
       .Method("UpdateReturnCompleteItems", &B::UpdateReturnCompleteItems, "Marks the rounds whose return is complete.")
       .Method("GetFinishItemData",
               [](B& b, int id) -> std::optional<SRedeemLimitBonusItemData> {
@@ -135,7 +135,7 @@ void RegisterLimitBonus(engine::lua::Api& api) {
       .Method("AllowShowFinger", &B::AllowShowFinger, "Whether the guiding finger may be shown.", {"pageId"})
       .Method("CancelAccount", &B::CancelAccount, "Cancels the account entry of a round.")
       .Method("SetCollectLeftTime", &B::SetCollectLeftTime, "Sets the collect left time: test: the collecting round ends in leftSecond seconds.", {"leftSecond"})
-      .Method("GetLimitReturnModeShowEntry", &B::GetLimitReturnModeShowEntry, "Returns the limit return mode show entry.")
+      .Method("GetLimitReturnModeShowEntry", &B::GetLimitReturnModeShowEntry, "The return-mode hint to show.")
       .Method("LogDebug", [](B&, const std::string& text) { Master::Util::LogDebug("RedeemPresenter", text); }, "Writes a debug line of the limited-time bonus.",
               {"value"});
 }
@@ -151,28 +151,28 @@ void RegisterAutoCash(engine::lua::Api& api) {
       .Property("isOpen", &M::isOpen, "Whether automatic payouts are offered.")
       .Property("itemList", [](M& m) { return m.itemList(); }, "The automatic payout items for this player.")
       .Property("closeReason", &M::closeReason, "Why automatic payouts are not offered.")
-      .Property("abItemListStr", &M::abItemListStr, "The A/B item list text.")
-      .Property("finalItemListStr", &M::finalItemListStr, "The final item list text.")
-      .Method("CheckAndSyncAbContent", &M::CheckAndSyncAbContent, "Checks and sync A/B content.")
+      .Property("abItemListStr", &M::abItemListStr, "The A/B text of the payout items.")
+      .Property("finalItemListStr", &M::finalItemListStr, "The payout items built for this player, as text.")
+      .Method("CheckAndSyncAbContent", &M::CheckAndSyncAbContent, "Reads the A/B item and limit values (an items value of \"0\" switches automatic payouts off) and syncs the stored copy.")
       .Method("ParseAutoCashList", &M::ParseAutoCashList, "Builds the items from the A/B item and limit texts.", {"itemsJsonStr", "limitsJsonStr"})
       .Method("RefreshConfig", &M::RefreshConfig, "Reads the A/B values again.")
-      .Method("AbDataToItemList", &M::AbDataToItemList, "Ab data to item list.")
+      .Method("AbDataToItemList", &M::AbDataToItemList, "The payout items built from the A/B values.")
       .Method("AbDataToAutoCashItemEntry",
               [](M& m, const SAutoCashAbItemEntry& e, std::optional<SAutoCashAbLimitEntry> limit) {
                 return m.AbDataToAutoCashItemEntry(e, limit ? &*limit : nullptr);
-              }, "Ab data to auto cash item entry.",
+              }, "One payout entry built from an A/B item and its activity limits.",
               {"abEntry", "limit"})
       .Method("Init", &M::Init, "Reads the stored values and the A/B values.", {"reward"})
       .Method("RefreshGaIdState", &M::RefreshGaIdState, "Re-checks the advertising id (nothing here).")
-      .Method("ToRedeemItemConfig", &M::ToRedeemItemConfig, "Converts to redeem item configuration.", {"entry"});
+      .Method("ToRedeemItemConfig", &M::ToRedeemItemConfig, "The cash-out item of a payout entry.", {"entry"});
 
   using A = SAutoCashManager;
   api.Class<A>("SRedeem.SAutoCashManager", "Automatic payout requests: records that reach processing are queued and sent to the payout server.")
       .Base<SAutoCashBaseManager>()
       .StaticProperty("URL_CASH_KEY", [] { return std::string(A::URL_CASH_KEY); }, "Route of the payout requests.")
-      .StaticProperty("URL_PAGSMILE_CASH_KEY", [] { return std::string(A::URL_PAGSMILE_CASH_KEY); }, "The URL pagsmile cash key.")
+      .StaticProperty("URL_PAGSMILE_CASH_KEY", [] { return std::string(A::URL_PAGSMILE_CASH_KEY); }, "Route of the payout requests through the second payment provider.")
       .StaticProperty("URL_RECORD_KEY", [] { return std::string(A::URL_RECORD_KEY); }, "Route of the payout status requests.")
-      .StaticProperty("URL_PAGSMILE_RECORD_KEY", [] { return std::string(A::URL_PAGSMILE_RECORD_KEY); }, "The URL pagsmile record key.")
+      .StaticProperty("URL_PAGSMILE_RECORD_KEY", [] { return std::string(A::URL_PAGSMILE_RECORD_KEY); }, "Route of the status requests through the second payment provider.")
       .StaticProperty("NUM", [] { return std::string(A::NUM); }, "Pattern of a numeric account.")
       .StaticProperty("EMAIL", [] { return std::string(A::EMAIL); }, "Pattern of an e-mail account.")
       .StaticProperty("PHONE", [] { return std::string(A::PHONE); }, "Pattern of a telephone account.")
@@ -181,7 +181,7 @@ void RegisterAutoCash(engine::lua::Api& api) {
       .Field("isRequestingRecord", &A::isRequestingRecord, "Whether a status request is in flight.")
       .Property("cashRequestList", [](A& a) { return a.cashRequestList(); }, "Payouts queued to be sent.")
       .Property("requestingItem", [](A& a) { return a.requestingItem(); }, "The payout request in flight, or nil.")
-      .Method("IsQueuedOrInFlight", &A::IsQueuedOrInFlight, "Whether queued or in flight.", {"recordId"})
+      .Method("IsQueuedOrInFlight", &A::IsQueuedOrInFlight, "Whether a record's payout is queued or being sent.", {"recordId"})
       .Method("AddCashOutRequest", &A::AddCashOutRequest, "Queues a payout for the record.", {"recordData"})
       .Method("OnSecondTick", &A::OnSecondTick, "Sends the first queued request when none is in flight.")
       .Method("PostRequestCash", &A::PostRequestCash, "Sends a queued payout request.", {"requestItem"})

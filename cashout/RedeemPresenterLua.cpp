@@ -132,7 +132,7 @@ void RegisterQueries(engine::lua::ClassBuilder<P>& c) {
   c.Method("GetItemConfig", [](P& p, int id) { return Copy(p.GetItemConfig(id)); }, "The configuration of an item, or nil.", {"redeemId"})
       .Method("GetRedeemMode", &P::GetRedeemMode, "The mode of an item (normal, automatic or limited-time).", {"redeemId"})
       .Method("GetRecordData", [](P& p, int id) { return Copy(p.GetRecordData(id)); }, "The record of an id, or nil.", {"recordId"})
-      .Method("GetRecordDataByRedeemId", [](P& p, int id) { return Copy(p.GetRecordDataByRedeemId(id)); }, "Returns the record data by redeem id.",
+      .Method("GetRecordDataByRedeemId", [](P& p, int id) { return Copy(p.GetRecordDataByRedeemId(id)); }, "The first record of an item, or nil.",
               {"redeemId"})
       .Method("GetRecordDataList",
               [](P& p, int id) -> std::optional<std::vector<SRedeemRecordData>> {
@@ -216,12 +216,12 @@ void RegisterViews(engine::lua::ClassBuilder<P>& c) {
                 bool resultRed = false;
                 p.HasRecordDataRedState(pageId, listRed, resultRed);
                 return std::make_tuple(listRed, resultRed);
-              }, "Whether there is record data red state.",
+              }, "Whether a page's cash-out list and results list show red dots.",
               {"pageId"})
       .Method("ReadAllRecordRedState", &P::ReadAllRecordRedState, "Marks every record's red dot as read.", {"targetRedState"})
       .Method("IsLastRedeemItemSuccess", &P::IsLastRedeemItemSuccess, "Whether the last cash-out succeeded (always false here).")
       .Method("GetLockPointShowEntry", &P::GetLockPointShowEntry, "Progress toward an item.", {"itemConfig"})
-      .Method("GetClosestToRedeemLockPointShowEntry", &P::GetClosestToRedeemLockPointShowEntry, "Returns the closest to redeem lock point show entry.", {"costType"})
+      .Method("GetClosestToRedeemLockPointShowEntry", &P::GetClosestToRedeemLockPointShowEntry, "Progress toward the item of a cost type closest to cash-out, or nil.", {"costType"})
       .Method("GetPayAccount", &P::GetPayAccount, "Returns the pay account: null when nothing is saved.", {"payAppName"})
       .Method("GetPayUserName", &P::GetPayUserName, "The user name saved for a pay app, or nil.", {"payAppName"})
       .Method("GetPageAppName", &P::GetPageAppName, "The pay app chosen on a page.", {"pageId"})
@@ -257,10 +257,10 @@ void RegisterProperties(engine::lua::ClassBuilder<P>& c) {
       .Property("allowStartLimitBonusGuide", &P::allowStartLimitBonusGuide, &P::SetAllowStartLimitBonusGuide, "Whether the limited-time guide may start.")
       .Property("isLimitBonusStartCollect", &P::isLimitBonusStartCollect, "Whether the limited-time round is collecting.")
       .Property("isLimitTimeInstantEnoughCash", &P::isLimitTimeInstantEnoughCash, "Whether the round reached its next early amount.")
-      .Property("limitBonusCollectLeftTimeStr", &P::limitBonusCollectLeftTimeStr, "The limit bonus collect left time text.")
+      .Property("limitBonusCollectLeftTimeStr", &P::limitBonusCollectLeftTimeStr, "The time left of the limited-time round as text.")
       .Property("limitTimeInstantCash", &P::limitTimeInstantCash, "The round's next early cash-out amount.")
       .Property("limitTimeIsReturnMode", &P::limitTimeIsReturnMode, "Whether the limited-time bonus is in return mode.")
-      .Method("GetLimitModeWaitReturnCashAtom", &P::GetLimitModeWaitReturnCashAtom, "Returns the limit mode wait return cash atom.")
+      .Method("GetLimitModeWaitReturnCashAtom", &P::GetLimitModeWaitReturnCashAtom, "Cash of the failed limited-time rounds waiting to be returned, in atoms.")
       .Method("GetLimitReturnModeTips", &P::GetLimitReturnModeTips, "The return-mode hint of the limited-time bonus.", {"costType"})
       .Method("SetLimitBonusLeftTime", &P::SetLimitBonusLeftTime, "Test: the collecting round ends in that many seconds.", {"seconds"});
 }

@@ -51,7 +51,7 @@ void RegisterLoadManagerLua(engine::lua::Api& api) {
                 m.LoadAsync(r, g, t.value_or(""), std::move(cb));
               }, "Loads a resource of a group over frames and hands it to callback.",
               {"resName", "group", "type", "callback(asset)"})
-      .Method("LoadAssetBundleAllAssetsAsync", &LM::LoadAssetBundleAllAssetsAsync, "Loads asset bundle all assets async.", {"path", "callback"})
+      .Method("LoadAssetBundleAllAssetsAsync", &LM::LoadAssetBundleAllAssetsAsync, "Opens a bundle over frames and hands every asset to callback.", {"path", "callback"})
       .Method("LoadFromPath", [](LM& m, const std::string& p, Opt t) { return m.LoadFromPath(p, t.value_or("")); }, "Loads a resource from a path.", {"path", "type"})
       .Method("UnLoadGroup", &LM::UnLoadGroup, "Unloads a group's bundles.", {"group"})
       .Method("LoadAssetBundle", &LM::LoadAssetBundle, "Opens a bundle with its dependencies.", {"bundleName"})
@@ -61,7 +61,7 @@ void RegisterLoadManagerLua(engine::lua::Api& api) {
       .Method("ParseDependenciesInfo", &LM::ParseDependenciesInfo, "Reads the dependency table of the bundles.", {"text"})
       .Method("ReloadConfig", &LM::ReloadConfig, "Reads the resource configuration again.", {"reloadFinish"})
       .Method("GetProtobufFileData", &LM::GetProtobufFileData, "The bytes of a protocol-buffer description file.", {"pbName"})
-      .Method("GetAssetBundleLoadWay", &LM::GetAssetBundleLoadWay, "Returns the asset bundle load way.", {"key"})
+      .Method("GetAssetBundleLoadWay", &LM::GetAssetBundleLoadWay, "The way to find bundles under key.", {"key"})
       .Method("AddAssetBundleLoadWays", &LM::AddAssetBundleLoadWays, "Adds a way to find bundles, under key.", {"key", "way"})
       .Method("RemoveAssetBundleLoadWays", &LM::RemoveAssetBundleLoadWays, "Removes the way to find bundles under key.", {"key", "way"})
       .Method("ClearAssetBundleLoadWays", &LM::ClearAssetBundleLoadWays, "Removes every way to find bundles.")

@@ -82,8 +82,8 @@ void RegisterCurrencyLua(engine::lua::Api& api) {
         .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); }, "The pay apps of the current currency.")
         .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, "A dollar amount in the current currency.", {"money"})
         .StaticMethod("UnRateMoney", &Currency::UnRateMoney, "An amount of the current currency in dollars.", {"money"})
-        .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, "Converts to rate money string.", {"money", "trim"})
-        .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, "Converts to rate money symbol string.", {"money", "trim"})
+        .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, "A dollar amount in the current currency as text (trim: drop trailing zeros).", {"money", "trim"})
+        .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, "A dollar amount in the current currency as text with its symbol.", {"money", "trim"})
         .StaticMethod("SwitchCurrency", &Currency::SwitchCurrency, "Switch currency: test mode: cycles the stored country through _list.")
         .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn, "Test mode: adds the button that switches the currency.");
 
