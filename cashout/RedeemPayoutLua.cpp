@@ -16,40 +16,64 @@ namespace SRedeem {
 
 namespace {
 
-#define F(T, name) Field(#name, &T::name)
+#define F(T, name, doc) Field(#name, &T::name, doc)
 
 int Code(ResultCode c) { return static_cast<int>(c); }
 
 void RegisterBeans(engine::lua::Api& api) {
   using C = CashRequestItem;
-  api.Class<C>("SRedeem.CashRequestItem")
-      .Constructor<>()
-      .F(C, recordId).F(C, redeemId).F(C, acid).F(C, account).F(C, userName).F(C, appName);
+  api.Class<C>("SRedeem.CashRequestItem", "One queued payout, copied from its record when queued.")
+      .Constructor<>("A new CashRequestItem.")
+      .F(C, recordId, "The record id.")
+      .F(C, redeemId, "The redeem id.")
+      .F(C, acid, "The acid.")
+      .F(C, account, "The account.")
+      .F(C, userName, "The user name.")
+      .F(C, appName, "The app name.");
   using D = SAutoNetBean::Data;
-  api.Class<D>("SRedeem.SAutoNetBean.Data").Constructor<>().F(D, orderId).F(D, tradeNo);
+  api.Class<D>("SRedeem.SAutoNetBean.Data", "The payload of a payout answer.")
+      .Constructor<>("A new payout answer payload.")
+      .F(D, orderId, "The payout server's order id.")
+      .F(D, tradeNo, "The trade number of the payout.");
   using N = SAutoNetBean;
-  api.Class<N>("SRedeem.SAutoNetBean")
-      .Constructor<>()
-      .F(N, bizCode).F(N, message).F(N, data)
-      .Property("isOk", &N::isOk)
-      .Property("isProcessing", &N::isProcessing)
-      .Method("ToString", &N::ToString);
+  api.Class<N>("SRedeem.SAutoNetBean", "Answer to a payout request.")
+      .Constructor<>("A new SAutoNetBean.")
+      .F(N, bizCode, "The biz code.")
+      .F(N, message, "The message.")
+      .F(N, data, "The data.")
+      .Property("isOk", &N::isOk, "Whether the payout server reports success.")
+      .Property("isProcessing", &N::isProcessing, "Whether the payout server is still processing.")
+      .Method("ToString", &N::ToString, "The answer as text, for logs.");
   using R = SAutoRecordNetBean;
-  api.Class<R>("SRedeem.SAutoRecordNetBean")
-      .Constructor<>()
-      .F(R, acId).F(R, amount).F(R, country).F(R, createTime).F(R, id).F(R, orderId).F(R, productId).F(R, status)
-      .F(R, tradeNo).F(R, uuid)
-      .Property("redeemId", &R::redeemId)
-      .Property("isOk", &R::isOk)
-      .Method("ToString", &R::ToString);
-  api.Class<CashResp>("SRedeem.CashResp")
-      .Constructor<>()
-      .F(CashResp, data).F(CashResp, errCode).F(CashResp, msg).F(CashResp, isResponseSuccess)
-      .Method("IsSuc", &CashResp::IsSuc);
-  api.Class<RecordResp>("SRedeem.RecordResp")
-      .Constructor<>()
-      .F(RecordResp, data).F(RecordResp, errCode).F(RecordResp, msg).F(RecordResp, isResponseSuccess)
-      .Method("IsSuc", &RecordResp::IsSuc);
+  api.Class<R>("SRedeem.SAutoRecordNetBean", "One entry of a status answer.")
+      .Constructor<>("A new SAutoRecordNetBean.")
+      .F(R, acId, "The ac id.")
+      .F(R, amount, "The amount.")
+      .F(R, country, "The country.")
+      .F(R, createTime, "The create time.")
+      .F(R, id, "The id.")
+      .F(R, orderId, "The order id.")
+      .F(R, productId, "The product id.")
+      .F(R, status, "The status: 1 paid, 3 still processing, anything else failed.")
+      .F(R, tradeNo, "The trade no.")
+      .F(R, uuid, "The uuid.")
+      .Property("redeemId", &R::redeemId, "The record the entry answers for.")
+      .Property("isOk", &R::isOk, "Whether the payout server reports success.")
+      .Method("ToString", &R::ToString, "The answer as text, for logs.");
+  api.Class<CashResp>("SRedeem.CashResp", "Answer of the payout server to a cash-out request.")
+      .Constructor<>("A new CashResp.")
+      .F(CashResp, data, "The data.")
+      .F(CashResp, errCode, "The err code.")
+      .F(CashResp, msg, "The message.")
+      .F(CashResp, isResponseSuccess, "The is response success.")
+      .Method("IsSuc", &CashResp::IsSuc, "Whether the request succeeded.");
+  api.Class<RecordResp>("SRedeem.RecordResp", "Answer of the payout server to a status request.")
+      .Constructor<>("A new RecordResp.")
+      .F(RecordResp, data, "The data.")
+      .F(RecordResp, errCode, "The err code.")
+      .F(RecordResp, msg, "The message.")
+      .F(RecordResp, isResponseSuccess, "The is response success.")
+      .Method("IsSuc", &RecordResp::IsSuc, "Whether the request succeeded.");
 }
 
 // Records handed over from Lua as a list; keyed by redeem id in list order.
@@ -61,116 +85,118 @@ AutoCashRecordMap ToRecordMap(const std::vector<SRedeemRecordData>& records) {
 
 void RegisterLimitBonus(engine::lua::Api& api) {
   using B = SRedeemLimitBonus;
-  api.Class<B>("SRedeem.SRedeemLimitBonus")
-      .Property("isLimitTimeMode", &B::isLimitTimeMode)
-      .Property("totalLimitTime", &B::totalLimitTime)
+  api.Class<B>("SRedeem.SRedeemLimitBonus", "Limited-time full-return bonus: the game cash earned is collected in rounds of the item's `limitTime`.")
+      .Property("isLimitTimeMode", &B::isLimitTimeMode, "Whether a limited-time item exists.")
+      .Property("totalLimitTime", &B::totalLimitTime, "Seconds of one collection round.")
       .Property("redeemItemConfig", [](B& b) -> std::optional<SRedeemItemConfig> {
         const SRedeemItemConfig* c = b.redeemItemConfig();
         return c != nullptr ? std::optional<SRedeemItemConfig>(*c) : std::nullopt;
-      })
-      .Property("data", [](B& b) -> SRedeemLimitBonusData& { return b.data(); })
-      .Property("isStartCollect", &B::isStartCollect)
-      .Property("instantCash", &B::instantCash)
-      .Property("isReturnMode", &B::isReturnMode)
-      .Property("instantIndex", &B::instantIndex)
-      .Property("curCollectValueAtom", &B::curCollectValueAtom)
-      .Property("allowCurItemFinger", &B::allowCurItemFinger)
-      .Property("curLeftCollectTimeStr", &B::curLeftCollectTimeStr)
-      .Property("guide", &B::guide, &B::SetGuide)
-      .Property("allowStartGuide", &B::allowStartGuide, &B::SetAllowStartGuide)
-      .Property("instantList", [](B& b) { return b.instantList(); })
-      .Method("OnInit", &B::OnInit)
+      }, "The limited-time item, or null.")
+      .Property("data", [](B& b) -> SRedeemLimitBonusData& { return b.data(); }, "The record; a current round is created first when there is none.")
+      .Property("isStartCollect", &B::isStartCollect, "Whether the current round is collecting.")
+      .Property("instantCash", &B::instantCash, "The round's next early cash-out amount.")
+      .Property("isReturnMode", &B::isReturnMode, "Whether the item runs in return mode.")
+      .Property("instantIndex", &B::instantIndex, "Index of the next early amount.")
+      .Property("curCollectValueAtom", &B::curCollectValueAtom, "Cash collected by the current round, in atoms.")
+      .Property("allowCurItemFinger", &B::allowCurItemFinger, "Whether the guiding finger may point at the current round.")
+      .Property("curLeftCollectTimeStr", &B::curLeftCollectTimeStr, "The time left of the current round as text.")
+      .Property("guide", &B::guide, &B::SetGuide, "Guide step of the bonus, kept for the UI.")
+      .Property("allowStartGuide", &B::allowStartGuide, &B::SetAllowStartGuide, "Whether the start guide may be shown.")
+      .Property("instantList", [](B& b) { return b.instantList(); }, "The instant list: early amounts parsed from the item (dollars).")
+      .Method("OnInit", &B::OnInit, "Lifecycle: the game has initialised.")
       .Method("CheckLocalRedeemConfig",
               [](B& b, std::vector<SRedeemItemConfig> list) {
                 b.CheckLocalRedeemConfig(list);
                 return list;
-              },
+              }, "Picks the limited-time item of a freshly loaded item list (may set its mode and clear its early amounts in place).",
               {"redeemList"})
-      .Method("OnEnterMainScene", &B::OnEnterMainScene)
-      .Method("OnSecondTick", &B::OnSecondTick)
-      .Method("StartNewRoundItem", &B::StartNewRoundItem, {"timeWay", "startCash"})
-      .Method("AddRewardValue", &B::AddRewardValue, {"deltaAtom"})
-      .Method("CheckLimitTime", &B::CheckLimitTime)
-      .Method("FinishCollect", &B::FinishCollect, {"timeWay"})
-      .Overloads("DoRedeem",
+      .Method("OnEnterMainScene", &B::OnEnterMainScene, "Lifecycle: the main scene is shown.")
+      .Method("OnSecondTick", &B::OnSecondTick, "Lifecycle: one second passed; ends rounds whose time is up.")
+      .Method("StartNewRoundItem", &B::StartNewRoundItem, "Starts new round item: ResultCode as int.", {"timeWay", "startCash"})
+      .Method("AddRewardValue", &B::AddRewardValue, "Adds earned game cash (atoms) to the collecting round.", {"deltaAtom"})
+      .Method("CheckLimitTime", &B::CheckLimitTime, "Ends the collecting round when its time is up.")
+      .Method("FinishCollect", &B::FinishCollect, "Ends the collecting round.", {"timeWay"})
+      .Overloads("DoRedeem", "Cashes out the finished round to the account through the pay app (by name or entry).",
                  {engine::lua::overload(static_cast<ResultCode (B::*)(int, const std::string&, const std::string&,
-                                                                      const std::string&)>(&B::DoRedeem)),
+                                                                      const std::string&)>(&B::DoRedeem),
+                                        {"limitBonusId", "account", "userName", "cashAppName"}),
                   engine::lua::overload(static_cast<ResultCode (B::*)(int, const std::string&, const std::string&,
-                                                                      const currency::PayApp&)>(&B::DoRedeem))})
-      .Method("DoReturnCash", [](B& b, int id) { return Code(b.DoReturnCash(id)); }, {"limitBonusId"})
-      .Method("GetWaitReturnCashAtom", &B::GetWaitReturnCashAtom)
-      .Method("UpdateReturnCompleteItems", &B::UpdateReturnCompleteItems)
+                                                                      const currency::PayApp&)>(&B::DoRedeem),
+                                        {"limitBonusId", "account", "userName", "cashApp"})})
+      .Method("DoReturnCash", [](B& b, int id) { return Code(b.DoReturnCash(id)); }, "Returns the failed round's share (returnFactor) of its cash to the player.", {"limitBonusId"})
+      .Method("GetWaitReturnCashAtom", &B::GetWaitReturnCashAtom, "Cash of the failed rounds waiting to be returned, in atoms.")
+      .Method("UpdateReturnCompleteItems", &B::UpdateReturnCompleteItems, "Marks the rounds whose return is complete.")
       .Method("GetFinishItemData",
               [](B& b, int id) -> std::optional<SRedeemLimitBonusItemData> {
                 const auto* item = b.GetFinishItemData(id);
                 return item != nullptr ? std::optional<SRedeemLimitBonusItemData>(*item) : std::nullopt;
-              },
+              }, "A finished round, or null.",
               {"bonusId"})
-      .Method("AllowShowFinger", &B::AllowShowFinger, {"pageId"})
-      .Method("CancelAccount", &B::CancelAccount)
-      .Method("SetCollectLeftTime", &B::SetCollectLeftTime, {"leftSecond"})
-      .Method("GetLimitReturnModeShowEntry", &B::GetLimitReturnModeShowEntry)
-      .Method("LogDebug", [](B&, const std::string& text) { Master::Util::LogDebug("RedeemPresenter", text); },
+      .Method("AllowShowFinger", &B::AllowShowFinger, "Whether the guiding finger may be shown.", {"pageId"})
+      .Method("CancelAccount", &B::CancelAccount, "Cancels the account entry of a round.")
+      .Method("SetCollectLeftTime", &B::SetCollectLeftTime, "Sets the collect left time: test: the collecting round ends in leftSecond seconds.", {"leftSecond"})
+      .Method("GetLimitReturnModeShowEntry", &B::GetLimitReturnModeShowEntry, "The return-mode hint to show.")
+      .Method("LogDebug", [](B&, const std::string& text) { Master::Util::LogDebug("RedeemPresenter", text); }, "Writes a debug line of the limited-time bonus.",
               {"value"});
 }
 
 void RegisterAutoCash(engine::lua::Api& api) {
   using M = SAutoCashBaseManager;
-  api.Class<M>("SRedeem.SAutoCashBaseManager")
-      .Property("LOG", &M::LOG)
-      .Property("abKey", &M::abKey)
-      .Property("contentAbKey", &M::contentAbKey)
-      .Property("limitAbKey", &M::limitAbKey)
-      .Property("data", [](M& m) -> SRedeemAutoCashAbData& { return m.data(); })
-      .Property("isOpen", &M::isOpen)
-      .Property("itemList", [](M& m) { return m.itemList(); })
-      .Property("closeReason", &M::closeReason)
-      .Property("abItemListStr", &M::abItemListStr)
-      .Property("finalItemListStr", &M::finalItemListStr)
-      .Method("CheckAndSyncAbContent", &M::CheckAndSyncAbContent)
-      .Method("ParseAutoCashList", &M::ParseAutoCashList, {"itemsJsonStr", "limitsJsonStr"})
-      .Method("RefreshConfig", &M::RefreshConfig)
-      .Method("AbDataToItemList", &M::AbDataToItemList)
+  api.Class<M>("SRedeem.SAutoCashBaseManager", "Automatic payout configuration: which payout items exist for this player, from the A/B values \"real_withdrawl\" and \"real_withdrawal_limit\".")
+      .Property("LOG", &M::LOG, "Tag of the automatic payout log lines.")
+      .Property("abKey", &M::abKey, "A/B key of the automatic payout switch.")
+      .Property("contentAbKey", &M::contentAbKey, "A/B key of the payout items (\"real_withdrawl\").")
+      .Property("limitAbKey", &M::limitAbKey, "A/B key of the activity limits (\"real_withdrawal_limit\").")
+      .Property("data", [](M& m) -> SRedeemAutoCashAbData& { return m.data(); }, "The stored copy of the A/B values.")
+      .Property("isOpen", &M::isOpen, "Whether automatic payouts are offered.")
+      .Property("itemList", [](M& m) { return m.itemList(); }, "The automatic payout items for this player.")
+      .Property("closeReason", &M::closeReason, "Why automatic payouts are not offered.")
+      .Property("abItemListStr", &M::abItemListStr, "The A/B text of the payout items.")
+      .Property("finalItemListStr", &M::finalItemListStr, "The payout items built for this player, as text.")
+      .Method("CheckAndSyncAbContent", &M::CheckAndSyncAbContent, "Reads the A/B item and limit values (an items value of \"0\" switches automatic payouts off) and syncs the stored copy.")
+      .Method("ParseAutoCashList", &M::ParseAutoCashList, "Builds the items from the A/B item and limit texts.", {"itemsJsonStr", "limitsJsonStr"})
+      .Method("RefreshConfig", &M::RefreshConfig, "Reads the A/B values again.")
+      .Method("AbDataToItemList", &M::AbDataToItemList, "The payout items built from the A/B values.")
       .Method("AbDataToAutoCashItemEntry",
               [](M& m, const SAutoCashAbItemEntry& e, std::optional<SAutoCashAbLimitEntry> limit) {
                 return m.AbDataToAutoCashItemEntry(e, limit ? &*limit : nullptr);
-              },
+              }, "One payout entry built from an A/B item and its activity limits.",
               {"abEntry", "limit"})
-      .Method("Init", &M::Init, {"reward"})
-      .Method("RefreshGaIdState", &M::RefreshGaIdState)
-      .Method("ToRedeemItemConfig", &M::ToRedeemItemConfig, {"entry"});
+      .Method("Init", &M::Init, "Reads the stored values and the A/B values.", {"reward"})
+      .Method("RefreshGaIdState", &M::RefreshGaIdState, "Re-checks the advertising id (nothing here).")
+      .Method("ToRedeemItemConfig", &M::ToRedeemItemConfig, "The cash-out item of a payout entry.", {"entry"});
 
   using A = SAutoCashManager;
-  api.Class<A>("SRedeem.SAutoCashManager")
+  api.Class<A>("SRedeem.SAutoCashManager", "Automatic payout requests: records that reach processing are queued and sent to the payout server.")
       .Base<SAutoCashBaseManager>()
-      .StaticProperty("URL_CASH_KEY", [] { return std::string(A::URL_CASH_KEY); })
-      .StaticProperty("URL_PAGSMILE_CASH_KEY", [] { return std::string(A::URL_PAGSMILE_CASH_KEY); })
-      .StaticProperty("URL_RECORD_KEY", [] { return std::string(A::URL_RECORD_KEY); })
-      .StaticProperty("URL_PAGSMILE_RECORD_KEY", [] { return std::string(A::URL_PAGSMILE_RECORD_KEY); })
-      .StaticProperty("NUM", [] { return std::string(A::NUM); })
-      .StaticProperty("EMAIL", [] { return std::string(A::EMAIL); })
-      .StaticProperty("PHONE", [] { return std::string(A::PHONE); })
-      .StaticProperty("EVP", [] { return std::string(A::EVP); })
-      .StaticMethod("GetPIXAccountType", &A::GetPIXAccountType, {"account", "documentId"})
-      .Field("isRequestingRecord", &A::isRequestingRecord)
-      .Property("cashRequestList", [](A& a) { return a.cashRequestList(); })
-      .Property("requestingItem", [](A& a) { return a.requestingItem(); })
-      .Method("IsQueuedOrInFlight", &A::IsQueuedOrInFlight, {"recordId"})
-      .Method("AddCashOutRequest", &A::AddCashOutRequest, {"recordData"})
-      .Method("OnSecondTick", &A::OnSecondTick)
-      .Method("PostRequestCash", &A::PostRequestCash, {"requestItem"})
+      .StaticProperty("URL_CASH_KEY", [] { return std::string(A::URL_CASH_KEY); }, "Route of the payout requests.")
+      .StaticProperty("URL_PAGSMILE_CASH_KEY", [] { return std::string(A::URL_PAGSMILE_CASH_KEY); }, "Route of the payout requests through the second payment provider.")
+      .StaticProperty("URL_RECORD_KEY", [] { return std::string(A::URL_RECORD_KEY); }, "Route of the payout status requests.")
+      .StaticProperty("URL_PAGSMILE_RECORD_KEY", [] { return std::string(A::URL_PAGSMILE_RECORD_KEY); }, "Route of the status requests through the second payment provider.")
+      .StaticProperty("NUM", [] { return std::string(A::NUM); }, "Pattern of a numeric account.")
+      .StaticProperty("EMAIL", [] { return std::string(A::EMAIL); }, "Pattern of an e-mail account.")
+      .StaticProperty("PHONE", [] { return std::string(A::PHONE); }, "Pattern of a telephone account.")
+      .StaticProperty("EVP", [] { return std::string(A::EVP); }, "Pattern of a random-key (EVP) account.")
+      .StaticMethod("GetPIXAccountType", &A::GetPIXAccountType, "Returns the pix account type: \"C\" (CPF), \"E\" (e-mail), \"P\" (phone) or \"B\" (random key) for a PIX account.", {"account", "documentId"})
+      .Field("isRequestingRecord", &A::isRequestingRecord, "Whether a status request is in flight.")
+      .Property("cashRequestList", [](A& a) { return a.cashRequestList(); }, "Payouts queued to be sent.")
+      .Property("requestingItem", [](A& a) { return a.requestingItem(); }, "The payout request in flight, or nil.")
+      .Method("IsQueuedOrInFlight", &A::IsQueuedOrInFlight, "Whether a record's payout is queued or being sent.", {"recordId"})
+      .Method("AddCashOutRequest", &A::AddCashOutRequest, "Queues a payout for the record.", {"recordData"})
+      .Method("OnSecondTick", &A::OnSecondTick, "Sends the first queued request when none is in flight.")
+      .Method("PostRequestCash", &A::PostRequestCash, "Sends a queued payout request.", {"requestItem"})
       .Method("PostRequestRecord",
-              [](A& a, const std::vector<SRedeemRecordData>& records) { a.PostRequestRecord(ToRecordMap(records)); },
+              [](A& a, const std::vector<SRedeemRecordData>& records) { a.PostRequestRecord(ToRecordMap(records)); }, "Status requests for the given records.",
               {"records"})
       .Method("GetActivityIdStr",
               [](A& a, const std::vector<SRedeemRecordData>& records) {
                 return a.GetActivityIdStr(ToRecordMap(records), nullptr);
-              },
+              }, "Returns the activity id str: activity ids joined by \",\", without the records queued or in flight and those allowFunc refuses.",
               {"records"})
-      .Method("OnCashCallback", &A::OnCashCallback, {"apiResp", "requestItem"})
+      .Method("OnCashCallback", &A::OnCashCallback, "Handles the payout server's answer to a request.", {"apiResp", "requestItem"})
       .Method("OnRecordCallback",
               [](A& a, const std::optional<RecordResp>& resp, const std::vector<SRedeemRecordData>& records,
-                 bool isPayPal) { a.OnRecordCallback(resp, ToRecordMap(records), isPayPal); },
+                 bool isPayPal) { a.OnRecordCallback(resp, ToRecordMap(records), isPayPal); }, "On record callback: IsPayPal: the answer of the PayPal history route.",
               {"apiResp", "records", "isPayPal"});
 }
 

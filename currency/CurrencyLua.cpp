@@ -11,7 +11,7 @@ namespace {
 
 template <class B>
 void AddPayApps(B& b) {
-#define REEL_PAY_APP(n) b.StaticProperty(#n, [] { return PayApp::n; });
+#define REEL_PAY_APP(n) b.StaticProperty(#n, [] { return PayApp::n; }, "The " #n " pay app of the catalogue.");
     REEL_PAY_APP(DANA) REEL_PAY_APP(OVO) REEL_PAY_APP(GCASH) REEL_PAY_APP(PAYMAYA) REEL_PAY_APP(GRABPAY)
     REEL_PAY_APP(COINS) REEL_PAY_APP(Easypaisa) REEL_PAY_APP(Jazzcash) REEL_PAY_APP(YooMoney)
     REEL_PAY_APP(MobileCarriersBalance) REEL_PAY_APP(Messenger) REEL_PAY_APP(CashApp) REEL_PAY_APP(Tez)
@@ -28,64 +28,64 @@ void AddPayApps(B& b) {
 
 template <class T>
 void AddRow(engine::lua::Api& api, const std::string& name) {
-    api.Class<T>("currency." + name).template Base<Currency>();
+    api.Class<T>("currency." + name, ("A row of the currency table: " + name + ".").c_str()).template Base<Currency>();
 }
 
 }  // namespace
 
 void RegisterCurrencyLua(engine::lua::Api& api) {
-    auto p = api.Class<PayApp>("currency.PayApp");
-    p.StaticProperty("TEL", [] { return PayApp::TEL; })
-        .StaticProperty("EMAIL", [] { return PayApp::EMAIL; })
-        .StaticProperty("ACCOUNT", [] { return PayApp::ACCOUNT; })
-        .StaticProperty("CARD_NUMBER", [] { return PayApp::CARD_NUMBER; })
-        .StaticProperty("COINBASE_ACCOUNT", [] { return PayApp::COINBASE_ACCOUNT; })
-        .StaticProperty("PIX_ACCOUNT", [] { return PayApp::PIX_ACCOUNT; })
-        .Field("Name", &PayApp::Name)
-        .Field("InputType", &PayApp::InputType)
-        .Property("logoUrl", &PayApp::logoUrl)
-        .Property("iconUrl", &PayApp::iconUrl)
-        .Method("ToString", &PayApp::ToString)
-        .StaticMethod("GetLogoUrl", &PayApp::GetLogoUrl, {"name"})
-        .StaticMethod("GetIconUrl", &PayApp::GetIconUrl, {"name"})
-        .StaticProperty("PayAppMap", [] { return PayApp::PayAppMap(); })
-        .StaticMethod("NameToPayApp", &PayApp::NameToPayApp, {"name"});
+    auto p = api.Class<PayApp>("currency.PayApp", "One payout method of the cash-out feature and the catalogue of all of them.");
+    p.StaticProperty("TEL", [] { return PayApp::TEL; }, "The tel: kinds of account the player types for a pay app.")
+        .StaticProperty("EMAIL", [] { return PayApp::EMAIL; }, "Account kind: an e-mail address.")
+        .StaticProperty("ACCOUNT", [] { return PayApp::ACCOUNT; }, "Account kind: an account name.")
+        .StaticProperty("CARD_NUMBER", [] { return PayApp::CARD_NUMBER; }, "Account kind: a card number.")
+        .StaticProperty("COINBASE_ACCOUNT", [] { return PayApp::COINBASE_ACCOUNT; }, "Account kind: a Coinbase account.")
+        .StaticProperty("PIX_ACCOUNT", [] { return PayApp::PIX_ACCOUNT; }, "Account kind: a PIX key.")
+        .Field("Name", &PayApp::Name, "The name: also the key in PayAppMap.")
+        .Field("InputType", &PayApp::InputType, "The kind of account the player types.")
+        .Property("logoUrl", &PayApp::logoUrl, "The pay app's logo.")
+        .Property("iconUrl", &PayApp::iconUrl, "The pay app's icon.")
+        .Method("ToString", &PayApp::ToString, "Converts to string: name + \",\" + InputType")
+        .StaticMethod("GetLogoUrl", &PayApp::GetLogoUrl, "Returns the logo url: \"ui://SRedeem/logo_\" + name", {"name"})
+        .StaticMethod("GetIconUrl", &PayApp::GetIconUrl, "Returns the icon url: \"ui://SRedeem/icon_\" + name", {"name"})
+        .StaticProperty("PayAppMap", [] { return PayApp::PayAppMap(); }, "The pay app map: name -> entry, built on first use from the catalogue.")
+        .StaticMethod("NameToPayApp", &PayApp::NameToPayApp, "Name to pay app: exact (case-sensitive) name.", {"name"});
     AddPayApps(p);
 
-    api.Class<PayAppSort>("currency.PayAppSort")
-        .StaticProperty("SortA", [] { return *PayAppSort::SortA; })
-        .StaticProperty("SortB", [] { return *PayAppSort::SortB; })
-        .StaticProperty("SortC", [] { return *PayAppSort::SortC; })
-        .StaticProperty("SortD", [] { return *PayAppSort::SortD; })
-        .StaticProperty("SortE", [] { return *PayAppSort::SortE; })
-        .StaticProperty("SortF", [] { return *PayAppSort::SortF; })
-        .StaticProperty("SortG", [] { return *PayAppSort::SortG; })
-        .StaticProperty("SortH", [] { return *PayAppSort::SortH; })
-        .StaticProperty("SortI", [] { return *PayAppSort::SortI; });
+    api.Class<PayAppSort>("currency.PayAppSort", "The nine default orderings of the pay-app catalogue.")
+        .StaticProperty("SortA", [] { return *PayAppSort::SortA; }, "Default ordering A of the pay-app catalogue.")
+        .StaticProperty("SortB", [] { return *PayAppSort::SortB; }, "Default ordering B of the pay-app catalogue.")
+        .StaticProperty("SortC", [] { return *PayAppSort::SortC; }, "Default ordering C of the pay-app catalogue.")
+        .StaticProperty("SortD", [] { return *PayAppSort::SortD; }, "Default ordering D of the pay-app catalogue.")
+        .StaticProperty("SortE", [] { return *PayAppSort::SortE; }, "Default ordering E of the pay-app catalogue.")
+        .StaticProperty("SortF", [] { return *PayAppSort::SortF; }, "Default ordering F of the pay-app catalogue.")
+        .StaticProperty("SortG", [] { return *PayAppSort::SortG; }, "Default ordering G of the pay-app catalogue.")
+        .StaticProperty("SortH", [] { return *PayAppSort::SortH; }, "Default ordering H of the pay-app catalogue.")
+        .StaticProperty("SortI", [] { return *PayAppSort::SortI; }, "Default ordering I of the pay-app catalogue.");
 
-    api.Class<Currency>("currency.Currency")
-        .Field("KeepPointCount", &Currency::KeepPointCount)
-        .Field("Name", &Currency::Name)
-        .Field("CountryCode", &Currency::CountryCode)
-        .Field("Symbol", &Currency::Symbol)
-        .Field("Abbr", &Currency::Abbr)
-        .Field("ExchangeRate", &Currency::ExchangeRate)
-        .Property("PayApps", [](const Currency& c) { return *c.PayApps; })
-        .Method("MathCountry", &Currency::MathCountry, {"code"})
-        .Method("ToSymbolString", &Currency::ToSymbolString, {"money"})
-        .Method("SetCountryCode", &Currency::SetCountryCode, {"code"})
-        .Method("ToString", &Currency::ToString)
-        .StaticMethod("GetCurrency", &Currency::GetCurrency)
-        .StaticMethod("GenCurrency", &Currency::GenCurrency, {"code"})
-        .StaticMethod("GetSymbol", &Currency::GetSymbol)
-        .StaticMethod("GetCountryCode", &Currency::GetCountryCode)
-        .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); })
-        .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, {"money"})
-        .StaticMethod("UnRateMoney", &Currency::UnRateMoney, {"money"})
-        .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, {"money", "trim"})
-        .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, {"money", "trim"})
-        .StaticMethod("SwitchCurrency", &Currency::SwitchCurrency)
-        .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn);
+    api.Class<Currency>("currency.Currency", "The local currency the player sees: chosen once from the player's country, converting dollar amounts at a fixed rate.")
+        .Field("KeepPointCount", &Currency::KeepPointCount, "Number of decimals kept (0–4 in the table below); set to 3 before the constructor body runs, then to the constructor argument.")
+        .Field("Name", &Currency::Name, "Display name of the currency (Chinese, e.g. \"美元\").")
+        .Field("CountryCode", &Currency::CountryCode, "The country code this currency was chosen for; starts as the empty string.")
+        .Field("Symbol", &Currency::Symbol, "Prefix shown before amounts, e.g. \"$\".")
+        .Field("Abbr", &Currency::Abbr, "ISO 4217 code, e.g. \"USD\".")
+        .Field("ExchangeRate", &Currency::ExchangeRate, "Local units per one US dollar.")
+        .Property("PayApps", [](const Currency& c) { return *c.PayApps; }, "Default ordering of pay apps for this currency; never null (an empty array when none is given).")
+        .Method("MathCountry", &Currency::MathCountry, "Whether this currency serves the country (ASCII, case ignored).", {"code"})
+        .Method("ToSymbolString", &Currency::ToSymbolString, "The amount text with the currency symbol before it.", {"money"})
+        .Method("SetCountryCode", &Currency::SetCountryCode, "Sets the country code: nullopt keeps the code.", {"code"})
+        .Method("ToString", &Currency::ToString, "The currency as text, for logs.")
+        .StaticMethod("GetCurrency", &Currency::GetCurrency, "The current currency, chosen on first use from the network country code.")
+        .StaticMethod("GenCurrency", &Currency::GenCurrency, "Chooses and installs the current currency.", {"code"})
+        .StaticMethod("GetSymbol", &Currency::GetSymbol, "The current currency's symbol.")
+        .StaticMethod("GetCountryCode", &Currency::GetCountryCode, "The country the current currency was chosen for.")
+        .StaticMethod("GetPayApps", [] { return *Currency::GetPayApps(); }, "The pay apps of the current currency.")
+        .StaticMethod("ToRateMoney", [](double money) { return Currency::ToRateMoney(money); }, "A dollar amount in the current currency.", {"money"})
+        .StaticMethod("UnRateMoney", &Currency::UnRateMoney, "An amount of the current currency in dollars.", {"money"})
+        .StaticMethod("ToRateMoneyString", &Currency::ToRateMoneyString, "A dollar amount in the current currency as text (trim: drop trailing zeros).", {"money", "trim"})
+        .StaticMethod("ToRateMoneySymbolString", &Currency::ToRateMoneySymbolString, "A dollar amount in the current currency as text with its symbol.", {"money", "trim"})
+        .StaticMethod("SwitchCurrency", &Currency::SwitchCurrency, "Switch currency: test mode: cycles the stored country through _list.")
+        .StaticMethod("InitTestModeBtn", &Currency::InitTestModeBtn, "Test mode: adds the button that switches the currency.");
 
     AddRow<CurrencyUSD>(api, "CurrencyUSD");
     AddRow<CurrencyAUD>(api, "CurrencyAUD");
@@ -102,7 +102,7 @@ void RegisterCurrencyLua(engine::lua::Api& api) {
     AddRow<CurrencyRUB>(api, "CurrencyRUB");
     AddRow<CurrencyTHB>(api, "CurrencyTHB");
     AddRow<CurrencyVND>(api, "CurrencyVND");
-    api.Class<CurrencyDef>("currency.CurrencyDef").Base<CurrencyUSD>().Base<Currency>();
+    api.Class<CurrencyDef>("currency.CurrencyDef", "Fallback when no row serves the country: the US dollar's values, matches nothing.").Base<CurrencyUSD>().Base<Currency>();
 }
 
 }  // namespace currency

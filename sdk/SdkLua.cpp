@@ -42,31 +42,31 @@ using LuaGetObjectAction = std::function<std::shared_ptr<sdk::SdkObject>(const s
 template <class B>
 void AddListenerPairs(B& b) {
     using namespace sdk;
-    b.StaticMethod("addOnAction", [](OnAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeOnAction", &Sdk::removeOnAction, {"id"})
-        .StaticMethod("addDoAction", [](DoAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeDoAction", &Sdk::removeDoAction, {"id"})
-        .StaticMethod("addIsAction", [](IsAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeIsAction", &Sdk::removeIsAction, {"id"})
-        .StaticMethod("addJumpAction", [](JumpAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeJumpAction", &Sdk::removeJumpAction, {"id"})
+    b.StaticMethod("addOnAction", [](OnAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener of the bridge's \"on\" calls; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeOnAction", &Sdk::removeOnAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addDoAction", [](DoAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener of the bridge's \"do\" calls; returns its id.", {"action(key, intValue, boolValue, strValue)"})
+        .StaticMethod("removeDoAction", &Sdk::removeDoAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addIsAction", [](IsAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's \"is\" questions; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeIsAction", &Sdk::removeIsAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addJumpAction", [](JumpAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener of the bridge's \"jump\" calls; returns its id.", {"action(key, strValue, intValue)"})
+        .StaticMethod("removeJumpAction", &Sdk::removeJumpAction, "Removes the listener added under that id.", {"id"})
         .StaticMethod("addSetAction", [](LuaSetAction a) {
             if (!a) return ActionId{0};
             auto f = OnMainThread(std::move(a));
             return Sdk::addAction(SetAction([f](const std::string& k, int32_t i, bool b, const std::string& s,
                                                 const SdkObject& o) { f(k, i, b, s, std::make_shared<SdkObject>(o)); }));
-        }, {"action"})
-        .StaticMethod("removeSetAction", &Sdk::removeSetAction, {"id"})
-        .StaticMethod("addGetIntAction", [](GetIntAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetIntAction", &Sdk::removeGetIntAction, {"id"})
-        .StaticMethod("addGetStringAction", [](GetStringAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetStringAction", &Sdk::removeGetStringAction, {"id"})
-        .StaticMethod("addGetLongAction", [](GetLongAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetLongAction", &Sdk::removeGetLongAction, {"id"})
-        .StaticMethod("addGetFloatAction", [](GetFloatAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetFloatAction", &Sdk::removeGetFloatAction, {"id"})
-        .StaticMethod("addGetDoubleAction", [](GetDoubleAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, {"action"})
-        .StaticMethod("removeGetDoubleAction", &Sdk::removeGetDoubleAction, {"id"})
+        }, "Adds a listener of the bridge's \"set\" calls; returns its id.", {"action(key, intValue, boolValue, strValue, anyObject)"})
+        .StaticMethod("removeSetAction", &Sdk::removeSetAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetIntAction", [](GetIntAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's integer requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetIntAction", &Sdk::removeGetIntAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetStringAction", [](GetStringAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's text requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetStringAction", &Sdk::removeGetStringAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetLongAction", [](GetLongAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's long-integer requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetLongAction", &Sdk::removeGetLongAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetFloatAction", [](GetFloatAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's float requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetFloatAction", &Sdk::removeGetFloatAction, "Removes the listener added under that id.", {"id"})
+        .StaticMethod("addGetDoubleAction", [](GetDoubleAction a) { return Sdk::addAction(OnMainThread(std::move(a))); }, "Adds a listener answering the bridge's double requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetDoubleAction", &Sdk::removeGetDoubleAction, "Removes the listener added under that id.", {"id"})
         .StaticMethod("addGetObjectAction", [](LuaGetObjectAction a) {
             if (!a) return ActionId{0};
             auto f = OnMainThread(std::move(a));
@@ -74,8 +74,8 @@ void AddListenerPairs(B& b) {
                 auto o = f(k, i, s);
                 return o ? *o : SdkObject();
             }));
-        }, {"action"})
-        .StaticMethod("removeGetObjectAction", &Sdk::removeGetObjectAction, {"id"});
+        }, "Adds a listener answering the bridge's object requests; returns its id.", {"action(key, intValue, strValue)"})
+        .StaticMethod("removeGetObjectAction", &Sdk::removeGetObjectAction, "Removes the listener added under that id.", {"id"});
 }
 
 std::shared_ptr<SdkObject> Wrap(SdkObject o) { return std::make_shared<SdkObject>(std::move(o)); }
@@ -92,240 +92,286 @@ nlohmann::json ParseObject(const std::string& text) {
 
 SdkObject Unwrap(const std::shared_ptr<SdkObject>& o) { return o ? *o : SdkObject(); }
 
-}  // namespace
-
-void RegisterSdkLua(engine::lua::Api& api) {
+void RegisterSdkObject(engine::lua::Api& api) {
     using namespace sdk;
+    api.Class<SdkObject>("sdk.SdkObject", "A value handed across the SDK bridge: none, a number, a bool, a text or an opaque host handle tagged with a type name.")
+        .StaticMethod("None", [] { return Wrap(SdkObject()); }, "An empty bridge value.")
+        .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, "A 32-bit integer bridge value.", {"value"})
+        .StaticMethod("Long", [](int64_t v) { return Wrap(SdkObject(v)); }, "A 64-bit integer bridge value.", {"value"})
+        .StaticMethod("Float", [](double v) { return Wrap(SdkObject(static_cast<float>(v))); }, "A float bridge value.", {"value"})
+        .StaticMethod("Double", [](double v) { return Wrap(SdkObject(v)); }, "A double bridge value.", {"value"})
+        .StaticMethod("Bool", [](bool v) { return Wrap(SdkObject(v)); }, "A flag bridge value.", {"value"})
+        .StaticMethod("Text", [](const std::string& v) { return Wrap(SdkObject(v)); }, "A text bridge value.", {"value"})
+        .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); }, "Whether the value is empty.")
+        .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); }, "The value's type name (\"Int32\", \"String\", ...) or the handle's type name.")
+        .Method("ToString", [](const SdkObject& o) { return o.ToString(); }, "The value as text: numbers as printed, \"True\"/\"False\", \"null\" for none.");
+}
 
-    api.Class<SdkObject>("sdk.SdkObject")
-        .StaticMethod("None", [] { return Wrap(SdkObject()); })
-        .StaticMethod("Int", [](int32_t v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Long", [](int64_t v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Float", [](double v) { return Wrap(SdkObject(static_cast<float>(v))); }, {"value"})
-        .StaticMethod("Double", [](double v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Bool", [](bool v) { return Wrap(SdkObject(v)); }, {"value"})
-        .StaticMethod("Text", [](const std::string& v) { return Wrap(SdkObject(v)); }, {"value"})
-        .Method("IsNone", [](const SdkObject& o) { return o.IsNone(); })
-        .Method("TypeName", [](const SdkObject& o) { return o.TypeName(); })
-        .Method("ToString", [](const SdkObject& o) { return o.ToString(); });
+void RegisterSdkConst(engine::lua::Api& api) {
+    using namespace sdk;
+    api.Class<SdkConst>("sdk.SdkConst", "Key texts of the bridge operations and the default answers of the local bridges.")
+        .Constants<int32_t>("Integer answer of the local bridges when nothing is known", {{"DEFAULT_INT", SdkConst::DEFAULT_INT}})
+        .Constants<double, float>("Float answer of the local bridges when nothing is known", {{"DEFAULT_FLOAT", SdkConst::DEFAULT_FLOAT}})
+        .Constants<double>("Double answer of the local bridges when nothing is known", {{"DEFAULT_DOUBLE", SdkConst::DEFAULT_DOUBLE}})
+        .Constants<int64_t>("Long answer of the local bridges when nothing is known", {{"DEFAULT_LONG", SdkConst::DEFAULT_LONG}})
+        .Constants<std::string, const char*>("Text answer of the local bridges when nothing is known", {{"DEFAULT_STRING", SdkConst::DEFAULT_STRING}})
+        .Constants<std::string, const char*>("Name of a keyed bridge operation", {
+            {"METHOD_ON", SdkConst::METHOD_ON},
+            {"METHOD_DO", SdkConst::METHOD_DO},
+            {"METHOD_IS", SdkConst::METHOD_IS},
+            {"METHOD_JUMP", SdkConst::METHOD_JUMP},
+            {"METHOD_SET", SdkConst::METHOD_SET},
+            {"METHOD_GET_INT", SdkConst::METHOD_GET_INT},
+            {"METHOD_GET_STRING", SdkConst::METHOD_GET_STRING},
+            {"METHOD_GET_LONG", SdkConst::METHOD_GET_LONG},
+            {"METHOD_GET_FLOAT", SdkConst::METHOD_GET_FLOAT},
+            {"METHOD_GET_DOUBLE", SdkConst::METHOD_GET_DOUBLE},
+            {"METHOD_GET_OBJECT", SdkConst::METHOD_GET_OBJECT},
+        })
+        .Constants<std::string, const char*>("Key of a game life-cycle call to the bridge", {
+            {"GAME", SdkConst::GAME},
+            {"GAME_INIT", SdkConst::GAME_INIT},
+            {"GAME_ENTER", SdkConst::GAME_ENTER},
+        })
+        .Constants<std::string, const char*>("Key of a bridge call", {
+            {"PRIVACY_CENTER", SdkConst::PRIVACY_CENTER},
+            {"TERMS_USE", SdkConst::TERMS_USE},
+            {"FEEDBACK", SdkConst::FEEDBACK},
+            {"SEND_EMAIL", SdkConst::SEND_EMAIL},
+            {"MARKET", SdkConst::MARKET},
+            {"AMAZON", SdkConst::AMAZON},
+            {"LAUNCH_APP", SdkConst::LAUNCH_APP},
+            {"URL", SdkConst::URL},
+            {"HAS_AMAZON", SdkConst::HAS_AMAZON},
+            {"IS_INSTALLED", SdkConst::IS_INSTALLED},
+            {"UPDATE_USER", SdkConst::UPDATE_USER},
+            {"NETWORK_OK", SdkConst::NETWORK_OK},
+            {"SDK_READY", SdkConst::SDK_READY},
+            {"ALLOW_GAME_FUN", SdkConst::ALLOW_GAME_FUN},
+            {"TEST_CONFIG", SdkConst::TEST_CONFIG},
+            {"CRASH_REPORT_ID", SdkConst::CRASH_REPORT_ID},
+            {"MEDIA_SOURCE", SdkConst::MEDIA_SOURCE},
+            {"MEDIA_SOURCE_AD_SET", SdkConst::MEDIA_SOURCE_AD_SET},
+            {"SYS_LANGUAGE_CODE", SdkConst::SYS_LANGUAGE_CODE},
+            {"SYS_COUNTRY_CODE", SdkConst::SYS_COUNTRY_CODE},
+            {"APP_NAME", SdkConst::APP_NAME},
+            {"EMAIL", SdkConst::EMAIL},
+            {"HOST", SdkConst::HOST},
+            {"HEADER", SdkConst::HEADER},
+            {"GA_ID", SdkConst::GA_ID},
+            {"PRODUCT_ID", SdkConst::PRODUCT_ID},
+            {"VERSION_NAME", SdkConst::VERSION_NAME},
+            {"NOTCH_SCREEN", SdkConst::NOTCH_SCREEN},
+            {"VERSION_CODE", SdkConst::VERSION_CODE},
+            {"TEST_MODE", SdkConst::TEST_MODE},
+            {"ENGINE_LOG", SdkConst::ENGINE_LOG},
+            {"COPY_TEXT_TO_CLIPBOARD", SdkConst::COPY_TEXT_TO_CLIPBOARD},
+        })
+        .Constants<std::string, const char*>("Key of an A/B service call or answer", {
+            {"AB_STRING_VALUE", SdkConst::AB_STRING_VALUE},
+            {"AB_BOOLEAN_VALUE", SdkConst::AB_BOOLEAN_VALUE},
+            {"AB_INT_VALUE", SdkConst::AB_INT_VALUE},
+            {"AB_FLOAT_VALUE", SdkConst::AB_FLOAT_VALUE},
+            {"AB_HAS_INIT_NTP_TIME", SdkConst::AB_HAS_INIT_NTP_TIME},
+            {"AB_NTP_TIME", SdkConst::AB_NTP_TIME},
+            {"AB_NTP_COUNTRY_CODE", SdkConst::AB_NTP_COUNTRY_CODE},
+            {"AB_ON_SUCCESS", SdkConst::AB_ON_SUCCESS},
+            {"AB_ON_FAILED", SdkConst::AB_ON_FAILED},
+            {"AB_ON_CURRENT_SERVER_TIME", SdkConst::AB_ON_CURRENT_SERVER_TIME},
+        })
+        .Constants<std::string, const char*>("Key of an ad call or ad event", {
+            {"AD_LOAD_AD", SdkConst::AD_LOAD_AD},
+            {"AD_LOAD_REWARD_AD", SdkConst::AD_LOAD_REWARD_AD},
+            {"AD_LOAD_2_SHOW_REWARD", SdkConst::AD_LOAD_2_SHOW_REWARD},
+            {"AD_LOAD_2_SHOW_BANNER", SdkConst::AD_LOAD_2_SHOW_BANNER},
+            {"AD_LOAD_2_SHOW_NATIVE", SdkConst::AD_LOAD_2_SHOW_NATIVE},
+            {"AD_AD_PAGE_SHOW", SdkConst::AD_AD_PAGE_SHOW},
+            {"AD_AD_PAGE_CLICK", SdkConst::AD_AD_PAGE_CLICK},
+            {"AD_CLOSE_AD", SdkConst::AD_CLOSE_AD},
+            {"AD_BANNER_VISIBLE", SdkConst::AD_BANNER_VISIBLE},
+            {"AD_NATIVE_VISIBLE", SdkConst::AD_NATIVE_VISIBLE},
+            {"AD_NATIVE_UPDATE_XY_WH", SdkConst::AD_NATIVE_UPDATE_XY_WH},
+            {"AD_HAD_CACHE", SdkConst::AD_HAD_CACHE},
+            {"AD_SHOW_AD", SdkConst::AD_SHOW_AD},
+            {"AD_SHOW_OPEN_AD", SdkConst::AD_SHOW_OPEN_AD},
+            {"AD_SHOW_REWARD_AD", SdkConst::AD_SHOW_REWARD_AD},
+            {"AD_SHOW_OR_LOAD_AD", SdkConst::AD_SHOW_OR_LOAD_AD},
+            {"AD_NATIVE_AD_IS_FILL_VIEW", SdkConst::AD_NATIVE_AD_IS_FILL_VIEW},
+            {"AD_REWARD_AD_TIMES", SdkConst::AD_REWARD_AD_TIMES},
+            {"AD_FULL_AD_TIMES", SdkConst::AD_FULL_AD_TIMES},
+            {"AD_ON_AD_LOADED", SdkConst::AD_ON_AD_LOADED},
+            {"AD_ON_AD_FAILED", SdkConst::AD_ON_AD_FAILED},
+            {"AD_ON_AD_SHOW", SdkConst::AD_ON_AD_SHOW},
+            {"AD_ON_AD_CLICKED", SdkConst::AD_ON_AD_CLICKED},
+            {"AD_ON_AD_CLOSED", SdkConst::AD_ON_AD_CLOSED},
+            {"AD_ON_AD_EXPANDED", SdkConst::AD_ON_AD_EXPANDED},
+            {"AD_ON_AD_COLLAPSED", SdkConst::AD_ON_AD_COLLAPSED},
+            {"AD_ON_AD_VIDEO_STARTED", SdkConst::AD_ON_AD_VIDEO_STARTED},
+            {"AD_ON_AD_VIDEO_COMPLETE", SdkConst::AD_ON_AD_VIDEO_COMPLETE},
+            {"AD_ON_AD_REWARD_VERIFY", SdkConst::AD_ON_AD_REWARD_VERIFY},
+        })
+        .Constants<std::string, const char*>("Key of a bridge call", {
+            {"TRACK", SdkConst::TRACK},
+        })
+        .Constants<std::string, const char*>("Key of a fission-share call", {
+            {"FS_INIT", SdkConst::FS_INIT},
+            {"FS_CHECK", SdkConst::FS_CHECK},
+            {"FS_ENTER", SdkConst::FS_ENTER},
+            {"FS_APP_LANGUAGE_CODE", SdkConst::FS_APP_LANGUAGE_CODE},
+            {"FS_SHARE_APP_SWITCH", SdkConst::FS_SHARE_APP_SWITCH},
+            {"FS_APP_CURRENCY", SdkConst::FS_APP_CURRENCY},
+            {"FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD", SdkConst::FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD},
+            {"FS_SET_FISSION_GAME_WITH_IDS", SdkConst::FS_SET_FISSION_GAME_WITH_IDS},
+            {"FS_SET_FISSION_LISTENER", SdkConst::FS_SET_FISSION_LISTENER},
+        });
+}
 
-    auto c = api.Class<SdkConst>("sdk.SdkConst");
-    c.StaticProperty("DEFAULT_INT", [] { return SdkConst::DEFAULT_INT; })
-        .StaticProperty("DEFAULT_FLOAT", [] { return static_cast<double>(SdkConst::DEFAULT_FLOAT); })
-        .StaticProperty("DEFAULT_DOUBLE", [] { return SdkConst::DEFAULT_DOUBLE; })
-        .StaticProperty("DEFAULT_LONG", [] { return SdkConst::DEFAULT_LONG; })
-        .StaticProperty("DEFAULT_STRING", [] { return std::string(SdkConst::DEFAULT_STRING); });
-    c.StaticProperty("METHOD_ON", [] { return std::string(SdkConst::METHOD_ON); });
-    c.StaticProperty("METHOD_DO", [] { return std::string(SdkConst::METHOD_DO); });
-    c.StaticProperty("METHOD_IS", [] { return std::string(SdkConst::METHOD_IS); });
-    c.StaticProperty("METHOD_JUMP", [] { return std::string(SdkConst::METHOD_JUMP); });
-    c.StaticProperty("METHOD_SET", [] { return std::string(SdkConst::METHOD_SET); });
-    c.StaticProperty("METHOD_GET_INT", [] { return std::string(SdkConst::METHOD_GET_INT); });
-    c.StaticProperty("METHOD_GET_STRING", [] { return std::string(SdkConst::METHOD_GET_STRING); });
-    c.StaticProperty("METHOD_GET_LONG", [] { return std::string(SdkConst::METHOD_GET_LONG); });
-    c.StaticProperty("METHOD_GET_FLOAT", [] { return std::string(SdkConst::METHOD_GET_FLOAT); });
-    c.StaticProperty("METHOD_GET_DOUBLE", [] { return std::string(SdkConst::METHOD_GET_DOUBLE); });
-    c.StaticProperty("METHOD_GET_OBJECT", [] { return std::string(SdkConst::METHOD_GET_OBJECT); });
-    c.StaticProperty("GAME", [] { return std::string(SdkConst::GAME); });
-    c.StaticProperty("GAME_INIT", [] { return std::string(SdkConst::GAME_INIT); });
-    c.StaticProperty("GAME_ENTER", [] { return std::string(SdkConst::GAME_ENTER); });
-    c.StaticProperty("PRIVACY_CENTER", [] { return std::string(SdkConst::PRIVACY_CENTER); });
-    c.StaticProperty("TERMS_USE", [] { return std::string(SdkConst::TERMS_USE); });
-    c.StaticProperty("FEEDBACK", [] { return std::string(SdkConst::FEEDBACK); });
-    c.StaticProperty("SEND_EMAIL", [] { return std::string(SdkConst::SEND_EMAIL); });
-    c.StaticProperty("MARKET", [] { return std::string(SdkConst::MARKET); });
-    c.StaticProperty("AMAZON", [] { return std::string(SdkConst::AMAZON); });
-    c.StaticProperty("LAUNCH_APP", [] { return std::string(SdkConst::LAUNCH_APP); });
-    c.StaticProperty("URL", [] { return std::string(SdkConst::URL); });
-    c.StaticProperty("HAS_AMAZON", [] { return std::string(SdkConst::HAS_AMAZON); });
-    c.StaticProperty("IS_INSTALLED", [] { return std::string(SdkConst::IS_INSTALLED); });
-    c.StaticProperty("UPDATE_USER", [] { return std::string(SdkConst::UPDATE_USER); });
-    c.StaticProperty("NETWORK_OK", [] { return std::string(SdkConst::NETWORK_OK); });
-    c.StaticProperty("SDK_READY", [] { return std::string(SdkConst::SDK_READY); });
-    c.StaticProperty("ALLOW_GAME_FUN", [] { return std::string(SdkConst::ALLOW_GAME_FUN); });
-    c.StaticProperty("TEST_CONFIG", [] { return std::string(SdkConst::TEST_CONFIG); });
-    c.StaticProperty("CRASH_REPORT_ID", [] { return std::string(SdkConst::CRASH_REPORT_ID); });
-    c.StaticProperty("MEDIA_SOURCE", [] { return std::string(SdkConst::MEDIA_SOURCE); });
-    c.StaticProperty("MEDIA_SOURCE_AD_SET", [] { return std::string(SdkConst::MEDIA_SOURCE_AD_SET); });
-    c.StaticProperty("SYS_LANGUAGE_CODE", [] { return std::string(SdkConst::SYS_LANGUAGE_CODE); });
-    c.StaticProperty("SYS_COUNTRY_CODE", [] { return std::string(SdkConst::SYS_COUNTRY_CODE); });
-    c.StaticProperty("APP_NAME", [] { return std::string(SdkConst::APP_NAME); });
-    c.StaticProperty("EMAIL", [] { return std::string(SdkConst::EMAIL); });
-    c.StaticProperty("HOST", [] { return std::string(SdkConst::HOST); });
-    c.StaticProperty("HEADER", [] { return std::string(SdkConst::HEADER); });
-    c.StaticProperty("GA_ID", [] { return std::string(SdkConst::GA_ID); });
-    c.StaticProperty("PRODUCT_ID", [] { return std::string(SdkConst::PRODUCT_ID); });
-    c.StaticProperty("VERSION_NAME", [] { return std::string(SdkConst::VERSION_NAME); });
-    c.StaticProperty("NOTCH_SCREEN", [] { return std::string(SdkConst::NOTCH_SCREEN); });
-    c.StaticProperty("VERSION_CODE", [] { return std::string(SdkConst::VERSION_CODE); });
-    c.StaticProperty("TEST_MODE", [] { return std::string(SdkConst::TEST_MODE); });
-    c.StaticProperty("ENGINE_LOG", [] { return std::string(SdkConst::ENGINE_LOG); });
-    c.StaticProperty("COPY_TEXT_TO_CLIPBOARD", [] { return std::string(SdkConst::COPY_TEXT_TO_CLIPBOARD); });
-    c.StaticProperty("AB_STRING_VALUE", [] { return std::string(SdkConst::AB_STRING_VALUE); });
-    c.StaticProperty("AB_BOOLEAN_VALUE", [] { return std::string(SdkConst::AB_BOOLEAN_VALUE); });
-    c.StaticProperty("AB_INT_VALUE", [] { return std::string(SdkConst::AB_INT_VALUE); });
-    c.StaticProperty("AB_FLOAT_VALUE", [] { return std::string(SdkConst::AB_FLOAT_VALUE); });
-    c.StaticProperty("AB_HAS_INIT_NTP_TIME", [] { return std::string(SdkConst::AB_HAS_INIT_NTP_TIME); });
-    c.StaticProperty("AB_NTP_TIME", [] { return std::string(SdkConst::AB_NTP_TIME); });
-    c.StaticProperty("AB_NTP_COUNTRY_CODE", [] { return std::string(SdkConst::AB_NTP_COUNTRY_CODE); });
-    c.StaticProperty("AB_ON_SUCCESS", [] { return std::string(SdkConst::AB_ON_SUCCESS); });
-    c.StaticProperty("AB_ON_FAILED", [] { return std::string(SdkConst::AB_ON_FAILED); });
-    c.StaticProperty("AB_ON_CURRENT_SERVER_TIME", [] { return std::string(SdkConst::AB_ON_CURRENT_SERVER_TIME); });
-    c.StaticProperty("AD_LOAD_AD", [] { return std::string(SdkConst::AD_LOAD_AD); });
-    c.StaticProperty("AD_LOAD_REWARD_AD", [] { return std::string(SdkConst::AD_LOAD_REWARD_AD); });
-    c.StaticProperty("AD_LOAD_2_SHOW_REWARD", [] { return std::string(SdkConst::AD_LOAD_2_SHOW_REWARD); });
-    c.StaticProperty("AD_LOAD_2_SHOW_BANNER", [] { return std::string(SdkConst::AD_LOAD_2_SHOW_BANNER); });
-    c.StaticProperty("AD_LOAD_2_SHOW_NATIVE", [] { return std::string(SdkConst::AD_LOAD_2_SHOW_NATIVE); });
-    c.StaticProperty("AD_AD_PAGE_SHOW", [] { return std::string(SdkConst::AD_AD_PAGE_SHOW); });
-    c.StaticProperty("AD_AD_PAGE_CLICK", [] { return std::string(SdkConst::AD_AD_PAGE_CLICK); });
-    c.StaticProperty("AD_CLOSE_AD", [] { return std::string(SdkConst::AD_CLOSE_AD); });
-    c.StaticProperty("AD_BANNER_VISIBLE", [] { return std::string(SdkConst::AD_BANNER_VISIBLE); });
-    c.StaticProperty("AD_NATIVE_VISIBLE", [] { return std::string(SdkConst::AD_NATIVE_VISIBLE); });
-    c.StaticProperty("AD_NATIVE_UPDATE_XY_WH", [] { return std::string(SdkConst::AD_NATIVE_UPDATE_XY_WH); });
-    c.StaticProperty("AD_HAD_CACHE", [] { return std::string(SdkConst::AD_HAD_CACHE); });
-    c.StaticProperty("AD_SHOW_AD", [] { return std::string(SdkConst::AD_SHOW_AD); });
-    c.StaticProperty("AD_SHOW_OPEN_AD", [] { return std::string(SdkConst::AD_SHOW_OPEN_AD); });
-    c.StaticProperty("AD_SHOW_REWARD_AD", [] { return std::string(SdkConst::AD_SHOW_REWARD_AD); });
-    c.StaticProperty("AD_SHOW_OR_LOAD_AD", [] { return std::string(SdkConst::AD_SHOW_OR_LOAD_AD); });
-    c.StaticProperty("AD_NATIVE_AD_IS_FILL_VIEW", [] { return std::string(SdkConst::AD_NATIVE_AD_IS_FILL_VIEW); });
-    c.StaticProperty("AD_REWARD_AD_TIMES", [] { return std::string(SdkConst::AD_REWARD_AD_TIMES); });
-    c.StaticProperty("AD_FULL_AD_TIMES", [] { return std::string(SdkConst::AD_FULL_AD_TIMES); });
-    c.StaticProperty("AD_ON_AD_LOADED", [] { return std::string(SdkConst::AD_ON_AD_LOADED); });
-    c.StaticProperty("AD_ON_AD_FAILED", [] { return std::string(SdkConst::AD_ON_AD_FAILED); });
-    c.StaticProperty("AD_ON_AD_SHOW", [] { return std::string(SdkConst::AD_ON_AD_SHOW); });
-    c.StaticProperty("AD_ON_AD_CLICKED", [] { return std::string(SdkConst::AD_ON_AD_CLICKED); });
-    c.StaticProperty("AD_ON_AD_CLOSED", [] { return std::string(SdkConst::AD_ON_AD_CLOSED); });
-    c.StaticProperty("AD_ON_AD_EXPANDED", [] { return std::string(SdkConst::AD_ON_AD_EXPANDED); });
-    c.StaticProperty("AD_ON_AD_COLLAPSED", [] { return std::string(SdkConst::AD_ON_AD_COLLAPSED); });
-    c.StaticProperty("AD_ON_AD_VIDEO_STARTED", [] { return std::string(SdkConst::AD_ON_AD_VIDEO_STARTED); });
-    c.StaticProperty("AD_ON_AD_VIDEO_COMPLETE", [] { return std::string(SdkConst::AD_ON_AD_VIDEO_COMPLETE); });
-    c.StaticProperty("AD_ON_AD_REWARD_VERIFY", [] { return std::string(SdkConst::AD_ON_AD_REWARD_VERIFY); });
-    c.StaticProperty("TRACK", [] { return std::string(SdkConst::TRACK); });
-    c.StaticProperty("FS_INIT", [] { return std::string(SdkConst::FS_INIT); });
-    c.StaticProperty("FS_CHECK", [] { return std::string(SdkConst::FS_CHECK); });
-    c.StaticProperty("FS_ENTER", [] { return std::string(SdkConst::FS_ENTER); });
-    c.StaticProperty("FS_APP_LANGUAGE_CODE", [] { return std::string(SdkConst::FS_APP_LANGUAGE_CODE); });
-    c.StaticProperty("FS_SHARE_APP_SWITCH", [] { return std::string(SdkConst::FS_SHARE_APP_SWITCH); });
-    c.StaticProperty("FS_APP_CURRENCY", [] { return std::string(SdkConst::FS_APP_CURRENCY); });
-    c.StaticProperty("FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD", [] { return std::string(SdkConst::FS_SET_MAIN_GAME_AND_BASE_WITHDRAW_THRESHOLD); });
-    c.StaticProperty("FS_SET_FISSION_GAME_WITH_IDS", [] { return std::string(SdkConst::FS_SET_FISSION_GAME_WITH_IDS); });
-    c.StaticProperty("FS_SET_FISSION_LISTENER", [] { return std::string(SdkConst::FS_SET_FISSION_LISTENER); });
+void RegisterDefaultProxy(engine::lua::Api& api) {
+    using namespace sdk;
+    api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy", "The desktop bridge: canned answers with every switch on and simulated ad callbacks.")
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, "Replaces the bridge's test configuration with a JSON object text.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); }, "The bridge's test configuration as JSON text.");
+}
 
-    api.Class<bridge::DefaultProxy>("sdk.bridge.DefaultProxy")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::DefaultProxy::SetTestJson(ParseObject(t)); }, {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::DefaultProxy::GetTestJson().dump(); });
-    api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy")
-        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, {"table"})
-        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); });
+void RegisterEmptyProxy(engine::lua::Api& api) {
+    using namespace sdk;
+    api.Class<bridge::EmptyProxy>("sdk.bridge.EmptyProxy", "The inert bridge used on Android when the real bridge cannot be built: answers like the desktop bridge with every switch off and no host or device header.")
+        .StaticMethod("SetTestJson", [](const std::string& t) { bridge::EmptyProxy::SetTestJson(ParseObject(t)); }, "Replaces the bridge's test configuration with a JSON object text.", {"table"})
+        .StaticMethod("GetTestJson", [] { return bridge::EmptyProxy::GetTestJson().dump(); }, "The bridge's test configuration as JSON text.");
+}
 
-    auto s = api.Class<Sdk>("sdk.Sdk");
-    s.StaticProperty("Version", [] { return std::string(Sdk::Version); })
-        .StaticMethod("On", &Sdk::On, {"key", "intValue", "strValue"})
-        .StaticMethod("Do", &Sdk::Do, {"key", "intValue", "boolValue", "strValue"})
-        .StaticMethod("Is", &Sdk::Is, {"key", "intValue", "strValue"})
-        .StaticMethod("Jump", &Sdk::Jump, {"key", "strValue", "intValue"})
+void RegisterSdk(engine::lua::Api& api) {
+    using namespace sdk;
+    auto s = api.Class<Sdk>("sdk.Sdk", "The scripts' and features' face of the SDK layer: the eleven keyed operations, listener registration, start-up and one convenience call per key.");
+    s.StaticProperty("Version", [] { return std::string(Sdk::Version); }, "The SDK layer's version text.")
+        .StaticMethod("On", &Sdk::On, "Sends an \"on\" call to the bridge: an event with a key, a number and a text.", {"key", "intValue", "strValue"})
+        .StaticMethod("Do", &Sdk::Do, "Sends a \"do\" call to the bridge: an action with a key, a number, a flag and a text.", {"key", "intValue", "boolValue", "strValue"})
+        .StaticMethod("Is", &Sdk::Is, "Asks the bridge an \"is\" question under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("Jump", &Sdk::Jump, "Asks the bridge to open something (a page, a store, an app) under key; true when it did.", {"key", "strValue", "intValue"})
         .StaticMethod("Set", [](const std::string& k, int32_t i, bool b, const std::string& str,
-                                std::shared_ptr<SdkObject> o) { Sdk::Set(k, i, b, str, Unwrap(o)); },
+                                std::shared_ptr<SdkObject> o) { Sdk::Set(k, i, b, str, Unwrap(o)); }, "Hands the bridge a value under key.",
                       {"key", "intValue", "boolValue", "strValue", "anyObject"})
-        .StaticMethod("GetInt", &Sdk::GetInt, {"key", "intValue", "strValue"})
-        .StaticMethod("GetString", &Sdk::GetString, {"key", "intValue", "strValue"})
-        .StaticMethod("GetLong", &Sdk::GetLong, {"key", "intValue", "strValue"})
-        .StaticMethod("GetFloat", &Sdk::GetFloat, {"key", "intValue", "strValue"})
-        .StaticMethod("GetDouble", &Sdk::GetDouble, {"key", "intValue", "strValue"})
+        .StaticMethod("GetInt", &Sdk::GetInt, "Asks the bridge for an integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetString", &Sdk::GetString, "Asks the bridge for a text under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetLong", &Sdk::GetLong, "Asks the bridge for a long integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetFloat", &Sdk::GetFloat, "Asks the bridge for a float under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetDouble", &Sdk::GetDouble, "Asks the bridge for a double under key.", {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
             return AnswerOrNil(Sdk::GetObject(k, i, str));
-        }, {"key", "intValue", "strValue"})
-        .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, {"func"})
-        .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, {"callback"})
-        .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, {"callback"})
-        .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, {"callback"})
-        .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, {"audioPause", "audioResume"})
-        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage)
-        .StaticMethod("Log", &Sdk::Log, {"message"})
-        .StaticMethod("NeedLog", &Sdk::NeedLog)
-        .StaticMethod("OnGameInit", &Sdk::OnGameInit)
-        .StaticMethod("OnGameEnter", &Sdk::OnGameEnter)
-        .StaticMethod("OnAction", &Sdk::OnAction, {"key", "intValue", "strValue"})
-        .StaticMethod("GetNotchScreen", &Sdk::GetNotchScreen)
-        .StaticMethod("GetVersionCode", &Sdk::GetVersionCode)
-        .StaticMethod("GetCrashReportId", &Sdk::GetCrashReportId)
-        .StaticMethod("GetAppName", &Sdk::GetAppName)
-        .StaticMethod("GetEmail", &Sdk::GetEmail)
-        .StaticMethod("GetSysLanguageCode", &Sdk::GetSysLanguageCode)
-        .StaticMethod("GetSysCountryCode", &Sdk::GetSysCountryCode)
-        .StaticMethod("GetHost", &Sdk::GetHost)
-        .StaticMethod("GetHeader", &Sdk::GetHeader)
-        .StaticMethod("GetGaId", &Sdk::GetGaId)
-        .StaticMethod("GetProductId", &Sdk::GetProductId)
-        .StaticMethod("GetVersionName", &Sdk::GetVersionName)
-        .StaticMethod("GetMediaSource", &Sdk::GetMediaSource)
-        .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet)
-        .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode)
-        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId)
-        .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser)
-        .StaticMethod("IsSdkReady", &Sdk::IsSdkReady)
-        .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk)
-        .StaticMethod("IsInstalled", &Sdk::IsInstalled, {"packageName"})
-        .StaticMethod("HasAmazon", &Sdk::HasAmazon)
-        .StaticMethod("LaunchApp", &Sdk::LaunchApp, {"packageName"})
-        .StaticMethod("Jump2Feedback", &Sdk::Jump2Feedback, {"eMai"})
-        .StaticMethod("Jump2SendEmail", &Sdk::Jump2SendEmail, {"eMai"})
-        .StaticMethod("Jump2Email", &Sdk::Jump2Email, {"eMai"})
-        .StaticMethod("Jump2PrivacyCenter", &Sdk::Jump2PrivacyCenter, {"url"})
-        .StaticMethod("Jump2TermsUse", &Sdk::Jump2TermsUse, {"url"})
-        .StaticMethod("Jump2GpMark", &Sdk::Jump2GpMark)
-        .StaticMethod("Jump2Amazon", &Sdk::Jump2Amazon)
-        .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, {"text"})
-        .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, {"key", "val"})
-        .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime)
-        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime)
-        .StaticMethod("LoadAd", &Sdk::LoadAd, {"position"})
-        .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, {"position"})
-        .StaticMethod("HadCache", &Sdk::HadCache, {"position"})
-        .StaticMethod("AdPageShow", &Sdk::AdPageShow, {"position", "staticsMsg"})
-        .StaticMethod("AdPageClick", &Sdk::AdPageClick, {"position", "staticsMsg"})
-        .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, {"position", "staticsMsg", "sdkCallback"})
-        .StaticMethod("Load2ShowRewardAd", &Sdk::Load2ShowRewardAd, {"position", "staticsMsg", "action", "failAction"});
+        }, "Asks the bridge for an object under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("IOS_SetIsHideIdfaReward", &Sdk::IOS_SetIsHideIdfaReward, "iOS: sets the question whether the IDFA reward is hidden.", {"func"})
+        .StaticMethod("IOS_SetIdfaRewardCallback", &Sdk::IOS_SetIdfaRewardCallback, "iOS: sets the callback told the IDFA reward status.", {"callback(status)"})
+        .StaticMethod("IOS_SetIDFACallback", &Sdk::IOS_SetIDFACallback, "iOS: sets the callback run when the IDFA prompt is answered.", {"callback"})
+        .StaticMethod("IOS_SetAddTipsCallback", &Sdk::IOS_SetAddTipsCallback, "iOS: sets the callback that shows a tip text.", {"callback(text)"})
+        .StaticMethod("IOS_SetAudioAction", &Sdk::IOS_SetAudioAction, "iOS: sets the callbacks that pause and resume the game's audio around ads.", {"audioPause", "audioResume"})
+        .StaticProperty("IsEmptyPackage", &Sdk::IsEmptyPackage, "Whether the app runs on the inert bridge (no SDK layer in the package).")
+        .StaticMethod("Log", &Sdk::Log, "Writes a line to the SDK layer's log.", {"message"})
+        .StaticMethod("NeedLog", &Sdk::NeedLog, "Whether the SDK layer's test configuration asks for logging.")
+        .StaticMethod("OnGameInit", &Sdk::OnGameInit, "Tells the bridge the game has initialised.")
+        .StaticMethod("OnGameEnter", &Sdk::OnGameEnter, "Tells the bridge the game has entered its main scene.")
+        .StaticMethod("OnAction", &Sdk::OnAction, "The host's own OnAction listener: runs the rewarded-video callback on \"ad_onAdRewardVerify\".", {"key", "intValue", "strValue"})
+        .StaticMethod("GetNotchScreen", &Sdk::GetNotchScreen, "The notch height of the screen, from the bridge.")
+        .StaticMethod("GetVersionCode", &Sdk::GetVersionCode, "The app's version code.")
+        .StaticMethod("GetCrashReportId", &Sdk::GetCrashReportId, "The crash-report id of this installation.")
+        .StaticMethod("GetAppName", &Sdk::GetAppName, "The app's name.")
+        .StaticMethod("GetEmail", &Sdk::GetEmail, "The support e-mail address.")
+        .StaticMethod("GetSysLanguageCode", &Sdk::GetSysLanguageCode, "The device's language code.")
+        .StaticMethod("GetSysCountryCode", &Sdk::GetSysCountryCode, "The device's country code.")
+        .StaticMethod("GetHost", &Sdk::GetHost, "The game server's host URL.")
+        .StaticMethod("GetHeader", &Sdk::GetHeader, "The device header sent with server requests.")
+        .StaticMethod("GetGaId", &Sdk::GetGaId, "The advertising id.")
+        .StaticMethod("GetProductId", &Sdk::GetProductId, "The product id of the app.")
+        .StaticMethod("GetVersionName", &Sdk::GetVersionName, "The app's version name.")
+        .StaticMethod("GetMediaSource", &Sdk::GetMediaSource, "The attribution media source.")
+        .StaticMethod("GetMediaSourceAdSet", &Sdk::GetMediaSourceAdSet, "The attribution ad set.")
+        .StaticMethod("GetNetCountryCode", &Sdk::GetNetCountryCode, "The country code from the network time service.")
+        .StaticMethod("GetConfigCrashReportId", &Sdk::GetConfigCrashReportId, "The crash-report id from the test configuration.")
+        .StaticMethod("IsUpdateUser", &Sdk::IsUpdateUser, "Whether the player updated from an earlier version.")
+        .StaticMethod("IsSdkReady", &Sdk::IsSdkReady, "Whether the SDK layer has started.")
+        .StaticMethod("IsNetworkOk", &Sdk::IsNetworkOk, "Whether the network is reachable.")
+        .StaticMethod("IsInstalled", &Sdk::IsInstalled, "Whether the app with that package name is installed.", {"packageName"})
+        .StaticMethod("HasAmazon", &Sdk::HasAmazon, "Whether the Amazon store is available.")
+        .StaticMethod("LaunchApp", &Sdk::LaunchApp, "Launches the app with that package name.", {"packageName"})
+        .StaticMethod("Jump2Feedback", &Sdk::Jump2Feedback, "Opens the feedback form for the address.", {"eMai"})
+        .StaticMethod("Jump2SendEmail", &Sdk::Jump2SendEmail, "Opens a new e-mail to the address.", {"eMai"})
+        .StaticMethod("Jump2Email", &Sdk::Jump2Email, "Opens the mail app at the address.", {"eMai"})
+        .StaticMethod("Jump2PrivacyCenter", &Sdk::Jump2PrivacyCenter, "Opens the privacy page at url.", {"url"})
+        .StaticMethod("Jump2TermsUse", &Sdk::Jump2TermsUse, "Opens the terms-of-use page at url.", {"url"})
+        .StaticMethod("Jump2GpMark", &Sdk::Jump2GpMark, "Opens the app's page in the store to rate it.")
+        .StaticMethod("Jump2Amazon", &Sdk::Jump2Amazon, "Opens the app's page in the Amazon store.")
+        .StaticMethod("CopyTextToClipboard", &Sdk::CopyTextToClipboard, "Copies the text to the clipboard.", {"text"})
+        .StaticMethod("SetKeyVal", &Sdk::SetKeyVal, "Stores a key and value with the SDK layer.", {"key", "val"})
+        .StaticMethod("HadInitNtpTime", &Sdk::HadInitNtpTime, "Whether the network time has been fetched.")
+        .StaticMethod("GetCurrentNtpTime", &Sdk::GetCurrentNtpTime, "The network time, milliseconds since 1970-01-01 UTC.")
+        .StaticMethod("LoadAd", &Sdk::LoadAd, "Loads the ad of a position.", {"position"})
+        .StaticMethod("LoadRewardAd", &Sdk::LoadRewardAd, "Loads the rewarded video of a position.", {"position"})
+        .StaticMethod("HadCache", &Sdk::HadCache, "Whether the ad of a position is loaded.", {"position"})
+        .StaticMethod("AdPageShow", &Sdk::AdPageShow, "Reports that an ad page was shown, with its statistics message.", {"position", "staticsMsg"})
+        .StaticMethod("AdPageClick", &Sdk::AdPageClick, "Reports a click on an ad page, with its statistics message.", {"position", "staticsMsg"})
+        .StaticMethod("Load2ShowAd", &Sdk::Load2ShowAd, "Loads and shows the ad of a position (sdkCallback is accepted and not called).", {"position", "staticsMsg", "sdkCallback"})
+        .StaticMethod("Load2ShowRewardAd", &Sdk::Load2ShowRewardAd, "Stores action as the rewarded-video callback (run on every \"ad_onAdRewardVerify\" until replaced).", {"position", "staticsMsg", "action", "failAction"});
     AddListenerPairs(s);
+}
 
-    auto m = api.Class<bridge::Mgr>("sdk.bridge.Mgr");
-    m.StaticMethod("On", &bridge::Mgr::On, {"key", "intValue", "strValue"})
-        .StaticMethod("Do", &bridge::Mgr::Do, {"key", "intValue", "boolValue", "strValue"})
-        .StaticMethod("Is", &bridge::Mgr::Is, {"key", "intValue", "strValue"})
-        .StaticMethod("Jump", &bridge::Mgr::Jump, {"key", "strValue", "intValue"})
+void RegisterMgr(engine::lua::Api& api) {
+    using namespace sdk;
+    auto m = api.Class<bridge::Mgr>("sdk.bridge.Mgr", "Static facade over the chosen bridge: logs every operation and hands it on.");
+    m.StaticMethod("On", &bridge::Mgr::On, "Sends an \"on\" call to the bridge: an event with a key, a number and a text.", {"key", "intValue", "strValue"})
+        .StaticMethod("Do", &bridge::Mgr::Do, "Sends a \"do\" call to the bridge: an action with a key, a number, a flag and a text.", {"key", "intValue", "boolValue", "strValue"})
+        .StaticMethod("Is", &bridge::Mgr::Is, "Asks the bridge an \"is\" question under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("Jump", &bridge::Mgr::Jump, "Asks the bridge to open something (a page, a store, an app) under key; true when it did.", {"key", "strValue", "intValue"})
         .StaticMethod("Set", [](const std::string& k, int32_t i, bool b, const std::string& str,
-                                std::shared_ptr<SdkObject> o) { bridge::Mgr::Set(k, i, b, str, Unwrap(o)); },
+                                std::shared_ptr<SdkObject> o) { bridge::Mgr::Set(k, i, b, str, Unwrap(o)); }, "Hands the bridge a value under key.",
                       {"key", "intValue", "boolValue", "strValue", "anyObject"})
-        .StaticMethod("GetInt", &bridge::Mgr::GetInt, {"key", "intValue", "strValue"})
-        .StaticMethod("GetString", &bridge::Mgr::GetString, {"key", "intValue", "strValue"})
-        .StaticMethod("GetLong", &bridge::Mgr::GetLong, {"key", "intValue", "strValue"})
-        .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, {"key", "intValue", "strValue"})
-        .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, {"key", "intValue", "strValue"})
+        .StaticMethod("GetInt", &bridge::Mgr::GetInt, "Asks the bridge for an integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetString", &bridge::Mgr::GetString, "Asks the bridge for a text under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetLong", &bridge::Mgr::GetLong, "Asks the bridge for a long integer under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetFloat", &bridge::Mgr::GetFloat, "Asks the bridge for a float under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetDouble", &bridge::Mgr::GetDouble, "Asks the bridge for a double under key.", {"key", "intValue", "strValue"})
         .StaticMethod("GetObject", [](const std::string& k, int32_t i, const std::string& str) {
             return AnswerOrNil(bridge::Mgr::GetObject(k, i, str));
-        }, {"key", "intValue", "strValue"})
-        .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); })
-        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage);
+        }, "Asks the bridge for an object under key.", {"key", "intValue", "strValue"})
+        .StaticMethod("GetBridgeName", [] { return bridge::Mgr::GetBridge().TypeName(); }, "The type name of the bridge in use.")
+        .StaticProperty("IsEmptyPackage", &bridge::Mgr::IsEmptyPackage, "Whether the app runs on the inert bridge (no SDK layer in the package).");
     AddListenerPairs(m);
+}
 
-    api.Class<bridge::SdkTest>("sdk.bridge.SdkTest")
-        .StaticMethod("Init", &bridge::SdkTest::Init)
-        .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog)
-        .StaticMethod("SetEngineLog", &bridge::SdkTest::SetEngineLog, {"isLog"})
-        .StaticMethod("SetTestMode", &bridge::SdkTest::SetTestMode, {"isTestMode"})
-        .StaticProperty("TestMode", &bridge::SdkTest::IsTestMode)
-        .StaticMethod("GetTestBool", [](const std::string& k, bool d) { return bridge::SdkTest::GetTest<bool>(k, d); },
+void RegisterSdkTest(engine::lua::Api& api) {
+    using namespace sdk;
+    api.Class<bridge::SdkTest>("sdk.bridge.SdkTest", "Log and test switches read from the SDK layer's test configuration.")
+        .StaticMethod("Init", &bridge::SdkTest::Init, "Reads the test configuration.")
+        .StaticMethod("IsNeedLog", &bridge::SdkTest::IsNeedLog, "Whether engine logging is asked for.")
+        .StaticMethod("SetEngineLog", &bridge::SdkTest::SetEngineLog, "Turns engine logging on or off.", {"isLog"})
+        .StaticMethod("SetTestMode", &bridge::SdkTest::SetTestMode, "Turns test mode on or off.", {"isTestMode"})
+        .StaticProperty("TestMode", &bridge::SdkTest::IsTestMode, "Whether test mode is on.")
+        .StaticMethod("GetTestBool", [](const std::string& k, bool d) { return bridge::SdkTest::GetTest<bool>(k, d); }, "A flag of the test configuration, or defaultVal.",
                       {"testKey", "defaultVal"})
-        .StaticMethod("GetTestInt", [](const std::string& k, int64_t d) { return bridge::SdkTest::GetTest<int64_t>(k, d); },
+        .StaticMethod("GetTestInt", [](const std::string& k, int64_t d) { return bridge::SdkTest::GetTest<int64_t>(k, d); }, "An integer of the test configuration, or defaultVal.",
                       {"testKey", "defaultVal"})
         .StaticMethod("GetTestString", [](const std::string& k, const std::string& d) {
             return bridge::SdkTest::GetTest<std::string>(k, d);
-        }, {"testKey", "defaultVal"});
+        }, "A text of the test configuration, or defaultVal.", {"testKey", "defaultVal"});
+}
 
-    api.Class<utils::Loom>("sdk.utils.Loom")
+void RegisterLoom(engine::lua::Api& api) {
+    using namespace sdk;
+    api.Class<utils::Loom>("sdk.utils.Loom", "The main-thread queue: actions queued from any thread run on the main thread in a later frame, optionally after a delay on the engine time.")
         .Base<engine::Behaviour>()
         .StaticMethod("QueueOnMainThread", [](std::function<void()> a, std::optional<double> t) {
             utils::Loom::QueueOnMainThread(std::move(a), t.value_or(0.0));
-        }, {"action", "time"})
-        .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; });
+        }, "Runs action on the main thread in a later frame, after time seconds of engine time.", {"action", "time"})
+        .StaticProperty("MaxThreads", [] { return utils::Loom::MaxThreads; }, "The most worker threads the queue serves.");
+}
+
+}  // namespace
+
+void RegisterSdkLua(engine::lua::Api& api) {
+    RegisterSdkObject(api);
+    RegisterSdkConst(api);
+    RegisterDefaultProxy(api);
+    RegisterEmptyProxy(api);
+    RegisterSdk(api);
+    RegisterMgr(api);
+    RegisterSdkTest(api);
+    RegisterLoom(api);
 }

@@ -86,6 +86,8 @@ bool StartDevServer() {
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_option("--lua-api", o.luaApiFile, "write the script API as Lua language-server annotations to FILE and exit");
+  cli.add_option("--lua-api-doc", o.luaApiDocDir,
+                 "write the script API reference as Markdown pages (index.md and one page per namespace) to DIR and exit");
   cli.add_option("--enter-gate", o.enterGateFile, "run this Lua file as the start-up script instead of the built-in one");
   cli.add_flag("--fail-on-script-error", o.failOnScriptError, "end the run with exit code 1 on any Lua error");
   cli.add_flag("--window", o.window, "open a desktop window (accelerated renderer, software as fallback)");
@@ -159,6 +161,20 @@ int PrepareRunner(const RunnerOptions& o) {
       return 2;
     }
     engine::lua::Api::Get().WriteAnnotations(out);
+    return 0;
+  }
+  if (!o.luaApiDocDir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(o.luaApiDocDir, ec);
+    auto pages = engine::lua::Api::Get().WriteReference(o.luaApiDocDir);
+    if (pages.empty()) {
+      std::cerr << "reelhost: cannot write the reference into " << o.luaApiDocDir << "\n";
+      return 2;
+    }
+    for (const std::string& missing : engine::lua::Api::Get().MissingDocs())
+      std::cerr << "reelhost: the script API reference lacks: " << missing << "\n";
+    std::cout << "reelhost: wrote " << pages.size() << " pages of the script API reference to " << o.luaApiDocDir
+              << " (start at index.md)\n";
     return 0;
   }
   if (!o.enterGateFile.empty()) {

@@ -6,6 +6,7 @@
 
 struct RunnerOptions {
   std::string luaApiFile;
+  std::string luaApiDocDir;
   std::string enterGateFile;
   bool failOnScriptError = false;
   bool window = false;

@@ -14,10 +14,7 @@
 
 namespace engine::lua {
 
-namespace {
-std::atomic<uint64_t> g_nextSerial{1};
-
-std::vector<std::string> SplitPath(const std::string& path) {
+std::vector<std::string> detail::SplitPath(const std::string& path) {
   std::vector<std::string> parts;
   size_t start = 0;
   while (true) {
@@ -28,6 +25,11 @@ std::vector<std::string> SplitPath(const std::string& path) {
   }
   return parts;
 }
+
+namespace {
+using detail::SplitPath;
+
+std::atomic<uint64_t> g_nextSerial{1};
 
 // t[key] as a table, created when absent; leaves it on the stack.
 void EnsureTable(lua_State* L, int parent, const std::string& key) {
@@ -90,6 +92,32 @@ std::string ClassLuaName(const Api& api, const std::type_info& type) {
   return c != nullptr ? c->luaName : "userdata";
 }
 std::string EnumLuaName(const Api& api, const std::type_info& type) { return api.EnumName(type); }
+
+void NameParams(Signature& sig, const std::vector<std::string>& names) {
+  size_t i = 0;
+  for (const std::string& n : names) {
+    if (i >= sig.params.size()) break;
+    size_t open = n.find('(');
+    if (open == std::string::npos) {
+      sig.params[i++].name = n;
+      continue;
+    }
+    sig.params[i].name = n.substr(0, open);
+    std::vector<std::string> inner;
+    std::string cur;
+    for (size_t k = open + 1; k < n.size() && n[k] != ')'; ++k) {
+      if (n[k] == ',') {
+        inner.push_back(cur);
+        cur.clear();
+      } else if (n[k] != ' ') {
+        cur += n[k];
+      }
+    }
+    if (!cur.empty()) inner.push_back(cur);
+    if (sig.callbackNames.size() <= i) sig.callbackNames.resize(i + 1);
+    sig.callbackNames[i++] = std::move(inner);
+  }
+}
 }  // namespace detail
 
 Api::Api() : serial_(g_nextSerial++) {}
@@ -138,9 +166,9 @@ ClassInfo& Api::AddClass(std::type_index type, const std::string& name, bool isO
   return ref;
 }
 
-void Api::AddEnum(std::type_index type, const std::string& name,
-                  std::initializer_list<std::pair<const char*, int64_t>> values) {
-  EnumInfo e{name, type, {}};
+void Api::AddEnum(std::type_index type, const std::string& name, Doc doc,
+                  const std::vector<std::pair<const char*, int64_t>>& values, Origin origin) {
+  EnumInfo e{name, doc != nullptr ? doc : "", origin, type, {}};
   for (const auto& [k, v] : values) e.values.emplace_back(k, v);
   for (auto& existing : enums_)
     if (existing.type == type) {
@@ -295,116 +323,6 @@ void Api::Install(lua_State* L) {
     PushFunction(L, f.fn.get());
     SetField(L, -2, parts.back());
     lua_settop(L, host);
-  }
-}
-
-// Annotations.
-namespace {
-
-std::string ParamName(const ParamInfo& p, size_t i) { return p.name.empty() ? "p" + std::to_string(i + 1) : p.name; }
-
-void WriteSignatureTags(std::ostream& out, const Api& api, const Signature& sig) {
-  for (size_t i = 0; i < sig.params.size(); ++i)
-    out << "---@param " << ParamName(sig.params[i], i) << ' ' << sig.params[i].type(api) << '\n';
-  for (auto r : sig.results) out << "---@return " << r(api) << '\n';
-  if (sig.variadicResults) out << "---@return any ...\n";
-}
-
-std::string FunType(const Api& api, const Signature& sig, const ClassInfo* self) {
-  std::string s = "fun(";
-  bool first = true;
-  if (self != nullptr) {
-    s += "self: " + self->luaName;
-    first = false;
-  }
-  for (size_t i = 0; i < sig.params.size(); ++i) {
-    s += (first ? "" : ", ") + ParamName(sig.params[i], i) + ": " + sig.params[i].type(api);
-    first = false;
-  }
-  s += ")";
-  std::string r;
-  for (auto t : sig.results) r += (r.empty() ? "" : ", ") + t(api);
-  if (sig.variadicResults) r += (r.empty() ? "" : ", ") + std::string("any...");
-  if (!r.empty()) s += ": " + r;
-  return s;
-}
-
-void WriteFunction(std::ostream& out, const Api& api, const std::string& owner, const BoundFunction& fn,
-                   bool instance) {
-  const BoundFunction& main = fn.overloads.empty() ? fn : *fn.overloads.front();
-  WriteSignatureTags(out, api, main.sig);
-  for (size_t i = 1; i < fn.overloads.size(); ++i) {
-    const BoundFunction& o = *fn.overloads[i];
-    bool oInstance = o.self != nullptr;
-    out << "---@overload " << FunType(api, o.sig, oInstance && !instance ? o.self : nullptr) << '\n';
-  }
-  out << "function " << owner << (instance ? ':' : '.') << fn.name << '(';
-  for (size_t i = 0; i < main.sig.params.size(); ++i) out << (i ? ", " : "") << ParamName(main.sig.params[i], i);
-  out << ") end\n\n";
-}
-
-bool IsInstance(const BoundFunction& fn) {
-  return fn.overloads.empty() ? fn.self != nullptr : fn.overloads.front()->self != nullptr;
-}
-
-}  // namespace
-
-void Api::WriteAnnotations(std::ostream& out) {
-  RunRegistrars();
-  ResolveBases();
-  out << "---@meta\n-- The host's script API.\n\n---@class host\nhost = {}\n\n";
-
-  std::set<std::string> classNames, tables;
-  for (const auto& c : classes_) classNames.insert(c->name);
-  auto addPrefixes = [&](const std::string& path, bool includeLast) {
-    auto parts = SplitPath(path);
-    std::string cur;
-    for (size_t i = 0; i + (includeLast ? 0 : 1) < parts.size(); ++i) {
-      cur += (cur.empty() ? "" : ".") + parts[i];
-      if (!classNames.count(cur)) tables.insert(cur);
-    }
-  };
-  for (const auto& c : classes_) addPrefixes(c->name, false);
-  for (const auto& e : enums_) addPrefixes(e.name, false);
-  for (const auto& f : functions_) addPrefixes(f.path, false);
-  for (const auto& t : tables) out << "host." << t << " = {}\n";
-  if (!tables.empty()) out << '\n';
-
-  std::vector<const ClassInfo*> sorted;
-  for (const auto& c : classes_) sorted.push_back(c.get());
-  std::sort(sorted.begin(), sorted.end(), [](auto* a, auto* b) { return a->name < b->name; });
-  for (const ClassInfo* c : sorted) {
-    out << "---@class " << c->luaName;
-    bool firstBase = true;
-    for (const auto& b : c->bases) {
-      if (b.cls == nullptr) continue;
-      out << (firstBase ? ": " : ", ") << b.cls->luaName;
-      firstBase = false;
-    }
-    out << '\n';
-    for (const auto& p : c->props)
-      out << "---@field " << p->name << ' ' << p->type(*this) << (p->set ? "" : " read-only") << '\n';
-    for (const auto& p : c->staticProps)
-      out << "---@field " << p->name << ' ' << p->type(*this) << (p->set ? " static" : " static, read-only") << '\n';
-    out << c->luaName << " = {}\n\n";
-    for (const auto& m : c->methods) WriteFunction(out, *this, c->luaName, *m, IsInstance(*m));
-    for (const auto& s : c->statics) WriteFunction(out, *this, c->luaName, *s, false);
-  }
-
-  std::vector<const EnumInfo*> enums;
-  for (const auto& e : enums_) enums.push_back(&e);
-  std::sort(enums.begin(), enums.end(), [](auto* a, auto* b) { return a->name < b->name; });
-  for (const EnumInfo* e : enums) {
-    out << "---@enum host." << e->name << "\nhost." << e->name << " = {\n";
-    for (const auto& [k, v] : e->values) out << "  " << k << " = " << v << ",\n";
-    out << "}\n\n";
-  }
-
-  for (const auto& f : functions_) {
-    auto parts = SplitPath(f.path);
-    std::string owner = "host";
-    for (size_t i = 0; i + 1 < parts.size(); ++i) owner += "." + parts[i];
-    WriteFunction(out, *this, owner, *f.fn, false);
   }
 }
 

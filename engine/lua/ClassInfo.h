@@ -26,6 +26,13 @@ struct Signature {
   std::vector<ParamInfo> params;
   std::vector<TypeNameFn> results;
   bool variadicResults = false;
+  std::vector<std::vector<std::string>> callbackNames;  // per parameter of function type: its parameters
+};
+
+// Where a class or member was registered, for the reference's complaints.
+struct Origin {
+  const char* file = "";
+  unsigned line = 0;
 };
 
 // A host object as Lua sees it. `keep` points at an instance of `cls` and holds its memory (it
@@ -48,6 +55,8 @@ using MatchFn = int (*)(lua_State* L, const BoundFunction& fn, int nargs);
 // A function, static or instance method, or one overload of them.
 struct BoundFunction {
   std::string name;
+  std::string doc;                  // one line for the reference
+  Origin origin;
   const ClassInfo* self = nullptr;  // class of `self` for methods; null for static functions
   const void* callable = nullptr;   // points into holder
   std::shared_ptr<void> holder;
@@ -63,6 +72,8 @@ using PropSetFn = void (*)(lua_State* L, void* self, const Box* box, const PropI
 // A field or property, instance or static.
 struct PropInfo {
   std::string name;
+  std::string doc;
+  Origin origin;
   const ClassInfo* self = nullptr;  // declaring class; null for static members
   PropGetFn get = nullptr;
   PropSetFn set = nullptr;          // null: read-only
@@ -70,6 +81,7 @@ struct PropInfo {
   const void* setter = nullptr;
   std::shared_ptr<void> holder;
   TypeNameFn type = nullptr;
+  std::vector<std::string> callbackNames;  // a member of function type: its parameters
 };
 
 struct ClassInfo {
@@ -80,6 +92,8 @@ struct ClassInfo {
   };
   std::string name;     // "sdk.Sdk"
   std::string luaName;  // "host.sdk.Sdk"
+  std::string doc;
+  Origin origin;
   std::type_index type;
   size_t index = 0;     // position in the API
   bool isObject = false;

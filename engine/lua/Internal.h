@@ -37,6 +37,9 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
 
 StateCore* RawCore(lua_State* L);
 
+// "a.b.c" -> {"a", "b", "c"}.
+std::vector<std::string> SplitPath(const std::string& path);
+
 // Errors of C functions: filed while C++ objects live, raised once they are gone.
 void StoreError(const char* message, bool where) noexcept;
 void StoreArgError(const std::string& function, const ArgError& e) noexcept;

@@ -46,7 +46,7 @@ TEST(ProcessApiTest, EngineClassesAreRegisteredOnce) {
   api.WriteAnnotations(out);
   std::string text = out.str();
   EXPECT_NE(text.find("---@class host.engine.GameObject: host.engine.Object\n"), std::string::npos);
-  EXPECT_NE(text.find("---@field targetFrameRate integer static\n"), std::string::npos);
+  EXPECT_NE(text.find("---@field targetFrameRate integer static. "), std::string::npos);  // then its description
   EXPECT_NE(text.find("function host.engine.GameObject:SetActive(active) end\n"), std::string::npos);
   std::ostringstream again;
   api.WriteAnnotations(again);
