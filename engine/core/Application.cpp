@@ -75,6 +75,14 @@ int Application::AddFrameHook(std::function<void()> hook) {
 
 void Application::RemoveFrameHook(int handle) { hooks_.erase(handle); }
 
+int Application::AddStepHold(std::function<void()> hold) {
+  int h = nextHook_++;
+  holds_[h] = std::move(hold);
+  return h;
+}
+
+void Application::RemoveStepHold(int handle) { holds_.erase(handle); }
+
 void Application::Frame(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   Time::frameCount_++;
@@ -84,6 +92,16 @@ void Application::Frame(double unscaledDelta) {
   Time::time_ += Time::frameDelta_;
   Time::deltaTime_ = Time::frameDelta_;
 
+  if (stepping_ && !holds_.empty()) {
+    auto holds = holds_;
+    for (auto& [h, hold] : holds) {
+      try {
+        hold();
+      } catch (const std::exception& e) {
+        ReportException(e);
+      }
+    }
+  }
   auto hooks = hooks_;
   for (auto& [h, hook] : hooks) {
     try {
@@ -133,7 +151,9 @@ void Application::Frame(double unscaledDelta) {
 
 void Application::Step(double dt) {
   Clock::Advance(dt);
+  stepping_ = true;
   Frame(dt);
+  stepping_ = false;
 }
 
 void Application::StepFor(double seconds, double dt) {
@@ -197,6 +217,7 @@ void Application::Reset() {
   SceneManager::Reset();
   behaviours_.clear();
   hooks_.clear();
+  holds_.clear();
   quitRequested_ = false;
   quitSent_ = false;
   exitCode_ = 0;
