@@ -1,9 +1,11 @@
 #include "Runner.h"
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
+#include <thread>
 
 #include "cashout/RedeemModelLua.h"
 #include "cashout/RedeemPayoutLua.h"
@@ -138,6 +140,10 @@ int PrepareRunner(const RunnerOptions& o) {
     engine::Debug::LogWarning(
         "reelhost->no content public key set: bundles are checked by their authenticated encryption only");
   }
+  // A slow machine on demand: real time slept in every frame (checks that a stepped run does
+  // not depend on the machine's speed).
+  if (int64_t ms = engine::Settings::GetInt("run.frame_sleep_ms", 0); ms > 0)
+    engine::Application::Instance().AddFrameHook([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
   if (engine::Clock::IsVirtual() && engine::Settings::GetBool("run.network_hold", true))
     HoldClockForNetwork(engine::Settings::GetDouble("run.network_hold_seconds", 30));
   if (engine::Settings::GetBool("reeldev.start") && !StartDevServer()) {

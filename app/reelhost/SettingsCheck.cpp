@@ -48,6 +48,7 @@ constexpr Known kKnown[] = {
     {"run.step", Type::Seconds},
     {"run.network_hold", Type::Bool},
     {"run.network_hold_seconds", Type::Positive},
+    {"run.frame_sleep_ms", Type::Count},
     {"log.level", Type::Text},
     {"log.file", Type::Text},
     {"engine.platform", Type::Text},
