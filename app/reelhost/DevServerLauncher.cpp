@@ -50,7 +50,8 @@ bool DevServerLauncher::Start(const std::string& binary, const std::string& conf
   const char* path = binary.c_str();
   pid_t pid = fork();
   if (pid == 0) {
-    // The server ends with the runner, however the runner ends (SIGKILL included).
+    // The server ends with the runner, however the runner ends (SIGKILL included). The signal
+    // follows the forking thread: Start runs on the main thread, which lives as long as the runner.
     prctl(PR_SET_PDEATHSIG, SIGTERM);
     if (getppid() != parent) _exit(127);  // the runner died before the line above
     dup2(fds[1], STDOUT_FILENO);

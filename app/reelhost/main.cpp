@@ -79,19 +79,19 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reelhost: settings file %s not found\n", configPath.c_str());
     return 2;
   }
+  using engine::Settings;
   // Relative folders in the settings file are relative to the file itself.
   std::filesystem::path configDir = std::filesystem::absolute(configPath).parent_path();
   for (const char* key : {"paths.data_dir", "paths.package_dir", "log.file", "reeldev.config", "reeldev.binary"}) {
-    std::string v = engine::Settings::GetString(key);
-    if (!v.empty() && std::filesystem::path(v).is_relative())
-      engine::Settings::Set(key, (configDir / v).lexically_normal().string());
+    std::string v = Settings::GetString(key);
+    if (!v.empty() && std::filesystem::path(v).is_relative() && Settings::KindOf(key) == engine::SettingKind::String)
+      Settings::Set(key, (configDir / v).lexically_normal().string());
   }
   for (auto& a : assignments)
     if (!engine::Settings::SetFromAssignment(a)) {
       std::fprintf(stderr, "reelhost: --set expects key=value, got '%s'\n", a.c_str());
       return 2;
     }
-  using engine::Settings;
   if (!runMode.empty()) Settings::Set("app.run_mode", runMode);
   if (!dataDir.empty()) Settings::Set("paths.data_dir", dataDir);
   if (!packageDir.empty()) Settings::Set("paths.package_dir", packageDir);

@@ -18,10 +18,11 @@ struct Run {
 
 inline std::string ReelhostBinary() { return std::string(REEL_BINARY_DIR) + "/app/reelhost"; }
 
-// `args` go to the shell as they stand; stderr is kept in a file of `dir`.
+// `args` go to the shell as they stand; stderr is kept in a file of `dir`. A run that does not
+// end within a minute is killed (exit code 137).
 inline Run Reelhost(const TempDir& dir, const std::string& args) {
   std::string errFile = dir / "stderr.txt";
-  std::string cmd = ReelhostBinary() + " " + args + " >/dev/null 2>" + errFile;
+  std::string cmd = "timeout -s KILL 60 " + ReelhostBinary() + " " + args + " >/dev/null 2>" + errFile;
   int status = std::system(cmd.c_str());
   Run r;
   r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

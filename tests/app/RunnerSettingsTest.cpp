@@ -54,6 +54,7 @@ TEST_F(RunnerSettingsTest, BadBoundsAndSettingsExitTwoWithOneLineNamingThem) {
       {"", "[run]\nseconds = -1\n", "run.seconds: must not be negative"},
       {"", "[app]\nis_log = 3\n", "app.is_log: must be true or false, got '3'"},
       {"", "[app]\nversion = 2\n", "app.version: must be a string"},
+      {"", "[paths]\npackage_dir = 5\n", "paths.package_dir: must be a string"},
       {"", "[app]\nrun_mod = \"Normal\"\n", "app.run_mod: unknown key"},
       {"", "[rnu]\nstep = 1\n", "rnu.step: unknown section [rnu]"},
       {"", "[net.apii]\nkey = \"x\"\n", "net.apii.key: unknown key"},
