@@ -92,24 +92,18 @@ void Application::Frame(double unscaledDelta) {
   Time::time_ += Time::frameDelta_;
   Time::deltaTime_ = Time::frameDelta_;
 
-  if (stepping_ && !holds_.empty()) {
-    auto holds = holds_;
-    for (auto& [h, hold] : holds) {
+  // A copy: a hook may add or remove hooks.
+  auto runAll = [](std::map<int, std::function<void()>> calls) {
+    for (auto& [h, call] : calls) {
       try {
-        hold();
+        call();
       } catch (const std::exception& e) {
         ReportException(e);
       }
     }
-  }
-  auto hooks = hooks_;
-  for (auto& [h, hook] : hooks) {
-    try {
-      hook();
-    } catch (const std::exception& e) {
-      ReportException(e);
-    }
-  }
+  };
+  if (stepping_ && !holds_.empty()) runAll(holds_);
+  runAll(hooks_);
   SceneManager::Tick();
   RunStarts();
 
