@@ -2,7 +2,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -10,8 +10,6 @@
 
 #include "app/reeldev/startup/StartupLines.h"
 #include "engine/base/Debug.h"
-
-extern char** environ;
 
 DevServerLauncher::~DevServerLauncher() { Stop(); }
 
@@ -25,29 +23,45 @@ std::string DevServerLauncher::DefaultBinary() {
 bool DevServerLauncher::Start(const std::string& binary, const std::string& config, const std::string& logPath) {
   Stop();
   int fds[2];
-  if (pipe(fds) != 0) {
+  if (pipe2(fds, O_CLOEXEC) != 0) {
     engine::Debug::LogError("reelhost->cannot start reeldev: no pipe");
     return false;
   }
-  std::vector<std::string> args = {binary, "--config", config, "--port", "0"};
+  int logFd = open(logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+  if (logFd < 0) {
+    engine::Debug::LogError("reelhost->cannot start reeldev: cannot write " + logPath);
+    close(fds[0]);
+    close(fds[1]);
+    return false;
+  }
+  std::vector<std::string> args = {binary, "--port", "0"};
+  if (!config.empty()) args.insert(args.end(), {"--config", config});
   std::vector<char*> argv;
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, fds[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, fds[0]);
-  posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, logPath.c_str(), O_WRONLY | O_CREAT | O_APPEND, 0600);
-  int rc = posix_spawn(&pid_, binary.c_str(), &actions, nullptr, argv.data(), environ);
-  posix_spawn_file_actions_destroy(&actions);
+  // Prepared before the fork: the child only makes system calls until exec.
+  const pid_t parent = getpid();
+  const char* path = binary.c_str();
+  pid_t pid = fork();
+  if (pid == 0) {
+    // The server ends with the runner, however the runner ends (SIGKILL included). The signal
+    // follows the forking thread: Start runs on the main thread, which lives as long as the runner.
+    prctl(PR_SET_PDEATHSIG, SIGTERM);
+    if (getppid() != parent) _exit(127);  // the runner died before the line above
+    dup2(fds[1], STDOUT_FILENO);
+    dup2(logFd, STDERR_FILENO);
+    execv(path, argv.data());
+    _exit(127);
+  }
   close(fds[1]);
+  close(logFd);
   out_ = fds[0];
-  if (rc != 0) {
-    pid_ = -1;
+  if (pid < 0) {
     engine::Debug::LogError("reelhost->cannot start reeldev " + binary);
     Stop();
     return false;
   }
+  pid_ = pid;
   std::string line;
   reeldev::StartupLines output(out_);
   while (output.Next(line, 20000)) {
@@ -60,7 +74,8 @@ bool DevServerLauncher::Start(const std::string& binary, const std::string& conf
     Stop();
     return false;
   }
-  engine::Debug::Log("reelhost->reeldev started on " + url() + ", its log in " + logPath);
+  engine::Debug::Log("reelhost->reeldev started on " + url() + " (pid " + std::to_string(pid_) + "), its log in " +
+                     logPath);
   return true;
 }
 

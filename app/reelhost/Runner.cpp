@@ -11,7 +11,9 @@
 #include "cashout/RedeemModelLua.h"
 #include "cashout/RedeemPayoutLua.h"
 #include "cashout/RedeemPresenterLua.h"
+#include "DataFolder.h"
 #include "DevServerLauncher.h"
+#include "NetworkHold.h"
 #include "app/reeldev/startup/StartupLines.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
@@ -29,7 +31,6 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/lua/Lua.h"
-#include "engine/web/WebRequest.h"
 #include "framework/master/MasterLua.h"
 #include "host/GameMaster.h"
 #include "host/StartScene.h"
@@ -63,8 +64,7 @@ bool StartDevServer() {
   std::string binary = Settings::GetString("reeldev.binary", DevServerLauncher::DefaultBinary());
   std::string config = Settings::GetString("reeldev.config");
   std::string log = (std::filesystem::path(engine::Paths::PersistentDataPath()) / "reeldev.log").string();
-  std::filesystem::create_directories(engine::Paths::PersistentDataPath());
-  if (config.empty() || !g_devServer.Start(binary, config, log)) return false;
+  if (!g_devServer.Start(binary, config, log)) return false;  // without a config: reeldev's defaults
   if (!Settings::Has("sdk.test_host")) Settings::Set("sdk.test_host", g_devServer.url());
   if (!Settings::Has("startup.config_url")) Settings::Set("startup.config_url", g_devServer.url());
   if (!Settings::Has("content.url")) Settings::Set("content.url", g_devServer.url() + "/cdn/");
@@ -72,13 +72,6 @@ bool StartDevServer() {
     std::string key = PublicKeyFromLog(log);
     if (key.empty()) engine::Debug::LogWarning("reelhost->reeldev logged no payment public key");
     else Settings::Set("net.api.public_key_xml", key);
-  }
-  // On the stepped clock the frames would race ahead of the server's answers: while a request
-  // is in flight, give the network a moment of real time each frame.
-  if (engine::Clock::IsVirtual()) {
-    engine::Application::Instance().AddFrameHook([] {
-      if (engine::WebRequest::InFlightCount() > 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    });
   }
   return true;
 }
@@ -178,6 +171,11 @@ int PrepareRunner(const RunnerOptions& o) {
     return 0;
   }
   if (!o.enterGateFile.empty()) {
+    std::error_code ec;
+    if (std::filesystem::is_directory(o.enterGateFile, ec)) {
+      std::cerr << "reelhost: --enter-gate: " << o.enterGateFile << " is a folder, not a Lua file\n";
+      return 2;
+    }
     std::ifstream in(o.enterGateFile, std::ios::binary);
     if (!in) {
       std::cerr << "reelhost: cannot read " << o.enterGateFile << "\n";
@@ -189,6 +187,12 @@ int PrepareRunner(const RunnerOptions& o) {
     if (text.empty()) text = "-- empty start-up script\n";
     GameMaster::SetBuiltInEnterGate(text, "@" + o.enterGateFile);
   }
+  const std::string dataDir = engine::Paths::PersistentDataPath();
+  if (auto error = LockDataFolder(dataDir)) {
+    std::cerr << "reelhost: " << *error << "\n";
+    return 2;
+  }
+  NoteClockKind(dataDir, engine::Clock::IsVirtual());
   g_failOnScriptError = o.failOnScriptError;
   if (g_failOnScriptError) {
     engine::Application::SetExceptionHandler([](const std::exception& e) {
@@ -206,6 +210,12 @@ int PrepareRunner(const RunnerOptions& o) {
     engine::Debug::LogWarning(
         "reelhost->no content public key set: bundles are checked by their authenticated encryption only");
   }
+  // A slow machine on demand: real time slept in every frame (checks that a stepped run does
+  // not depend on the machine's speed).
+  if (int64_t ms = engine::Settings::GetInt("run.frame_sleep_ms", 0); ms > 0)
+    engine::Application::Instance().AddFrameHook([ms] { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); });
+  if (engine::Clock::IsVirtual() && engine::Settings::GetBool("run.network_hold", true))
+    HoldClockForNetwork(engine::Settings::GetDouble("run.network_hold_seconds", 30));
   if (engine::Settings::GetBool("reeldev.start") && !StartDevServer()) {
     std::cerr << "reelhost: reeldev.start is set but the development server did not start\n";
     return 2;

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <string>
 #include <vector>
@@ -20,6 +21,7 @@
 #include "content/AESHelper.h"
 #include "host/StartScene.h"
 #include "Runner.h"
+#include "SettingsCheck.h"
 
 namespace {
 
@@ -40,8 +42,7 @@ int main(int argc, char** argv) {
   std::string configPath = "reelhost.toml";
   std::string runMode, dataDir, packageDir, logLevel, logFile, platform;
   std::vector<std::string> assignments;
-  int frames = -1;
-  double seconds = -1, step = 0;
+  std::string frames, seconds, step;  // checked with the settings they set
   bool headless = false;
   cli.add_option("--config", configPath, "settings file (TOML)");
   cli.add_option("--run-mode", runMode, "run mode: Normal, EditorMode, EditorSimulate, EditorHalfSimulate, EditorLocalTest, BuildLocalTest");
@@ -64,6 +65,10 @@ int main(int argc, char** argv) {
   }
 
   bool explicitConfig = cli.count("--config") > 0;
+  if (std::filesystem::is_directory(configPath)) {
+    std::fprintf(stderr, "reelhost: --config: %s is a folder, not a settings file\n", configPath.c_str());
+    return 2;
+  }
   if (std::filesystem::exists(configPath)) {
     std::string err;
     if (!engine::Settings::LoadFile(configPath, &err)) {
@@ -74,28 +79,39 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "reelhost: settings file %s not found\n", configPath.c_str());
     return 2;
   }
+  using engine::Settings;
   // Relative folders in the settings file are relative to the file itself.
   std::filesystem::path configDir = std::filesystem::absolute(configPath).parent_path();
   for (const char* key : {"paths.data_dir", "paths.package_dir", "log.file", "reeldev.config", "reeldev.binary"}) {
-    std::string v = engine::Settings::GetString(key);
-    if (!v.empty() && std::filesystem::path(v).is_relative())
-      engine::Settings::Set(key, (configDir / v).lexically_normal().string());
+    std::string v = Settings::GetString(key);
+    if (!v.empty() && std::filesystem::path(v).is_relative() && Settings::KindOf(key) == engine::SettingKind::String)
+      Settings::Set(key, (configDir / v).lexically_normal().string());
   }
   for (auto& a : assignments)
     if (!engine::Settings::SetFromAssignment(a)) {
       std::fprintf(stderr, "reelhost: --set expects key=value, got '%s'\n", a.c_str());
       return 2;
     }
-  using engine::Settings;
   if (!runMode.empty()) Settings::Set("app.run_mode", runMode);
   if (!dataDir.empty()) Settings::Set("paths.data_dir", dataDir);
   if (!packageDir.empty()) Settings::Set("paths.package_dir", packageDir);
   if (!logLevel.empty()) Settings::Set("log.level", logLevel);
   if (!logFile.empty()) Settings::Set("log.file", logFile);
   if (!platform.empty()) Settings::Set("engine.platform", platform);
-  if (frames >= 0) Settings::Set("run.frames", std::to_string(frames));
-  if (seconds >= 0) Settings::Set("run.seconds", std::to_string(seconds));
-  if (step > 0) Settings::Set("run.step", std::to_string(step));
+  if (cli.count("--frames") > 0) Settings::Set("run.frames", frames);
+  if (cli.count("--seconds") > 0) Settings::Set("run.seconds", seconds);
+  if (cli.count("--step") > 0) Settings::Set("run.step", step);
+
+  FlagNames flagNames;
+  for (auto [flag, key] : {std::pair{"--run-mode", "app.run_mode"}, {"--data-dir", "paths.data_dir"},
+                           {"--package-dir", "paths.package_dir"}, {"--log-level", "log.level"},
+                           {"--log-file", "log.file"}, {"--platform", "engine.platform"}, {"--frames", "run.frames"},
+                           {"--seconds", "run.seconds"}, {"--step", "run.step"}})
+    if (cli.count(flag) > 0) flagNames[key] = flag;
+  if (auto problem = CheckSettings(flagNames)) {
+    std::fprintf(stderr, "reelhost: %s\n", problem->c_str());
+    return 2;
+  }
 
   engine::LogType level = engine::LogType::Log;
   if (!ParseLevel(Settings::GetString("log.level", "log"), level)) {
@@ -103,7 +119,23 @@ int main(int argc, char** argv) {
     return 2;
   }
   engine::Debug::SetConsoleLevel(level);
-  if (auto f = Settings::GetString("log.file"); !f.empty()) engine::Debug::SetLogFile(f);
+  if (auto f = Settings::GetString("log.file"); !f.empty()) {
+    const char* name = cli.count("--log-file") > 0 ? "--log-file" : "log.file";
+    std::error_code ec;
+    if (std::filesystem::is_directory(f, ec)) {
+      std::fprintf(stderr, "reelhost: %s: %s is a folder\n", name, f.c_str());
+      return 2;
+    }
+    if (!std::ofstream(f, std::ios::app)) {
+      auto parent = std::filesystem::path(f).parent_path();
+      if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
+        std::fprintf(stderr, "reelhost: %s: the folder %s does not exist\n", name, parent.c_str());
+      else
+        std::fprintf(stderr, "reelhost: %s: cannot write %s\n", name, f.c_str());
+      return 2;
+    }
+    engine::Debug::SetLogFile(f);
+  }
 
   std::string plat = Settings::GetString("engine.platform", "desktop");
   if (plat == "android") engine::Platform::Set(engine::RuntimePlatform::Android);
@@ -124,6 +156,14 @@ int main(int argc, char** argv) {
   run.maxSeconds = Settings::GetDouble("run.seconds", -1);
   run.stepSeconds = Settings::GetDouble("run.step", 0);
   if (run.stepSeconds > 0) engine::Clock::UseVirtual();
+  // Both bounds apply: say so when the settings' bound cuts a run bounded on the command line.
+  if (run.stepSeconds > 0 && run.maxFrames >= 0 && run.maxSeconds >= 0) {
+    const bool secondsFirst = run.maxSeconds / run.stepSeconds < run.maxFrames;
+    const char* cut = secondsFirst ? "run.seconds" : "run.frames";
+    if (flagNames.count(cut) == 0 && flagNames.count(secondsFirst ? "run.frames" : "run.seconds") > 0)
+      engine::Debug::LogWarning(std::string("reelhost->") + cut + " = " + Settings::GetString(cut) +
+                                " from the settings ends this run before the command line's bound");
+  }
 
   std::signal(SIGINT, OnSignal);
   std::signal(SIGTERM, OnSignal);

@@ -49,7 +49,10 @@ void Clock::UseVirtual(int64_t startUnixMillis) {
   std::lock_guard lock(s.mutex);
   s.isVirtual = true;
   s.virtualRealtime = 0;
-  s.virtualUnixMillis = static_cast<double>(startUnixMillis < 0 ? RealUnixMillis() : startUnixMillis);
+  // From the wall clock: on a whole second, so that what a run sees does not depend on the
+  // millisecond it started at.
+  if (startUnixMillis < 0) startUnixMillis = RealUnixMillis() / 1000 * 1000;
+  s.virtualUnixMillis = static_cast<double>(startUnixMillis);
 }
 
 void Clock::UseReal() {

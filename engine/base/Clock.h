@@ -13,7 +13,8 @@ class Clock {
   // Seconds since the clock was started (process start, or entering virtual mode).
   static double Realtime();
 
-  // Virtual mode: time only moves with Advance. startUnixMillis < 0 keeps the current wall time.
+  // Virtual mode: time only moves with Advance. startUnixMillis < 0 starts at the current wall
+  // time's whole second.
   static void UseVirtual(int64_t startUnixMillis = -1);
   static void UseReal();
   static bool IsVirtual();

@@ -14,22 +14,36 @@ std::map<std::string, std::string>& Values() {
   static std::map<std::string, std::string> v;
   return v;
 }
+std::map<std::string, SettingKind>& Kinds() {
+  static std::map<std::string, SettingKind> k;
+  return k;
+}
 
-void Flatten(const toml::table& table, const std::string& prefix, std::map<std::string, std::string>& out) {
+struct Flat {
+  std::map<std::string, std::string> values;
+  std::map<std::string, SettingKind> kinds;
+};
+
+void Flatten(const toml::table& table, const std::string& prefix, Flat& flat) {
+  auto& out = flat.values;
   for (auto&& [k, node] : table) {
     std::string key = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
     if (auto* t = node.as_table()) {
-      Flatten(*t, key, out);
+      Flatten(*t, key, flat);
     } else if (auto* s = node.as_string()) {
       out[key] = s->get();
+      flat.kinds[key] = SettingKind::String;
     } else if (auto* i = node.as_integer()) {
       out[key] = std::to_string(i->get());
+      flat.kinds[key] = SettingKind::Integer;
     } else if (auto* f = node.as_floating_point()) {
       char buf[64];
       auto r = std::to_chars(buf, buf + sizeof buf, f->get());
       out[key] = std::string(buf, r.ptr);
+      flat.kinds[key] = SettingKind::Float;
     } else if (auto* b = node.as_boolean()) {
       out[key] = b->get() ? "true" : "false";
+      flat.kinds[key] = SettingKind::Boolean;
     } else if (auto* a = node.as_array()) {
       std::string joined;
       for (auto&& el : *a) {
@@ -38,6 +52,7 @@ void Flatten(const toml::table& table, const std::string& prefix, std::map<std::
         else if (auto* ei = el.as_integer()) joined += std::to_string(ei->get());
       }
       out[key] = joined;
+      flat.kinds[key] = SettingKind::Array;
     }
   }
 }
@@ -51,10 +66,11 @@ bool Merge(Parse&& parse, std::string* error) {
     if (error != nullptr) *error = std::string(e.description());
     return false;
   }
-  std::map<std::string, std::string> flat;
+  Flat flat;
   Flatten(table, "", flat);
   std::lock_guard lock(g_mutex);
-  for (auto& [k, v] : flat) Values()[k] = v;
+  for (auto& [k, v] : flat.values) Values()[k] = v;
+  for (auto& [k, kind] : flat.kinds) Kinds()[k] = kind;
   return true;
 }
 
@@ -78,11 +94,18 @@ bool Settings::SetFromAssignment(const std::string& assignment) {
 void Settings::Set(const std::string& key, const std::string& value) {
   std::lock_guard lock(g_mutex);
   Values()[key] = value;
+  Kinds()[key] = SettingKind::Text;
 }
 
 bool Settings::Has(const std::string& key) {
   std::lock_guard lock(g_mutex);
   return Values().count(key) > 0;
+}
+
+SettingKind Settings::KindOf(const std::string& key) {
+  std::lock_guard lock(g_mutex);
+  auto it = Kinds().find(key);
+  return it == Kinds().end() ? SettingKind::None : it->second;
 }
 
 std::string Settings::GetString(const std::string& key, const std::string& def) {
@@ -120,6 +143,7 @@ std::map<std::string, std::string> Settings::All() {
 void Settings::Clear() {
   std::lock_guard lock(g_mutex);
   Values().clear();
+  Kinds().clear();
 }
 
 }  // namespace engine

@@ -7,6 +7,9 @@
 
 namespace engine {
 
+// How a value was written: by the TOML file (with its type) or as text (flags, --set, Set).
+enum class SettingKind { None, Text, String, Integer, Float, Boolean, Array };
+
 class Settings {
  public:
   // Merges a TOML file; false (with the parser's message in error) when it cannot be read.
@@ -17,6 +20,7 @@ class Settings {
   static void Set(const std::string& key, const std::string& value);
 
   static bool Has(const std::string& key);
+  static SettingKind KindOf(const std::string& key);
   static std::string GetString(const std::string& key, const std::string& def = "");
   static int64_t GetInt(const std::string& key, int64_t def = 0);
   static double GetDouble(const std::string& key, double def = 0);

@@ -83,6 +83,14 @@ int Application::AddFrameEndHook(std::function<void()> hook) {
 
 void Application::RemoveFrameEndHook(int handle) { endHooks_.erase(handle); }
 
+int Application::AddStepHold(std::function<void()> hold) {
+  int h = nextHook_++;
+  holds_[h] = std::move(hold);
+  return h;
+}
+
+void Application::RemoveStepHold(int handle) { holds_.erase(handle); }
+
 void Application::Frame(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   Time::frameCount_++;
@@ -92,14 +100,18 @@ void Application::Frame(double unscaledDelta) {
   Time::time_ += Time::frameDelta_;
   Time::deltaTime_ = Time::frameDelta_;
 
-  auto hooks = hooks_;
-  for (auto& [h, hook] : hooks) {
-    try {
-      hook();
-    } catch (const std::exception& e) {
-      ReportException(e);
+  // A copy: a hook may add or remove hooks.
+  auto runAll = [](std::map<int, std::function<void()>> calls) {
+    for (auto& [h, call] : calls) {
+      try {
+        call();
+      } catch (const std::exception& e) {
+        ReportException(e);
+      }
     }
-  }
+  };
+  if (stepping_ && !holds_.empty()) runAll(holds_);
+  runAll(hooks_);
   SceneManager::Tick();
   RunStarts();
 
@@ -151,7 +163,9 @@ void Application::Frame(double unscaledDelta) {
 
 void Application::Step(double dt) {
   Clock::Advance(dt);
+  stepping_ = true;
   Frame(dt);
+  stepping_ = false;
 }
 
 void Application::StepFor(double seconds, double dt) {
@@ -216,6 +230,7 @@ void Application::Reset() {
   behaviours_.clear();
   hooks_.clear();
   endHooks_.clear();
+  holds_.clear();
   quitRequested_ = false;
   quitSent_ = false;
   exitCode_ = 0;

@@ -51,6 +51,12 @@ class Application {
   int AddFrameEndHook(std::function<void()> hook);
   void RemoveFrameEndHook(int handle);
 
+  // Stepped frames only: called once the virtual clock has moved and before the frame hooks.
+  // A hold may block, in real time, until outside work (the network) is ready, so that what
+  // the frame sees does not depend on how long that work takes on this machine.
+  int AddStepHold(std::function<void()> hold);
+  void RemoveStepHold(int handle);
+
   // Every exception that reaches the engine (callbacks, routines, hooks) is logged here and
   // then shown to the handler, if one is set (the runner's --fail-on-script-error).
   static void ReportException(const std::exception& e);
@@ -73,6 +79,8 @@ class Application {
   std::vector<std::weak_ptr<Behaviour>> behaviours_;
   std::map<int, std::function<void()>> hooks_;
   std::map<int, std::function<void()>> endHooks_;
+  std::map<int, std::function<void()>> holds_;
+  bool stepping_ = false;
   int nextHook_ = 1;
   std::function<void(const std::exception&)> exceptionHandler_;
   int targetFrameRate_ = -1;

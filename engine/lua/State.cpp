@@ -156,7 +156,13 @@ LuaRef State::NewTable() {
   return LuaRef::FromStack(L, -1);
 }
 
-bool State::Collect() { return lua_gc(core_->L, LUA_GCSTEP, 0) != 0; }
+// Credits the collector with kTickKiB of allocation: when it is ahead of the scripts' garbage
+// this costs nothing, otherwise it runs one bounded incremental step. (A step of 0 would start
+// and run a whole cycle over the heap on every call.)
+bool State::Collect() {
+  constexpr int kTickKiB = 8;
+  return lua_gc(core_->L, LUA_GCSTEP, kTickKiB) != 0;
+}
 void State::FullCollect() { lua_gc(core_->L, LUA_GCCOLLECT, 0); }
 int State::MemoryKiB() const { return lua_gc(core_->L, LUA_GCCOUNT, 0); }
 size_t State::MemoryBytes() const {

@@ -54,7 +54,8 @@ class State {
     return LuaRef::Make(RawState(), std::forward<T>(value));
   }
 
-  // Housekeeping: one incremental collection step; true when it finished a cycle.
+  // Housekeeping: one bounded incremental collection step (nothing when the collector is
+  // ahead of the garbage); true when it finished a cycle.
   bool Collect();
   void FullCollect();
   // Memory in use by Lua.

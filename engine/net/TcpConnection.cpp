@@ -3,6 +3,7 @@
 #include <sys/socket.h>
 #include <sys/time.h>
 
+#include <atomic>
 #include <deque>
 #include <utility>
 #include <vector>
@@ -53,9 +54,25 @@ TcpConnection::~TcpConnection() = default;
 
 std::shared_ptr<TcpConnection> TcpConnection::Create() { return std::shared_ptr<TcpConnection>(new TcpConnection()); }
 
+namespace {
+std::atomic<int> g_connecting{0};
+
+// Counts the connect from its start until its handler has run.
+TcpConnection::ConnectHandler Counted(TcpConnection::ConnectHandler handler) {
+  ++g_connecting;
+  return [handler = std::move(handler)](const std::error_code& ec) {
+    handler(ec);
+    --g_connecting;
+  };
+}
+}  // namespace
+
+int TcpConnection::ConnectsInFlight() { return g_connecting.load(); }
+
 bool TcpConnection::IsAborted(const std::error_code& ec) { return ec == asio::error::operation_aborted; }
 
 void TcpConnection::Connect(const std::string& host, uint16_t port, ConnectHandler handler) {
+  handler = Counted(std::move(handler));
   asio::post(IoThread::Context(), [self = shared_from_this(), host, port, handler = std::move(handler)]() mutable {
     if (self->closed_) return handler(asio::error::operation_aborted);
     self->impl_->resolver.async_resolve(
@@ -71,6 +88,7 @@ void TcpConnection::Connect(const std::string& host, uint16_t port, ConnectHandl
 }
 
 void TcpConnection::Connect(const std::array<uint8_t, 4>& ipv4, uint16_t port, ConnectHandler handler) {
+  handler = Counted(std::move(handler));
   asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4(asio::ip::address_v4::bytes_type{ipv4[0], ipv4[1], ipv4[2], ipv4[3]}), port);
   asio::post(IoThread::Context(), [self = shared_from_this(), endpoint, handler = std::move(handler)]() mutable {
     if (self->closed_) return handler(asio::error::operation_aborted);

@@ -41,6 +41,8 @@ class TcpConnection : public std::enable_shared_from_this<TcpConnection> {
   // Closes the socket; pending operations complete with operation_aborted. Idempotent.
   void Close();
 
+  // Connects started whose handler has not run yet, over every connection of the process.
+  static int ConnectsInFlight();
   // Connected and neither closed nor failed since.
   bool connected() const { return connected_.load(); }
   bool closed() const { return closed_.load(); }

@@ -50,6 +50,12 @@ void WebPump::Remove(WebTransfer& transfer) {
   CURLMcode rc = curl_multi_remove_handle(multi_, transfer.easy);
   if (rc != CURLM_OK) Debug::LogError(std::string("WebRequest->curl_multi_remove_handle: ") + curl_multi_strerror(rc));
   if (inFlight_ > 0) --inFlight_;
+  ++ended_;
+}
+
+void WebPump::PumpAndWait(int milliseconds) {
+  Pump();
+  if (multi_ != nullptr && inFlight_ > 0) curl_multi_poll(multi_, nullptr, 0, milliseconds, nullptr);
 }
 
 bool WebPump::OverBudget() const {

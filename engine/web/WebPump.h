@@ -4,6 +4,7 @@
 #include <curl/curl.h>
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -24,6 +25,10 @@ class WebPump {
   // One round: progress every transfer, finish the completed ones, then run callbacks.
   void Pump();
   size_t InFlight() const { return inFlight_; }
+  // Transfers that have left the multi handle (finished, aborted or dropped) since start-up.
+  uint64_t Ended() const { return ended_; }
+  // Pumps once, then waits up to `milliseconds` for network activity (stepped runs).
+  void PumpAndWait(int milliseconds);
   // Body bytes are taken in until this much of a pump has passed; a transfer that would go
   // over pauses until the next pump, so that a frame stays short however much has arrived.
   // The bytes held back by a pause are always taken, so every transfer moves each pump.
@@ -38,6 +43,7 @@ class WebPump {
 
   CURLM* multi_ = nullptr;
   size_t inFlight_ = 0;
+  uint64_t ended_ = 0;
   bool hookAlive_ = false;
   bool pumping_ = false;
   bool kick_ = false;  // a request was added while pumping

@@ -226,6 +226,8 @@ std::string WebRequest::EncodeForm(const WebForm& form) {
 }
 
 size_t WebRequest::InFlightCount() { return WebPump::Instance().InFlight(); }
+uint64_t WebRequest::EndedCount() { return WebPump::Instance().Ended(); }
+void WebRequest::PumpAndWait(int milliseconds) { WebPump::Instance().PumpAndWait(milliseconds); }
 
 void WebRequest::SetFrameBudget(double milliseconds) {
   if (!(milliseconds >= 0)) milliseconds = 0;

@@ -100,6 +100,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   static std::string EncodeForm(const WebForm& form);
   // Requests currently attached to the multi handle.
   static size_t InFlightCount();
+  // Requests that have ended or been dropped since start-up (a running count).
+  static uint64_t EndedCount();
+  // Runs the pump once outside a frame, then waits up to `milliseconds` for the network: the
+  // runner's hold of the stepped clock while requests are in flight.
+  static void PumpAndWait(int milliseconds);
   // Time one frame's pump may spend taking in body bytes (default 4 ms); transfers over it
   // pause until the next frame. 0 takes one buffer per transfer and frame.
   static void SetFrameBudget(double milliseconds);

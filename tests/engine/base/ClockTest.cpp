@@ -20,6 +20,15 @@ TEST(Clock, VirtualModeMovesWallClockAndRealtimeTogether) {
   EXPECT_GT(Clock::UnixMillis(), 1'700'000'000'000);
 }
 
+TEST(Clock, VirtualModeFromTheWallClockStartsOnAWholeSecond) {
+  // The millisecond a run started at must not show in what it computes from whole seconds.
+  for (int i = 0; i < 3; ++i) {
+    Clock::UseVirtual();
+    EXPECT_EQ(Clock::UnixMillis() % 1000, 0);
+  }
+  Clock::UseReal();
+}
+
 TEST(Ascii, CaseMappingIgnoresLocale) {
   EXPECT_EQ(engine::AsciiToUpper("android-\xC3\xA9i"), "ANDROID-\xC3\xA9I");
   EXPECT_EQ(engine::AsciiToLower("TITLE"), "title");

@@ -23,6 +23,15 @@ urls = ["http://a", "http://b"]
   EXPECT_TRUE(Settings::SetFromAssignment("app.frame_rate=90"));
   EXPECT_EQ(Settings::GetInt("app.frame_rate"), 90);
   EXPECT_FALSE(Settings::SetFromAssignment("novalue"));
+  // Each value remembers how it was written, for the checks of its type.
+  EXPECT_EQ(Settings::KindOf("app.run_mode"), engine::SettingKind::String);
+  EXPECT_EQ(Settings::KindOf("app.is_log"), engine::SettingKind::Boolean);
+  EXPECT_EQ(Settings::KindOf("startup.servers.urls"), engine::SettingKind::Array);
+  EXPECT_EQ(Settings::KindOf("app.frame_rate"), engine::SettingKind::Text);  // replaced by the assignment
+  EXPECT_EQ(Settings::KindOf("app.missing"), engine::SettingKind::None);
+  ASSERT_TRUE(Settings::LoadString("[run]\nstep = 0.5\nframes = 3\n"));
+  EXPECT_EQ(Settings::KindOf("run.step"), engine::SettingKind::Float);
+  EXPECT_EQ(Settings::KindOf("run.frames"), engine::SettingKind::Integer);
   EXPECT_FALSE(Settings::LoadString("[broken", &err));
   EXPECT_FALSE(err.empty());
   Settings::Clear();
