@@ -63,8 +63,18 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Property("sockets", [](const N& n) { return n.sockets; })
       .Property("netMsgs", [](const N& n) {
         std::lock_guard lock(N::flag);
-        return std::vector<NetMsg>(n.netMsgs.begin(), n.netMsgs.end());
+        std::vector<NetMsg> out;
+        for (const auto& m : n.netMsgs) {
+          if (!m.frames) {
+            out.push_back(m);
+            continue;
+          }
+          for (size_t i = m.first; i < m.frames->size(); ++i)
+            out.push_back(NetMsg{m.socketName, m.id, std::make_shared<BinaryReader>(std::string(m.frames->Message(i))), nullptr, 0});
+        }
+        return out;
       })
+      .Property("queuedEventCount", [](const N& n) { return static_cast<int64_t>(n.QueuedEventCount()); })
       .Method("AddSocket", &N::AddSocket, {"socketName", "CallBack"})
       .Method("DelSocket", &N::DelSocket, {"socketName"})
       .Method("DelAllSocket", &N::DelAllSocket)

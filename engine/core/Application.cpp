@@ -84,6 +84,7 @@ void Application::Frame(double unscaledDelta) {
   Time::time_ += Time::frameDelta_;
   Time::deltaTime_ = Time::frameDelta_;
 
+  Debug::DeliverQueued();  // log messages for main-thread subscribers
   auto hooks = hooks_;
   for (auto& [h, hook] : hooks) {
     try {
