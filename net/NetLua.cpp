@@ -31,7 +31,8 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Method("ReadDouble", &R::ReadDouble)
       .Method("ReadBytes", &R::ReadBytes, {"count"})
       .Method("ReadString", &R::ReadString)
-      .Method("ReadToEnd", &R::ReadToEnd);
+      .Method("ReadToEnd", &R::ReadToEnd)
+      .Method("Assign", [](R& r, const std::string& bytes) { r.Assign(bytes); }, {"bytes"});
 
   api.Class<NetMsg>("NetMsg").Field("socketName", &NetMsg::socketName).Field("id", &NetMsg::id).Field("msg", &NetMsg::msg);
 
@@ -47,6 +48,7 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Field("idType", &S::idType)
       .Field("CallBack", &S::CallBack)
       .Property("connected", &S::connected)
+      .Property("queuedMessages", [](const S& s) { return static_cast<int64_t>(s.queuedMessages()); })
       .Method("OnRegister", &S::OnRegister)
       .Method("ConnectServer", &S::ConnectServer, {"host", "port"})
       .Method("ConnectServerIPAddress", &S::ConnectServerIPAddress, {"address", "port"})

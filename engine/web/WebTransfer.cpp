@@ -209,6 +209,9 @@ bool WebTransfer::Configure() {
   if (lowSpeedTime > 0) {
     set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes_, "CURLOPT_LOW_SPEED_LIMIT");
     set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime), "CURLOPT_LOW_SPEED_TIME");
+    set(CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnProgress, "CURLOPT_XFERINFOFUNCTION");
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(this), "CURLOPT_XFERINFODATA");
+    set(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
   }
   set(CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite, "CURLOPT_WRITEFUNCTION");
   set(CURLOPT_WRITEDATA, static_cast<void*>(this), "CURLOPT_WRITEDATA");
@@ -275,7 +278,10 @@ void WebTransfer::Finish(CURLcode code) {
   bool fileOk = CloseFile();
   Release();
   std::string curlText = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
-  if (redirectRefused_) {
+  if (stalled_) {
+    Fail(WebRequest::Result::ConnectionError,
+         "Transfer stalled: no data for " + std::to_string(lowSpeedTime) + " seconds");
+  } else if (redirectRefused_) {
     Fail(WebRequest::Result::ProtocolError,
          std::string(TrimSpace(statusLine)) + ": a redirect to another host is not followed for a request with custom headers");
   } else if (!writeError_.empty()) {
@@ -317,9 +323,24 @@ void WebTransfer::Abort() {
   error = "Request aborted";
 }
 
+int WebTransfer::OnProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* t = static_cast<WebTransfer*>(self);
+  auto now = std::chrono::steady_clock::now();
+  if (dlnow != t->lastDown_ || ulnow != t->lastUp_) {
+    t->lastDown_ = dlnow;
+    t->lastUp_ = ulnow;
+    t->lastMove_ = now;
+    return 0;
+  }
+  if (now - t->lastMove_ < std::chrono::seconds(t->lowSpeedTime)) return 0;
+  t->stalled_ = true;
+  return 1;
+}
+
 size_t WebTransfer::OnHeader(char* ptr, size_t size, size_t nmemb, void* self) {
   auto* t = static_cast<WebTransfer*>(self);
   size_t n = size * nmemb;
+  t->lastMove_ = std::chrono::steady_clock::now();
   std::string_view line(ptr, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.empty()) return t->CheckHead() ? n : 0;
@@ -387,6 +408,7 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
   WebPump& pump = WebPump::Instance();
   if (pump.OverBudget()) {
     // curl keeps these bytes and hands them over again after the resume.
+    lastMove_ = std::chrono::steady_clock::now();
     pump.Paused(*this);
     return CURL_WRITEFUNC_PAUSE;
   }

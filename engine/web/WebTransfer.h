@@ -2,6 +2,7 @@
 // Internal: the curl easy handle and the state of one WebRequest.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -64,6 +65,7 @@ class WebTransfer {
  private:
   static size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* self);
   static size_t OnHeader(char* ptr, size_t size, size_t nmemb, void* self);
+  static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
   bool Configure();
   // At the end of a response's head: refuses what must not go on (a redirect of a request
   // with custom headers to another host, a declared body over the limit).
@@ -80,6 +82,10 @@ class WebTransfer {
   bool bodyStarted_ = false;
   std::string writeError_;
   bool redirectRefused_ = false;
+  // No byte moved for lowSpeedTime seconds (curl's own check averages over several seconds).
+  bool stalled_ = false;
+  curl_off_t lastDown_ = -1, lastUp_ = -1;
+  std::chrono::steady_clock::time_point lastMove_{};
   int64_t memoryLimit_ = 0;  // web.max_body_bytes
   long lowSpeedBytes_ = 1;   // web.low_speed_bytes
   bool attached_ = false;
