@@ -63,8 +63,7 @@ void Parse(benchmark::State& state) {
   state.counters["frames/s"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
 }
 
-struct Batches : FrameBatcher {
-  size_t frames = 0;
+struct Batches final : FrameBatcher {
   void OnDirty(uint8_t, uint8_t) override {}
 };
 
@@ -80,7 +79,7 @@ void BM_SocketConnectionPath(benchmark::State& state) {
     Batches sink;
     for (size_t off = 0; off < stream.size(); off += SocketFrame::kReadSize) {
       parser.Feed(p + off, std::min(SocketFrame::kReadSize, stream.size() - off), sink);
-      if (auto batch = sink.Take()) frames += batch->size();
+      if (auto batch = sink.Take()) frames += batch->count;
     }
   }
   benchmark::DoNotOptimize(frames);
@@ -103,8 +102,8 @@ void BM_SocketDeliverBatches(benchmark::State& state) {
   int64_t sum = 0;
   for (auto _ : state) {
     for (const auto& b : batches) {
-      for (size_t i = 0; i < b->size(); ++i) {
-        reader->Assign(b->Message(i));
+      for (size_t i = 0, at = 0; i < b->count; ++i, at += b->FrameLength(at)) {
+        reader->Assign(b->Message(at));
         sum += reader->ReadInt32();
       }
     }

@@ -1,15 +1,14 @@
 #pragma once
 // The frames of one socket read, handed to the main thread as one event: the whole frames back
-// to back and where each ends. The connection copies a read's frames in one piece (they are
-// contiguous in the read) and allocates per read, never per frame; the main thread hands each
-// message to the scripts through the connection's one reader.
+// to back, as they came. The connection copies a read's frames in one piece (they are contiguous
+// in the read) and allocates per read, never per frame; the main thread walks the frames by
+// their length fields and hands each message to the scripts through the connection's one reader.
 #include <atomic>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "net/SocketFrame.h"
 
@@ -20,36 +19,49 @@ struct InboxMeter {
 };
 
 struct FrameBatch {
-  std::string bytes;           // whole frames, headers included
-  std::vector<uint32_t> ends;  // where each frame ends in bytes
+  std::string bytes;  // whole frames, headers included
+  size_t count = 0;   // frames in bytes
   std::shared_ptr<InboxMeter> meter;
 
-  size_t size() const { return ends.size(); }
-  // The message of frame i: the L − 4 bytes after the frame's length field.
-  std::string_view Message(size_t i) const {
-    size_t begin = i == 0 ? 0 : ends[i - 1];
-    return std::string_view(bytes).substr(begin + 4, ends[i] - begin - 4);
+  // The frame at this byte offset: its length, and its message (the L − 4 bytes after the
+  // length field).
+  size_t FrameLength(size_t offset) const {
+    return static_cast<size_t>(static_cast<uint8_t>(bytes[offset + 2])) << 8 | static_cast<uint8_t>(bytes[offset + 3]);
   }
-  // Marks frames [first, first + count) delivered on the meter.
-  void Delivered(size_t first, size_t count) const;
+  std::string_view Message(size_t offset) const {
+    return std::string_view(bytes).substr(offset + 4, FrameLength(offset) - 4);
+  }
+  // Byte offset after `frames` frames from offset.
+  size_t Skip(size_t offset, size_t frames) const {
+    for (size_t i = 0; i < frames; ++i) offset += FrameLength(offset);
+    return offset;
+  }
+  // Takes delivered (or dropped) frames off the meter.
+  void Delivered(size_t messages, size_t byteCount) const {
+    if (!meter || messages == 0) return;
+    meter->messages -= messages;
+    meter->bytes -= byteCount;
+  }
 };
 
 // Parser sink that gathers the frames of a read into a batch. The parser hands each message
 // right after its frame's 4 leading bytes, in the buffer it parses, so consecutive frames are
-// one run of bytes and are copied with one append.
+// one run of bytes and are copied with one append (at Take, or at Settle for the parser's own
+// buffer).
 class FrameBatcher : public SocketFrameParser::Sink {
  public:
-  void OnFrame(const uint8_t* data, size_t size) override {
+  void OnFrame(const uint8_t* data, size_t size) final {
     const uint8_t* start = data - 4;
     if (start != runEnd_) {
       Flush();
       runStart_ = start;
     }
     runEnd_ = data + size;
-    total_ += size + 4;
-    ends_.push_back(static_cast<uint32_t>(total_));
+    ++count_;
   }
-  // The frames gathered since the last call; null when there were none.
+  void Settle() final { Flush(); }
+  // The frames gathered since the last call; null when there were none. Called after Feed,
+  // before the bytes given to it change.
   std::shared_ptr<FrameBatch> Take();
 
  private:
@@ -59,7 +71,6 @@ class FrameBatcher : public SocketFrameParser::Sink {
   }
   const uint8_t* runStart_ = nullptr;
   const uint8_t* runEnd_ = nullptr;
-  size_t total_ = 0;
+  size_t count_ = 0;
   std::string bytes_;
-  std::vector<uint32_t> ends_;
 };

@@ -71,8 +71,8 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
             out.push_back(m);
             continue;
           }
-          for (size_t i = m.first; i < m.frames->size(); ++i)
-            out.push_back(NetMsg{m.socketName, m.id, std::make_shared<BinaryReader>(std::string(m.frames->Message(i))), nullptr, 0});
+          for (size_t i = m.first, at = m.offset; i < m.frames->count; ++i, at += m.frames->FrameLength(at))
+            out.push_back(NetMsg{m.socketName, m.id, std::make_shared<BinaryReader>(std::string(m.frames->Message(at))), nullptr, 0, 0});
         }
         return out;
       })

@@ -2,7 +2,7 @@
 // One queued socket event: the socket's name, an event code (SocketClient::Message, Connect,
 // Exception, Disconnect) and, for a message, a reader over its bytes. A connection queues the
 // messages of one read as one event with `frames` (and no reader): they are delivered one by
-// one, from `first` on, through the connection's reader.
+// one, from `first` (at byte `offset`) on, through the connection's reader.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -15,7 +15,8 @@ struct NetMsg {
   int32_t id = 0;
   std::shared_ptr<BinaryReader> msg;
   std::shared_ptr<FrameBatch> frames;
-  size_t first = 0;
+  size_t first = 0;   // frames of `frames` delivered already
+  size_t offset = 0;  // where the next one starts
   // Messages this event stands for.
-  size_t count() const { return frames ? frames->size() - first : 1; }
+  size_t count() const { return frames ? frames->count - first : 1; }
 };

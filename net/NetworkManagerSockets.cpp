@@ -74,16 +74,16 @@ std::shared_ptr<BinaryReader> NetworkManager::GetReader(const std::string& bytes
 void NetworkManager::AddEvent(const std::string& socketName, int32_t id, std::shared_ptr<BinaryReader> msg) {
   std::lock_guard lock(flag);
   if (instance == nullptr) return;  // no manager: nobody would ever deliver it
-  instance->netMsgs.push_back(NetMsg{socketName, id, std::move(msg), nullptr, 0});
+  instance->netMsgs.push_back(NetMsg{socketName, id, std::move(msg), nullptr, 0, 0});
 }
 
 void NetworkManager::AddFrames(const std::string& socketName, std::shared_ptr<FrameBatch> frames) {
   std::lock_guard lock(flag);
   if (instance == nullptr) {
-    frames->Delivered(0, frames->size());  // nobody would ever deliver them
+    frames->Delivered(frames->count, frames->bytes.size());  // nobody would ever deliver them
     return;
   }
-  NetMsg m{socketName, SocketClient::Message, nullptr, nullptr, 0};
+  NetMsg m{socketName, SocketClient::Message, nullptr, nullptr, 0, 0};
   m.frames = std::move(frames);
   instance->netMsgs.push_back(std::move(m));
 }
@@ -122,6 +122,7 @@ void NetworkManager::PumpEvents() {
         if (front.frames && take < front.count()) {
           batch.push_back({front, take});  // the rest stays queued
           front.first += take;
+          front.offset = front.frames->Skip(front.offset, take);
         } else {
           batch.push_back({std::move(front), take});
           netMsgs.pop_front();
@@ -131,7 +132,13 @@ void NetworkManager::PumpEvents() {
     for (size_t b = 0; b < batch.size(); ++b) {
       NetMsg& m = batch[b].msg;
       for (size_t i = 0; i < batch[b].count; ++i) {
-        if (m.frames) m.frames->Delivered(m.first + i, 1);
+        std::string_view message;
+        if (m.frames) {
+          size_t length = m.frames->FrameLength(m.offset);
+          message = m.frames->Message(m.offset);
+          m.offset += length;
+          m.frames->Delivered(1, length);
+        }
         auto it = sockets.find(m.socketName);
         if (it == sockets.end() || !it->second) {
           Debug::LogWarning(m.socketName);
@@ -141,7 +148,7 @@ void NetworkManager::PumpEvents() {
         // Copies: the callback may remove its own socket.
         std::shared_ptr<SocketClient> client = it->second;
         SocketCallback callback = client->CallBack;
-        std::shared_ptr<BinaryReader> msg = m.frames ? client->MessageReader(m.frames->Message(m.first + i)) : m.msg;
+        std::shared_ptr<BinaryReader> msg = m.frames ? client->MessageReader(message) : m.msg;
         try {
           if (callback) callback(m.id, msg);
         } catch (const std::exception& e) {
@@ -151,9 +158,12 @@ void NetworkManager::PumpEvents() {
         if (msg && msg->position() == 0) Debug::LogError(m.socketName + " 没有解析消息：" + std::to_string(m.id));
         if (IsDestroyed()) {
           // Destroyed by a callback: what was taken out is not delivered.
-          if (m.frames) m.frames->Delivered(m.first + i + 1, batch[b].count - i - 1);
-          for (size_t r = b + 1; r < batch.size(); ++r)
-            if (batch[r].msg.frames) batch[r].msg.frames->Delivered(batch[r].msg.first, batch[r].count);
+          for (size_t r = b; r < batch.size(); ++r) {
+            NetMsg& rest = batch[r].msg;
+            if (!rest.frames) continue;
+            size_t n = r == b ? batch[b].count - i - 1 : batch[r].count;
+            rest.frames->Delivered(n, rest.frames->Skip(rest.offset, n) - rest.offset);
+          }
           return;
         }
       }

@@ -138,7 +138,7 @@ void SocketClient::Session::OnRead(const std::shared_ptr<TcpConnection>& conn, c
 bool SocketClient::Session::QueueLocked(EventSink& sink) {
   std::shared_ptr<FrameBatch> batch = sink.Take();
   if (!batch) return true;
-  size_t messages = meter->messages.load() + batch->size();
+  size_t messages = meter->messages.load() + batch->count;
   size_t bytes = meter->bytes.load() + batch->bytes.size();
   if (messages > maxMessages || bytes > maxBytes) {
     // A peer sending faster than the scripts take messages in: stop before memory runs out.
@@ -147,7 +147,7 @@ bool SocketClient::Session::QueueLocked(EventSink& sink) {
                                                   " bytes wait for delivery");
     return false;
   }
-  meter->messages += batch->size();
+  meter->messages += batch->count;
   meter->bytes += batch->bytes.size();
   batch->meter = meter;
   NetworkManager::AddFrames(name, std::move(batch));
