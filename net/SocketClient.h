@@ -1,7 +1,11 @@
 #pragma once
 // One named TCP connection of the scripts. It connects by host name or IPv4 address, writes one
 // frame per message (net/SocketFrame.h) and turns what it receives into socket events queued on
-// NetworkManager (AddEvent), which the fixed step delivers to the scripts' callback.
+// NetworkManager (the frames of a read as one event, AddFrames), which the fixed step delivers
+// to the scripts' callback, one message at a time through the connection's one reader (a
+// callback that keeps a reader keeps it whole: the next message gets a new one). A peer that
+// sends faster than the scripts take messages in is cut off once the connection has more than
+// its limit waiting.
 //
 // The I/O thread works on the client's session only: the connection, the receive buffer and the
 // name its events carry, under the session's stream lock. Completion handlers hold the session,
