@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <filesystem>
 
+#include "content/BackgroundHash.h"
 #include "content/DownloadUi.h"
 #include "content/FileManager.h"
 #include "content/FileMaster.h"
@@ -225,19 +226,15 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   }
   const std::string part = target + ".download";
   const uint64_t generation = _generation;
-  // Length and SHA-1 are taken as the bytes arrive, so the finished file is never read again;
-  // a body longer than the unit fails as soon as it passes the length.
-  struct BodyCheck {
-    engine::crypto::Sha1 sha1;
-    int64_t length = 0;
-  };
-  auto check = std::make_shared<BodyCheck>();
+  // Length and SHA-1 are taken as the bytes arrive (hashed on a background thread), so the
+  // finished file is never read again; a body longer than the unit fails as soon as it passes
+  // the length.
+  auto check = std::make_shared<downloads::BackgroundSha1>();
   auto request = engine::WebRequest::Get(downloads::RequestUrl(url));
   request->SetDownloadFile(part);
   request->SetMaxBodyBytes(unit.Length());
   request->SetBodyObserver([check](std::string_view piece, std::string*) {
-    check->sha1.Update(piece);
-    check->length += static_cast<int64_t>(piece.size());
+    check->Update(piece);
     return true;
   });
   request->SendWebRequest();
@@ -263,12 +260,14 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   bool ok = request->result() == engine::WebRequest::Result::Success;
   if (!ok) why = request->error();
   request->Dispose();
-  if (ok && check->length != unit.Length()) {
+  if (ok && check->length() != unit.Length()) {
     ok = false;
-    why = "length " + std::to_string(check->length) + " != " + std::to_string(unit.Length());
+    why = "length " + std::to_string(check->length()) + " != " + std::to_string(unit.Length());
   }
   if (ok) {
-    std::string digest = engine::crypto::Base64Encode(check->sha1.Final());
+    check->Finish();
+    if (!check->done()) co_await engine::WaitUntil{[&check] { return check->done(); }};
+    std::string digest = engine::crypto::Base64Encode(check->digest());
     if (digest != unit.Hash()) {
       ok = false;
       why = "hash " + digest + " != " + unit.Hash();

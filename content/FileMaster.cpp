@@ -11,6 +11,7 @@
 #include <fstream>
 #include <stdexcept>
 
+#include "content/BackgroundHash.h"
 #include "engine/base/Debug.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -328,8 +329,8 @@ engine::Routine FileMaster::DownloadTask(std::shared_ptr<DownloadTaskItem> item)
   const std::string part = target + ".download";
   auto request = engine::WebRequest::Get(downloads::RequestUrl(item->downloadUrl));
   request->SetDownloadFile(part);
-  // Hashed as the bytes arrive: the finished file is not read again.
-  auto sha1 = std::make_shared<engine::crypto::Sha1>();
+  // Hashed as the bytes arrive, on a background thread: the finished file is not read again.
+  auto sha1 = std::make_shared<downloads::BackgroundSha1>();
   request->SetBodyObserver([sha1](std::string_view piece, std::string*) {
     sha1->Update(piece);
     return true;
@@ -350,7 +351,9 @@ engine::Routine FileMaster::DownloadTask(std::shared_ptr<DownloadTaskItem> item)
     co_return;
   }
   request->Dispose();
-  std::string computed = BytesToHexString(sha1->Final());
+  sha1->Finish();
+  if (!sha1->done()) co_await engine::WaitUntil{[&sha1] { return sha1->done(); }};
+  std::string computed = BytesToHexString(sha1->digest());
   if (item->hash != computed) {
     item->state = DownloadTaskItem::Failed;
     item->errorMsg = "FileDownloadError, HASH Error:" + item->hash + " != " + computed;
