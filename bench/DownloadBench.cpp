@@ -2,8 +2,9 @@
 // 8 MiB from a loopback server, verified (length, SHA-1) and saved. Reports both wall times,
 // their ratio and the longest frame while the manager downloads.
 //
-// DownLoading looks at its request once a second, so on the real clock every file holds its
-// line for at least one second, whatever the transfer takes. Arg 0 steps frames on the real
+// Length and SHA-1 are taken while the bytes arrive (inside the web pump's frame budget), so a
+// finished file is renamed into place at once, never read again. DownLoading looks at its
+// request once a second and goes on at once when the transfer ends. Arg 0 steps frames on the real
 // clock (each frame advances the engine clock by the real time it took), which is what a
 // device sees; arg 1 advances one second a frame, so that every frame is a poll and what is
 // left is the cost of the transfers, the checks and the bookkeeping.

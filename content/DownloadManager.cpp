@@ -6,8 +6,8 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
 
+#include "content/BackgroundHash.h"
 #include "content/DownloadUi.h"
 #include "content/FileManager.h"
 #include "content/FileMaster.h"
@@ -229,8 +229,17 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   }
   const std::string part = target + ".download";
   const uint64_t generation = _generation;
+  // Length and SHA-1 are taken as the bytes arrive (hashed on a background thread), so the
+  // finished file is never read again; a body longer than the unit fails as soon as it passes
+  // the length.
+  auto check = std::make_shared<downloads::BackgroundSha1>();
   auto request = engine::WebRequest::Get(downloads::RequestUrl(url));
   request->SetDownloadFile(part);
+  request->SetMaxBodyBytes(unit.Length());
+  request->SetBodyObserver([check](std::string_view piece, std::string*) {
+    check->Update(piece);
+    return true;
+  });
   request->SendWebRequest();
   curDownLoadLine += 1;
   while (!request->IsDone()) {
@@ -254,21 +263,17 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   bool ok = request->result() == engine::WebRequest::Result::Success;
   if (!ok) why = request->error();
   request->Dispose();
-  if (ok) {
-    std::error_code ec;
-    auto size = fs::file_size(part, ec);
-    int64_t length = ec ? -1 : static_cast<int64_t>(size);
-    if (length != unit.Length()) {
-      ok = false;
-      why = "length " + std::to_string(length) + " != " + std::to_string(unit.Length());
-    }
+  if (ok && check->length() != unit.Length()) {
+    ok = false;
+    why = "length " + std::to_string(check->length()) + " != " + std::to_string(unit.Length());
   }
   if (ok) {
-    auto digest = std::make_shared<std::string>();
-    co_await HashFileBase64(part, digest);
-    if (*digest != unit.Hash()) {
+    check->Finish();
+    if (!check->done()) co_await engine::WaitUntil{[&check] { return check->done(); }};
+    std::string digest = engine::crypto::Base64Encode(check->digest());
+    if (digest != unit.Hash()) {
       ok = false;
-      why = "hash " + *digest + " != " + unit.Hash();
+      why = "hash " + digest + " != " + unit.Hash();
     }
   }
   if (ok && !downloads::ReplaceFile(part, target, &why)) ok = false;
@@ -283,39 +288,6 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   OnUnitSucceeded(unit);
   if (generation != _generation) co_return;  // a group listener stopped the download
   downloads::Call(onSuccess);
-}
-
-engine::Routine DownloadManager::HashFileBase64(std::string path, std::shared_ptr<std::string> digest) {
-  // One body at a time through osha1, at most kHashBudget of hashing a frame for all lines.
-  while (_hashing) co_await engine::NextFrame{};
-  _hashing = true;
-  struct Release {
-    bool* flag;
-    ~Release() { *flag = false; }
-  } release{&_hashing};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) co_return;
-  osha1.Reset();
-  std::string buf(256 * 1024, '\0');
-  while (in) {
-    if (_hashFrame != engine::Time::frameCount()) {
-      _hashFrame = engine::Time::frameCount();
-      _hashSpent = std::chrono::steady_clock::duration::zero();
-    }
-    if (_hashSpent >= kHashBudget) {
-      co_await engine::NextFrame{};
-      continue;
-    }
-    auto start = std::chrono::steady_clock::now();
-    in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-    osha1.Update(std::string_view(buf.data(), static_cast<size_t>(in.gcount())));
-    _hashSpent += std::chrono::steady_clock::now() - start;
-  }
-  if (in.bad()) {
-    osha1.Reset();
-    co_return;
-  }
-  *digest = engine::crypto::Base64Encode(osha1.Final());
 }
 
 void DownloadManager::OnUnitSucceeded(const DownLoadFileUnit& unit) {

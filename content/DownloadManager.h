@@ -4,8 +4,8 @@
 // downLoadLine parallel lines with a retry queue, and the progress texts. The scripts decide
 // which groups to fetch and fill the queue; everything here runs on the main thread.
 //
-// A body streams into "<save path>.download" and replaces the save path only once its length
-// and SHA-1 (standard Base64) match the unit; a group's local version file is written once the
+// A body streams into "<save path>.download", hashed as it arrives, and replaces the save path
+// only once its length and SHA-1 (standard Base64) match the unit; a group's local version file is written once the
 // group's bytes are all in.
 #include <chrono>
 #include <cstdint>
@@ -111,17 +111,11 @@ class DownloadManager : public engine::Behaviour {
   static std::vector<std::string> SplitEntries(const std::string& text);
   // Field 0 of an entry (fields split at "|" and "@").
   static std::string EntryKey(const std::string& entry);
-  // Standard Base64 of the file's SHA-1 into *digest ("" when unreadable).
-  engine::Routine HashFileBase64(std::string path, std::shared_ptr<std::string> digest);
   void OnUnitSucceeded(const DownLoadFileUnit& unit);
   void OnLineFailed(const DownLoadFileUnit& unit);
   void RetryFreeLines();
 
-  static constexpr std::chrono::milliseconds kHashBudget{8};
   uint64_t _generation = 0;  // counts StopAllDownload calls
-  bool _hashing = false;     // a body is going through osha1
-  int _hashFrame = -1;
-  std::chrono::steady_clock::duration _hashSpent{};
 };
 
 // Adds FileMaster and DownloadManager to the start scene's bootstrap object.

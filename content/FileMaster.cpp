@@ -1,10 +1,17 @@
 #include "content/FileMaster.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
 
+#include "content/BackgroundHash.h"
 #include "engine/base/Debug.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -66,11 +73,31 @@ engine::crypto::Sha1& FileMaster::Sha1Engine() {
 void FileMaster::SaveFileWithText(const std::string& path, std::string_view str) {
   fs::path folder = fs::path(path).parent_path();
   if (!folder.empty()) fs::create_directories(folder);
-  std::ofstream out(path, std::ios::binary | std::ios::trunc);
-  if (!out) throw std::runtime_error("cannot write file " + path);
-  out.write(str.data(), static_cast<std::streamsize>(str.size()));
-  out.close();
-  if (!out) throw std::runtime_error("cannot write file " + path);
+  // A temporary file beside the target, renamed over it once written whole: a crash or a full
+  // disk leaves the old text or the new one, never a mix.
+  static std::atomic<uint64_t> counter{0};
+  const std::string tmp = path + ".tmp." + std::to_string(::getpid()) + "." + std::to_string(++counter);
+  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  if (fd < 0) throw std::runtime_error("cannot write file " + path + ": " + std::strerror(errno));
+  const char* p = str.data();
+  size_t left = str.size();
+  int err = 0;
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      err = n < 0 ? errno : ENOSPC;
+      break;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  if (::close(fd) != 0 && err == 0) err = errno;
+  if (err == 0 && ::rename(tmp.c_str(), path.c_str()) != 0) err = errno;
+  if (err != 0) {
+    ::unlink(tmp.c_str());
+    throw std::runtime_error("cannot write file " + path + ": " + std::strerror(err));
+  }
 }
 
 std::optional<std::string> FileMaster::ReadFileBytes(const std::string& filePath) {
@@ -302,6 +329,12 @@ engine::Routine FileMaster::DownloadTask(std::shared_ptr<DownloadTaskItem> item)
   const std::string part = target + ".download";
   auto request = engine::WebRequest::Get(downloads::RequestUrl(item->downloadUrl));
   request->SetDownloadFile(part);
+  // Hashed as the bytes arrive, on a background thread: the finished file is not read again.
+  auto sha1 = std::make_shared<downloads::BackgroundSha1>();
+  request->SetBodyObserver([sha1](std::string_view piece, std::string*) {
+    sha1->Update(piece);
+    return true;
+  });
   request->SendWebRequest();
   item->requestCount += 1;
   _transferItem = item;
@@ -318,7 +351,9 @@ engine::Routine FileMaster::DownloadTask(std::shared_ptr<DownloadTaskItem> item)
     co_return;
   }
   request->Dispose();
-  std::string computed = ComputeFileHash(part);
+  sha1->Finish();
+  if (!sha1->done()) co_await engine::WaitUntil{[&sha1] { return sha1->done(); }};
+  std::string computed = BytesToHexString(sha1->digest());
   if (item->hash != computed) {
     item->state = DownloadTaskItem::Failed;
     item->errorMsg = "FileDownloadError, HASH Error:" + item->hash + " != " + computed;

@@ -4,7 +4,8 @@
 // engine, created on first use, serves every hash (main thread only).
 //
 // The queue runs one DownloadTaskItem at a time, highest priority first: the body streams into
-// "<downloadPath>.download" and replaces downloadPath only once its hex SHA-1 matches.
+// "<downloadPath>.download", hashed as it arrives, and replaces downloadPath only once its hex
+// SHA-1 matches.
 #include <cstdint>
 #include <exception>
 #include <list>
@@ -32,7 +33,8 @@ class FileMaster : public engine::Behaviour {
   FileMaster(const FileMaster&) = delete;
   FileMaster& operator=(const FileMaster&) = delete;
 
-  // Creates the file's folder if missing and writes the text, replacing the file. Unguarded:
+  // Creates the file's folder if missing and writes the text, replacing the file through a
+  // temporary file in the same folder (a crash leaves the old or the new text). Unguarded:
   // a failure throws (std::filesystem::filesystem_error or std::runtime_error).
   void SaveFileWithText(const std::string& path, std::string_view str);
   // Nullopt for an empty path or a missing file.

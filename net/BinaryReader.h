@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 class BinaryReader {
  public:
@@ -12,6 +13,11 @@ class BinaryReader {
   explicit BinaryReader(std::string bytes) : data_(std::move(bytes)) {}
   BinaryReader(const uint8_t* data, size_t size) : data_(reinterpret_cast<const char*>(data), size) {}
 
+  // Reads these bytes from the start instead (the buffer is reused).
+  void Assign(std::string_view bytes) {
+    data_.assign(bytes.data(), bytes.size());
+    pos_ = 0;
+  }
   int64_t position() const { return static_cast<int64_t>(pos_); }
   // 0 .. length; anything else throws std::out_of_range.
   void SetPosition(int64_t position);

@@ -31,7 +31,8 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Method("ReadDouble", &R::ReadDouble, "Reads a 64-bit IEEE float.")
       .Method("ReadBytes", &R::ReadBytes, "Reads bytes: exactly count bytes (count < 0 or past the end throws).", {"count"})
       .Method("ReadString", &R::ReadString, "A 7-bit encoded length (at most 5 bytes), then that many bytes of UTF-8.")
-      .Method("ReadToEnd", &R::ReadToEnd, "Reads every unread byte.");
+      .Method("ReadToEnd", &R::ReadToEnd, "Reads every unread byte.")
+      .Method("Assign", [](R& r, const std::string& bytes) { r.Assign(bytes); }, "Starts reading these bytes from their beginning.", {"bytes"});
 
   api.Class<NetMsg>("NetMsg", "One queued socket event: the socket's name, an event code (SocketClient::Message, Connect, Exception, Disconnect) and, for a message, a reader over its bytes.").Field("socketName", &NetMsg::socketName, "Name of the socket the event belongs to.").Field("id", &NetMsg::id, "The event code (message, connect, exception or disconnect).").Field("msg", &NetMsg::msg, "Server error text or failure message.");
 
@@ -47,6 +48,7 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Field("idType", &S::idType, "The id type: free text for the scripts.")
       .Field("CallBack", &S::CallBack, "Told every event of the socket: its code and, for a message, a reader.", {"id", "reader"})
       .Property("connected", &S::connected, "The client exists and is connected.")
+      .Property("queuedMessages", [](const S& s) { return static_cast<int64_t>(s.queuedMessages()); }, "Messages received and not yet delivered.")
       .Method("OnRegister", &S::OnRegister, "An empty receive buffer and its reader.")
       .Method("ConnectServer", &S::ConnectServer, "Asynchronous connect; drops any previous connection. Starts with a fresh receive buffer.", {"host", "port"})
       .Method("ConnectServerIPAddress", &S::ConnectServerIPAddress, "The same for an IPv4 address as an integer, first octet in the lowest byte.", {"address", "port"})
@@ -63,8 +65,18 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
       .Property("sockets", [](const N& n) { return n.sockets; }, "The named sockets.")
       .Property("netMsgs", [](const N& n) {
         std::lock_guard lock(N::flag);
-        return std::vector<NetMsg>(n.netMsgs.begin(), n.netMsgs.end());
-      }, "Socket events waiting to be delivered.")
+        std::vector<NetMsg> out;
+        for (const auto& m : n.netMsgs) {
+          if (!m.frames) {
+            out.push_back(m);
+            continue;
+          }
+          for (size_t i = m.first, at = m.offset; i < m.frames->count; ++i, at += m.frames->FrameLength(at))
+            out.push_back(NetMsg{m.socketName, m.id, std::make_shared<BinaryReader>(std::string(m.frames->Message(at))), nullptr, 0, 0});
+        }
+        return out;
+      }, "Socket events waiting to be delivered, one entry a message.")
+      .Property("queuedEventCount", [](const N& n) { return static_cast<int64_t>(n.QueuedEventCount()); }, "Queued socket events (a batch of messages counts once).")
       .Method("AddSocket", &N::AddSocket, "Adds a named socket whose events go to CallBack.", {"socketName", "CallBack(id, reader)"})
       .Method("DelSocket", &N::DelSocket, "Closes and removes the named socket.", {"socketName"})
       .Method("DelAllSocket", &N::DelAllSocket, "Closes and removes every socket.")

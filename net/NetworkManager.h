@@ -73,8 +73,15 @@ class NetworkManager : public engine::Behaviour {
   void SendMessage(const std::string& socketName, int32_t id, int32_t subid, const std::string& bytes);
   static std::shared_ptr<BinaryReader> GetReader(const std::string& bytes);
   static void AddEvent(const std::string& socketName, int32_t id, std::shared_ptr<BinaryReader> msg);
-  // Delivers every queued socket event to its socket's callback (on the fixed step).
+  // Queues the messages of one read of a connection as one event.
+  static void AddFrames(const std::string& socketName, std::shared_ptr<FrameBatch> frames);
+  // Delivers queued socket events to their sockets' callbacks in arrival order (on the fixed
+  // step), at most pumpBudget() messages a call; the rest wait for the next.
   void PumpEvents();
+  // Messages and events queued (a read's messages count one each).
+  size_t QueuedEventCount() const;
+  // The setting net.socket_pump_budget (default 1000).
+  static size_t pumpBudget();
 
   // The envelope's shared constants D, A, K (settings net.auth_divisor/addend/insert).
   static int64_t AuthDivisor();

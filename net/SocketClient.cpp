@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Settings.h"
 #include "engine/net/TcpConnection.h"
 #include "net/NetworkManager.h"
 #include "net/SocketFrame.h"
@@ -17,20 +18,18 @@ using engine::TcpConnection;
 
 namespace {
 
-// Queues every whole frame as a message event.
-class EventSink : public SocketFrameParser::Sink {
+// Gathers a read's whole frames for one message event.
+class EventSink : public FrameBatcher {
  public:
-  explicit EventSink(const std::string& name) : name_(name) {}
-  void OnFrame(const uint8_t* data, size_t size) override {
-    NetworkManager::AddEvent(name_, SocketClient::Message, std::make_shared<BinaryReader>(data, size));
-  }
   void OnDirty(uint8_t b0, uint8_t b1) override {
     Debug::LogError("脏数据" + std::to_string(b0) + "  " + std::to_string(b1));
   }
-
- private:
-  const std::string& name_;
 };
+
+size_t SettingOrDefault(const char* key, int64_t def) {
+  int64_t v = engine::Settings::GetInt(key, def);
+  return static_cast<size_t>(v > 0 ? v : def);
+}
 
 }  // namespace
 
@@ -40,6 +39,11 @@ struct SocketClient::Session : std::enable_shared_from_this<Session> {
   std::shared_ptr<TcpConnection> client;
   std::optional<SocketFrameParser> memStream;  // receive buffer and its reader
   std::atomic<bool> registered{false};
+  std::shared_ptr<InboxMeter> meter = std::make_shared<InboxMeter>();
+  size_t maxMessages = SocketClient::kDefaultMaxQueuedMessages;
+  size_t maxBytes = SocketClient::kDefaultMaxQueuedBytes;
+  // Queues the frames of a read; false (the connection closed) when they would pass a limit.
+  bool QueueLocked(EventSink& sink);
 
   using Start = std::function<void(TcpConnection&, uint16_t, TcpConnection::ConnectHandler)>;
   void BeginConnect(int32_t port, const Start& start);
@@ -63,6 +67,8 @@ void SocketClient::Session::BeginConnect(int32_t port, const Start& start) {
     {
       std::lock_guard lock(stream);
       client = conn;
+      maxMessages = SettingOrDefault("net.socket_max_queued_messages", SocketClient::kDefaultMaxQueuedMessages);
+      maxBytes = SettingOrDefault("net.socket_max_queued_bytes", SocketClient::kDefaultMaxQueuedBytes);
       memStream.emplace();  // bytes of an earlier connection never prefix this one
     }
     start(*conn, static_cast<uint16_t>(port), [self = shared_from_this(), conn](const std::error_code& ec) { self->OnConnect(conn, ec); });
@@ -110,8 +116,9 @@ void SocketClient::Session::OnRead(const std::shared_ptr<TcpConnection>& conn, c
       return;
     }
     if (!memStream) memStream.emplace();
-    EventSink sink(name);
+    EventSink sink;
     SocketFrameParser::Result r = memStream->Feed(data, size, sink);
+    if (!QueueLocked(sink)) return;
     if (!r.ok()) {
       std::string why = r.status == SocketFrameParser::Status::BadLength
                             ? "SocketClient->" + name + " out of step: frame length " + std::to_string(r.value) +
@@ -126,6 +133,25 @@ void SocketClient::Session::OnRead(const std::shared_ptr<TcpConnection>& conn, c
   } catch (const std::exception& e) {
     DisconnectLocked(SocketClient::Exception, e.what());
   }
+}
+
+bool SocketClient::Session::QueueLocked(EventSink& sink) {
+  std::shared_ptr<FrameBatch> batch = sink.Take();
+  if (!batch) return true;
+  size_t messages = meter->messages.load() + batch->count;
+  size_t bytes = meter->bytes.load() + batch->bytes.size();
+  if (messages > maxMessages || bytes > maxBytes) {
+    // A peer sending faster than the scripts take messages in: stop before memory runs out.
+    DisconnectLocked(SocketClient::Exception, "SocketClient->" + name + " floods: more than " +
+                                                  std::to_string(maxMessages) + " messages or " + std::to_string(maxBytes) +
+                                                  " bytes wait for delivery");
+    return false;
+  }
+  meter->messages += batch->count;
+  meter->bytes += batch->bytes.size();
+  batch->meter = meter;
+  NetworkManager::AddFrames(name, std::move(batch));
+  return true;
 }
 
 void SocketClient::Session::DisconnectLocked(int32_t code, const std::string& message) {
@@ -233,4 +259,12 @@ size_t SocketClient::bufferedBytes() const {
   return session_->memStream ? session_->memStream->buffered() : 0;
 }
 
+size_t SocketClient::queuedMessages() const { return session_->meter->messages.load(); }
+
 void SocketClient::SetRegistered(bool registered) { session_->registered = registered; }
+
+std::shared_ptr<BinaryReader> SocketClient::MessageReader(std::string_view bytes) {
+  if (!reader_ || reader_.use_count() > 1) reader_ = std::make_shared<BinaryReader>();
+  reader_->Assign(bytes);
+  return reader_;
+}

@@ -1,7 +1,11 @@
 #pragma once
 // One named TCP connection of the scripts. It connects by host name or IPv4 address, writes one
 // frame per message (net/SocketFrame.h) and turns what it receives into socket events queued on
-// NetworkManager (AddEvent), which the fixed step delivers to the scripts' callback.
+// NetworkManager (the frames of a read as one event, AddFrames), which the fixed step delivers
+// to the scripts' callback, one message at a time through the connection's one reader (a
+// callback that keeps a reader keeps it whole: the next message gets a new one). A peer that
+// sends faster than the scripts take messages in is cut off once the connection has more than
+// its limit waiting.
 //
 // The I/O thread works on the client's session only: the connection, the receive buffer and the
 // name its events carry, under the session's stream lock. Completion handlers hold the session,
@@ -12,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "net/BinaryReader.h"
 
@@ -26,6 +31,11 @@ class SocketClient {
   static constexpr int32_t Disconnect = -3;  // the peer closed the connection
   // Size of one read.
   static constexpr int32_t MAX_READ = 8192;
+  // Messages and bytes a connection may have waiting for the main thread (settings
+  // net.socket_max_queued_messages and net.socket_max_queued_bytes); past either the
+  // connection closes with an Exception event.
+  static constexpr int64_t kDefaultMaxQueuedMessages = 10000;
+  static constexpr int64_t kDefaultMaxQueuedBytes = 16 << 20;
 
   SocketClient();
   ~SocketClient();
@@ -53,6 +63,8 @@ class SocketClient {
   bool hasReceiveBuffer() const;
   // Received bytes not yet framed.
   size_t bufferedBytes() const;
+  // Messages received and not delivered yet.
+  size_t queuedMessages() const;
 
   // The dotted text of an address given as ConnectServerIPAddress takes it.
   static std::string AddressText(int64_t address);
@@ -62,6 +74,10 @@ class SocketClient {
   struct Session;
   // Whether the registry holds this client: only then do disconnects queue an event.
   void SetRegistered(bool registered);
+  // The reader a message is handed out in: one per connection, replaced only when a callback
+  // kept the last one.
+  std::shared_ptr<BinaryReader> MessageReader(std::string_view bytes);
 
   std::shared_ptr<Session> session_;
+  std::shared_ptr<BinaryReader> reader_;
 };

@@ -100,6 +100,7 @@ void Application::Frame(double unscaledDelta) {
   Time::time_ += Time::frameDelta_;
   Time::deltaTime_ = Time::frameDelta_;
 
+  Debug::DeliverQueued();  // log messages for main-thread subscribers
   // A copy: a hook may add or remove hooks.
   auto runAll = [](std::map<int, std::function<void()>> calls) {
     for (auto& [h, call] : calls) {

@@ -112,6 +112,24 @@ void WebRequest::SetConnectTimeout(int seconds) {
   if (transfer_->state == WebTransfer::State::Idle) transfer_->connectTimeout = seconds < 0 ? 0 : seconds;
 }
 
+int WebRequest::lowSpeedTimeout() const { return transfer_->lowSpeedTime; }
+void WebRequest::SetLowSpeedTimeout(int seconds) {
+  if (transfer_->state == WebTransfer::State::Idle) transfer_->lowSpeedTime = seconds < 0 ? 0 : seconds;
+}
+
+int64_t WebRequest::maxBodyBytes() const { return transfer_->maxBody; }
+void WebRequest::SetMaxBodyBytes(int64_t bytes) {
+  if (transfer_->state == WebTransfer::State::Idle) transfer_->maxBody = bytes < 0 ? -1 : bytes;
+}
+
+void WebRequest::SetBodyObserver(BodyObserver observer) {
+  if (transfer_->state != WebTransfer::State::Idle) {
+    Debug::LogError("WebRequest->SetBodyObserver after SendWebRequest");
+    return;
+  }
+  transfer_->bodyObserver = std::move(observer);
+}
+
 void WebRequest::SetDownloadFile(std::string path) {
   if (transfer_->state != WebTransfer::State::Idle) {
     Debug::LogError("WebRequest->SetDownloadFile after SendWebRequest");

@@ -58,9 +58,26 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Whole-transfer limit in seconds; 0 means none.
   int timeout() const;
   void SetTimeout(int seconds);
-  // Limit for connecting (name lookup, TCP, TLS) in seconds, default 30; 0 means curl's 300 s.
+  // Limit for connecting (name lookup, TCP, TLS) in seconds, default the setting
+  // web.connect_timeout (30); 0 means curl's 300 s.
   int connectTimeout() const;
   void SetConnectTimeout(int seconds);
+  // The transfer fails when it moves fewer than web.low_speed_bytes (1) bytes a second for this
+  // many seconds; default the setting web.low_speed_time (30); 0 means never.
+  int lowSpeedTimeout() const;
+  void SetLowSpeedTimeout(int seconds);
+  // Largest body of a successful response taken in: a declared length over it fails the
+  // request when the head arrives, an undeclared one as soon as it passes the limit
+  // (DataProcessingError). Default (-1): the setting web.max_body_bytes (64 MiB) for a body
+  // kept in memory, none for a body streamed to a file; a value below 0 restores the default.
+  // The body of an HTTP error status is always held to web.max_body_bytes.
+  int64_t maxBodyBytes() const;
+  void SetMaxBodyBytes(int64_t bytes);
+  // Called with every piece of a successful response's body, in order, as it arrives (inside
+  // the frame pump, before the piece is stored). Returning false fails the request with this
+  // message as a DataProcessingError. Used to check a download while it streams.
+  using BodyObserver = std::function<bool(std::string_view piece, std::string* error)>;
+  void SetBodyObserver(BodyObserver observer);
   // Streams a successful body into this file (created when the body starts, closed when the
   // request ends). A body of an HTTP error status is kept in memory instead, leaving the file
   // untouched. A partial file after a failure stays for the caller.

@@ -13,6 +13,52 @@ namespace engine {
 namespace {
 
 constexpr size_t kMaxReserve = 64u << 20;
+constexpr int64_t kDefaultMaxBody = 64ll << 20;
+constexpr int64_t kMaxSeconds = 24 * 3600;
+
+// The scheme, host and port a URL (resolved against base when relative) names; false when it
+// does not parse.
+struct Origin {
+  std::string scheme, host, port;
+};
+bool OriginOf(const char* base, const std::string& url, Origin* out) {
+  CURLU* u = curl_url();
+  if (u == nullptr) return false;
+  bool ok = (base == nullptr || curl_url_set(u, CURLUPART_URL, base, 0) == CURLUE_OK) &&
+            curl_url_set(u, CURLUPART_URL, url.c_str(), 0) == CURLUE_OK;
+  auto part = [&](CURLUPart what, unsigned flags, std::string* into) {
+    char* v = nullptr;
+    if (!ok || curl_url_get(u, what, &v, flags) != CURLUE_OK) {
+      ok = false;
+      return;
+    }
+    *into = v;
+    curl_free(v);
+  };
+  part(CURLUPART_SCHEME, 0, &out->scheme);
+  part(CURLUPART_HOST, 0, &out->host);
+  part(CURLUPART_PORT, CURLU_DEFAULT_PORT, &out->port);
+  curl_url_cleanup(u);
+  out->host = AsciiToLower(out->host);
+  return ok;
+}
+
+bool IsFollowedRedirect(long code) { return code == 301 || code == 302 || code == 303 || code == 307 || code == 308; }
+
+// A Content-Length value; -1 when absent or not a plain number.
+int64_t DeclaredLength(const WebHeaders& headers) {
+  for (const auto& [name, value] : headers) {
+    if (!AsciiEqualsIgnoreCase(name, "Content-Length")) continue;
+    if (value.empty() || value.size() > 18) return value.empty() ? -1 : INT64_MAX;
+    int64_t v = 0;
+    for (char c : value) {
+      if (c < '0' || c > '9') return -1;
+      v = v * 10 + (c - '0');
+    }
+    return v;
+  }
+  return -1;
+}
 
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
@@ -87,7 +133,10 @@ bool ParseStatusCode(std::string_view line, long* code) {
 }  // namespace
 
 WebTransfer::WebTransfer(WebRequest* o, std::string m, std::string u)
-    : owner(o), method(std::move(m)), url(std::move(u)) {}
+    : owner(o), method(std::move(m)), url(std::move(u)) {
+  connectTimeout = static_cast<int>(std::clamp<int64_t>(Settings::GetInt("web.connect_timeout", 30), 0, kMaxSeconds));
+  lowSpeedTime = static_cast<int>(std::clamp<int64_t>(Settings::GetInt("web.low_speed_time", 30), 0, kMaxSeconds));
+}
 
 WebTransfer::~WebTransfer() { Release(); }
 
@@ -164,6 +213,15 @@ bool WebTransfer::Configure() {
   if (!caBundle.empty()) set(CURLOPT_CAINFO, caBundle.c_str(), "CURLOPT_CAINFO");
   set(CURLOPT_TIMEOUT_MS, static_cast<long>(timeout) * 1000L, "CURLOPT_TIMEOUT_MS");
   set(CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(connectTimeout) * 1000L, "CURLOPT_CONNECTTIMEOUT_MS");
+  lowSpeedBytes_ = static_cast<long>(std::clamp<int64_t>(Settings::GetInt("web.low_speed_bytes", 1), 1, 1 << 30));
+  memoryLimit_ = std::max<int64_t>(Settings::GetInt("web.max_body_bytes", kDefaultMaxBody), 0);
+  if (lowSpeedTime > 0) {
+    set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes_, "CURLOPT_LOW_SPEED_LIMIT");
+    set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime), "CURLOPT_LOW_SPEED_TIME");
+    set(CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnProgress, "CURLOPT_XFERINFOFUNCTION");
+    set(CURLOPT_XFERINFODATA, static_cast<void*>(this), "CURLOPT_XFERINFODATA");
+    set(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
+  }
   set(CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite, "CURLOPT_WRITEFUNCTION");
   set(CURLOPT_WRITEDATA, static_cast<void*>(this), "CURLOPT_WRITEDATA");
   set(CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader, "CURLOPT_HEADERFUNCTION");
@@ -229,7 +287,13 @@ void WebTransfer::Finish(CURLcode code) {
   bool fileOk = CloseFile();
   Release();
   std::string curlText = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
-  if (!writeError_.empty()) {
+  if (stalled_) {
+    Fail(WebRequest::Result::ConnectionError,
+         "Transfer stalled: no data for " + std::to_string(lowSpeedTime) + " seconds");
+  } else if (redirectRefused_) {
+    Fail(WebRequest::Result::ProtocolError,
+         std::string(TrimSpace(statusLine)) + ": a redirect to another host is not followed for a request with custom headers");
+  } else if (!writeError_.empty()) {
     Fail(WebRequest::Result::DataProcessingError, writeError_);
   } else if (code != CURLE_OK) {
     Fail(code == CURLE_BAD_CONTENT_ENCODING ? WebRequest::Result::DataProcessingError
@@ -268,11 +332,27 @@ void WebTransfer::Abort() {
   error = "Request aborted";
 }
 
+int WebTransfer::OnProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t, curl_off_t ulnow) {
+  auto* t = static_cast<WebTransfer*>(self);
+  auto now = std::chrono::steady_clock::now();
+  if (dlnow != t->lastDown_ || ulnow != t->lastUp_) {
+    t->lastDown_ = dlnow;
+    t->lastUp_ = ulnow;
+    t->lastMove_ = now;
+    return 0;
+  }
+  if (now - t->lastMove_ < std::chrono::seconds(t->lowSpeedTime)) return 0;
+  t->stalled_ = true;
+  return 1;
+}
+
 size_t WebTransfer::OnHeader(char* ptr, size_t size, size_t nmemb, void* self) {
   auto* t = static_cast<WebTransfer*>(self);
   size_t n = size * nmemb;
+  t->lastMove_ = std::chrono::steady_clock::now();
   std::string_view line(ptr, n);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.empty()) return t->CheckHead() ? n : 0;
   if (line.starts_with("HTTP/")) {
     // A new response (after a redirect or 100 Continue) replaces the earlier headers.
     t->statusLine.assign(line);
@@ -295,6 +375,40 @@ size_t WebTransfer::OnHeader(char* ptr, size_t size, size_t nmemb, void* self) {
   return n;
 }
 
+int64_t WebTransfer::BodyLimit() const {
+  if (responseCode >= 400) return memoryLimit_;  // an error page, kept in memory
+  if (maxBody >= 0) return maxBody;
+  return downloadPath.empty() ? memoryLimit_ : -1;
+}
+
+bool WebTransfer::CheckHead() {
+  long code = responseCode;
+  if (code < 200) return true;  // 100 Continue and the like: the real head follows
+  std::string location = owner->GetResponseHeader("Location");
+  if (IsFollowedRedirect(code) && !location.empty()) {
+    if (requestHeaders.empty()) return true;
+    // Custom headers (keys, signatures, tokens) go to the host the caller named, and never
+    // from https down to http.
+    char* current = nullptr;
+    curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+    Origin from, to;
+    if (current == nullptr || !OriginOf(nullptr, current, &from) || !OriginOf(current, location, &to)) return true;
+    bool downgrade = from.scheme == "https" && to.scheme != "https";
+    if (from.host == to.host && from.port == to.port && !downgrade) return true;
+    redirectRefused_ = true;
+    return false;
+  }
+  if (method == "HEAD") return true;
+  int64_t limit = BodyLimit();
+  int64_t declared = DeclaredLength(responseHeaders);
+  if (limit >= 0 && declared > limit) {
+    writeError_ = "Response body of " + std::to_string(declared) + " bytes is over the limit of " +
+                  std::to_string(limit) + " bytes";
+    return false;
+  }
+  return true;
+}
+
 size_t WebTransfer::OnWrite(char* ptr, size_t size, size_t nmemb, void* self) {
   return static_cast<WebTransfer*>(self)->WriteBody(ptr, size * nmemb);
 }
@@ -303,6 +417,7 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
   WebPump& pump = WebPump::Instance();
   if (pump.OverBudget()) {
     // curl keeps these bytes and hands them over again after the resume.
+    lastMove_ = std::chrono::steady_clock::now();
     pump.Paused(*this);
     return CURL_WRITEFUNC_PAUSE;
   }
@@ -321,6 +436,23 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
       curl_off_t length = -1;
       if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
         memoryBody.reserve(std::min(static_cast<size_t>(length), kMaxReserve));
+    }
+  }
+  if (int64_t limit = BodyLimit(); limit >= 0 && downloaded + n > static_cast<uint64_t>(limit)) {
+    writeError_ = "Response body is over the limit of " + std::to_string(limit) + " bytes";
+    return 0;
+  }
+  if (bodyObserver && responseCode < 400) {
+    std::string why;
+    bool go = false;
+    try {
+      go = bodyObserver(std::string_view(ptr, n), &why);
+    } catch (const std::exception& e) {
+      why = e.what();
+    }
+    if (!go) {
+      writeError_ = why.empty() ? "Response body refused" : why;
+      return 0;
     }
   }
   if (bodyToFile_) {

@@ -2,6 +2,7 @@
 // Internal: the curl easy handle and the state of one WebRequest.
 #include <curl/curl.h>
 
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -42,7 +43,10 @@ class WebTransfer {
   bool hasBody = false;
   WebHeaders requestHeaders;
   int timeout = 0;
-  int connectTimeout = 30;
+  int connectTimeout = 30;   // the settings' values, read when the request is made
+  int lowSpeedTime = 30;
+  int64_t maxBody = -1;      // -1: the default of the body's destination
+  WebRequest::BodyObserver bodyObserver;
   std::string downloadPath;
   std::vector<WebRequest::Callback> callbacks;
   std::string setupError;  // a request that cannot be sent as configured
@@ -61,7 +65,12 @@ class WebTransfer {
  private:
   static size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* self);
   static size_t OnHeader(char* ptr, size_t size, size_t nmemb, void* self);
+  static int OnProgress(void* self, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow);
   bool Configure();
+  // At the end of a response's head: refuses what must not go on (a redirect of a request
+  // with custom headers to another host, a declared body over the limit).
+  bool CheckHead();
+  int64_t BodyLimit() const;
   void Fail(WebRequest::Result r, std::string message);
   bool CloseFile();
   size_t WriteBody(const char* ptr, size_t n);
@@ -72,6 +81,13 @@ class WebTransfer {
   bool bodyToFile_ = false;   // decided on the first body bytes of the final response
   bool bodyStarted_ = false;
   std::string writeError_;
+  bool redirectRefused_ = false;
+  // No byte moved for lowSpeedTime seconds (curl's own check averages over several seconds).
+  bool stalled_ = false;
+  curl_off_t lastDown_ = -1, lastUp_ = -1;
+  std::chrono::steady_clock::time_point lastMove_{};
+  int64_t memoryLimit_ = 0;  // web.max_body_bytes
+  long lowSpeedBytes_ = 1;   // web.low_speed_bytes
   bool attached_ = false;
   curl_off_t contentLength_ = -1;
   curl_off_t uploaded_ = 0;

@@ -9,6 +9,7 @@
 #include "content/FileManager.h"
 #include "content/FileMaster.h"
 #include "engine/base/Platform.h"
+#include "engine/base/Settings.h"
 #include "engine/core/Time.h"
 
 using namespace test;
@@ -312,6 +313,28 @@ TEST_F(DownloadManagerTest, BadBodiesAreRetriedAndNeverSaved) {
     EXPECT_EQ(LocalEntries("g"), (std::vector<std::string>{"", unit.Msg()})) << c.name;
     std::filesystem::remove(DownloadManager::LocalVersionFile("g"));
   }
+}
+
+// A server that stops sending mid-body: the transfer fails on the low-speed time-out and the
+// unit goes back to the retry queue, which fetches it whole the next time.
+TEST_F(DownloadManagerTest, AStalledTransferTimesOutIntoTheRetryQueue) {
+  engine::Settings::Set("web.low_speed_time", "1");
+  const std::string key = "stall.bin";
+  const std::string body = Pattern(300 * 1024, 77);
+  server.Put("Android/version_12/" + key, body);
+  server.SetFault("Android/version_12/" + key, Fault::Hold, 1, 64 * 1024);
+  Queue({Unit(key, body)});
+  int finished = 0;
+  std::vector<std::string> failed;
+  dm->allDownloadFinishCallBack = [&] { ++finished; };
+  StartLines();
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Until([&] { return finished == 1; }, 10));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_EQ(server.Requests("Android/version_12/" + key), 2);
+  EXPECT_EQ(ReadAll(SavePath(key)), body);
+  server.Release();
+  engine::Settings::Set("web.low_speed_time", "");
 }
 
 TEST_F(DownloadManagerTest, ConnectionLostWaitsForRetryWhichRefillsEveryFreeLine) {

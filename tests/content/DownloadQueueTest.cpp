@@ -3,6 +3,7 @@
 
 #include "DownloadFixture.h"
 #include "content/FileMaster.h"
+#include "engine/base/Settings.h"
 #include "engine/core/Scene.h"
 #include "engine/crypto/Hex.h"
 
@@ -162,6 +163,22 @@ TEST_F(DownloadQueueTest, BadAnswersFailTheItemAndLeaveTheFileAlone) {
     EXPECT_EQ(ReadAll(item->downloadPath), "old good file") << item->errorMsg;
     fm->ClearDDownloadTaskList();
   }
+}
+
+TEST_F(DownloadQueueTest, AStalledTransferFailsTheItemOnTheLowSpeedTimeOut) {
+  engine::Settings::Set("web.low_speed_time", "1");
+  Item item = Make("stall", std::string(200 * 1024, 's'));
+  server.SetFault("stall", Fault::Hold, -1, 32 * 1024);
+  WriteAll(item->downloadPath, "old good file");
+  fm->AddDownloadTaskItem(item);
+  auto start = std::chrono::steady_clock::now();
+  ASSERT_TRUE(Until([&] { return item->state == DownloadTaskItem::Failed; }));
+  EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+  EXPECT_NE(item->errorMsg.find("no data for 1 seconds"), std::string::npos) << item->errorMsg;
+  EXPECT_EQ(ReadAll(item->downloadPath), "old good file");
+  fm->ClearDDownloadTaskList();
+  server.Release();
+  engine::Settings::Set("web.low_speed_time", "");
 }
 
 TEST_F(DownloadQueueTest, ClearingTheListNeverDropsANewItemOrStallsTheQueue) {

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "SocketTestSupport.h"
 #include "net/BinaryReader.h"
+#include "net/FrameBatch.h"
 #include "net/SocketFrame.h"
 
 using sockettest::PrefixedString;
@@ -137,6 +139,40 @@ TEST(SocketFrameTest, DirtyStreamOverflowsInsteadOfGrowing) {
   EXPECT_GT(res.value, SocketFrame::kMaxBuffered);
   EXPECT_EQ(r.dirty.size(), static_cast<size_t>(reads + 1)) << "one dirty report per read";
   EXPECT_EQ(p.buffered(), 0u);
+}
+
+// The batches of a stream cut into reads of every size hold the same messages, in order, as the
+// parser hands out one by one, also after dirty bytes (which leave frames in its own buffer).
+TEST(SocketFrameTest, BatchesHoldWhatTheParserHandsOut) {
+  struct Batcher final : FrameBatcher {
+    std::vector<std::pair<int, int>> dirty;
+    void OnDirty(uint8_t b0, uint8_t b1) override { dirty.emplace_back(b0, b1); }
+  };
+  std::string stream;
+  for (int i = 0; i < 40; ++i) {
+    stream += RawFrame(i, -i, std::string(static_cast<size_t>(i * 7 % 50), static_cast<char>('a' + i % 26)));
+    if (i % 13 == 5) stream += "\x07\x01";  // dirty bytes between frames
+  }
+  for (size_t read = 1; read <= 97; read += 3) {
+    SocketFrameParser one, batched;
+    Recorder expected;
+    Batcher sink;
+    std::vector<std::string> got;
+    for (size_t off = 0; off < stream.size(); off += read) {
+      const auto* p = reinterpret_cast<const uint8_t*>(stream.data()) + off;
+      size_t n = std::min(read, stream.size() - off);
+      ASSERT_TRUE(one.Feed(p, n, expected).ok());
+      ASSERT_TRUE(batched.Feed(p, n, sink).ok());
+      if (auto b = sink.Take()) {
+        size_t at = 0;
+        for (size_t i = 0; i < b->count; ++i, at += b->FrameLength(at)) got.emplace_back(b->Message(at));
+        EXPECT_EQ(at, b->bytes.size());
+      }
+    }
+    EXPECT_EQ(got, expected.frames) << "reads of " << read;
+    EXPECT_EQ(sink.dirty, expected.dirty) << "reads of " << read;
+    EXPECT_FALSE(expected.dirty.empty());
+  }
 }
 
 TEST(BinaryReaderTest, ReadsLittleEndianValues) {

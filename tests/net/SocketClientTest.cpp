@@ -66,10 +66,7 @@ class SocketTest : public test::EngineTest {
   bool WaitQueued(size_t n) {
     auto until = std::chrono::steady_clock::now() + 5000ms;
     while (std::chrono::steady_clock::now() < until) {
-      {
-        std::lock_guard lock(NetworkManager::flag);
-        if (net->netMsgs.size() >= n) return true;
-      }
+      if (net->QueuedEventCount() >= n) return true;
       std::this_thread::sleep_for(1ms);
     }
     return false;

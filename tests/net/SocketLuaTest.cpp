@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "SocketTestSupport.h"
+#include "engine/base/Settings.h"
 #include "engine/lua/Lua.h"
 #include "host/ScriptRuntime.h"
 #include "lua/LuaFixture.h"
@@ -84,6 +85,33 @@ local checks = S.Message == 0 and S.Connect == -1 and S.Exception == -2 and S.Di
 net:DelSocket("game")
 return checks and not c.connected and net:GetSocket("game") == nil)"),
             "true");
+}
+
+TEST_F(SocketLuaTest, ABurstReachesTheScriptInOrderWithinThePumpBudget) {
+  engine::Settings::Set("net.socket_pump_budget", "2");
+  Server server([&](Peer& p) {
+    p.Send(RawFrame(1, 0, "a") + RawFrame(2, 0, "b") + RawFrame(3, 0, "c"));
+    p.WaitClosed();
+  });
+  lm->DoString(R"(
+local net = host.NetworkManager.Instance
+got = {}
+net:AddSocket("burst", function(id, msg)
+  if msg == nil then return end
+  msg:ReadInt32()
+  table.insert(got, msg:ReadInt32())
+end)
+net:SendConnect("burst", "127.0.0.1", )" + std::to_string(server.port()) + R"()
+)", "burst");
+  auto until = std::chrono::steady_clock::now() + 5000ms;
+  while (Eval(lm, "return host.NetworkManager.Instance.queuedEventCount") != "4" && std::chrono::steady_clock::now() < until)
+    std::this_thread::sleep_for(1ms);
+  EXPECT_EQ(Eval(lm, "return host.NetworkManager.Instance:GetSocket('burst').queuedMessages"), "3");
+  EXPECT_EQ(Eval(lm, "local n = host.NetworkManager.Instance.netMsgs return #n .. ':' .. n[4].msg.length"), "4:13");
+  EXPECT_EQ(Eval(lm, "host.NetworkManager.Instance:PumpEvents() return table.concat(got, ',')"), "1");
+  EXPECT_EQ(Eval(lm, "host.NetworkManager.Instance:PumpEvents() return table.concat(got, ',')"), "1,2,3");
+  EXPECT_EQ(Eval(lm, "local r = host.BinaryReader.New('xy') r:ReadByte() r:Assign('\\5') return r.position .. r:ReadByte()"), "05");
+  engine::Settings::Set("net.socket_pump_budget", "");
 }
 
 TEST_F(SocketLuaTest, ScriptEventsAndFailuresReachTheCallback) {

@@ -14,6 +14,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -121,6 +122,101 @@ class RawServer {
   int fd_ = -1;
   int port_ = 0;
   std::thread thread_;
+};
+
+// A loopback server whose answer is a function of the connection: it may send nothing, drip, or
+// send for ever. Every connection gets its own thread; the request heads are kept in order.
+// Stopping closes every connection; `Hold` and `Send` in the answer end early then.
+class ScriptedServer {
+ public:
+  class Connection {
+   public:
+    Connection(int fd, ScriptedServer& server) : fd_(fd), server_(server) {}
+    // False once the peer is gone or the server stops.
+    bool Send(const std::string& bytes) {
+      if (server_.stopping_) return false;
+      return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Waits, returning early (false) when the server stops.
+    bool Hold(std::chrono::milliseconds d) {
+      auto until = std::chrono::steady_clock::now() + d;
+      while (!server_.stopping_ && std::chrono::steady_clock::now() < until)
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+      return !server_.stopping_;
+    }
+    const std::string& head() const { return head_; }
+
+   private:
+    friend class ScriptedServer;
+    int fd_;
+    ScriptedServer& server_;
+    std::string head_;
+  };
+  using Answer = std::function<void(Connection&)>;
+
+  explicit ScriptedServer(Answer answer) : answer_(std::move(answer)) {
+    fd_ = ListenLoopback(&port_, 16);
+    accept_ = std::thread([this] {
+      while (true) {
+        int c = ::accept(fd_, nullptr, nullptr);
+        if (c < 0 || stopping_) {
+          if (c >= 0) ::close(c);
+          return;
+        }
+        std::lock_guard<std::mutex> lock(mutex_);
+        fds_.push_back(c);
+        threads_.emplace_back([this, c] { Serve(c); });
+      }
+    });
+  }
+  ~ScriptedServer() { Stop(); }
+  void Stop() {
+    if (stopping_.exchange(true)) return;
+    ::shutdown(fd_, SHUT_RDWR);
+    accept_.join();
+    ::close(fd_);
+    std::vector<std::thread> threads;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      for (int c : fds_) ::shutdown(c, SHUT_RDWR);
+      threads.swap(threads_);
+    }
+    for (auto& t : threads) t.join();
+    for (int c : fds_) ::close(c);
+  }
+  std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port_) + path; }
+  int port() const { return port_; }
+  // The request heads received so far.
+  std::vector<std::string> Heads() {
+    std::lock_guard<std::mutex> lock(mutex_);
+    return heads_;
+  }
+
+ private:
+  void Serve(int c) {
+    Connection conn(c, *this);
+    char buf[4096];
+    while (conn.head_.find("\r\n\r\n") == std::string::npos) {
+      ssize_t n = ::recv(c, buf, sizeof buf, 0);
+      if (n <= 0) return;
+      conn.head_.append(buf, static_cast<size_t>(n));
+    }
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      heads_.push_back(conn.head_);
+    }
+    answer_(conn);
+    ::shutdown(c, SHUT_WR);
+  }
+  Answer answer_;
+  int fd_ = -1;
+  int port_ = 0;
+  std::atomic<bool> stopping_{false};
+  std::thread accept_;
+  std::mutex mutex_;
+  std::vector<int> fds_;
+  std::vector<std::thread> threads_;
+  std::vector<std::string> heads_;
 };
 
 // `openssl s_server -www` on a free loopback port.
