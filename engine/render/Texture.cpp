@@ -12,9 +12,10 @@ namespace engine::render {
 
 namespace {
 uint64_t g_nextId = 1;
+// Never destroyed: textures held by other statics are released after the end of main.
 std::vector<uint64_t>& Released() {
-  static std::vector<uint64_t> ids;
-  return ids;
+  static auto* ids = new std::vector<uint64_t>();
+  return *ids;
 }
 
 std::shared_ptr<Texture> MakePlaceholder() {
