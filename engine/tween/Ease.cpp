@@ -79,10 +79,10 @@ float Ease::Evaluate(float t) const {
   return t;
 }
 
-std::string_view Ease::name() const { return kNames[kind_]; }
+std::string_view Ease::name() const { return kNames[int(kind_)]; }
 
 std::optional<Ease> Ease::ByName(std::string_view name) {
-  for (int k = Linear; k <= kCount; ++k)
+  for (int k = 1; k <= kCount; ++k)
     if (kNames[k] == name) return Ease(static_cast<Kind>(k));
   return std::nullopt;
 }

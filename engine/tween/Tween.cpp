@@ -676,9 +676,12 @@ void TweenEngine::GotoTotal(Slot& slot, double total) {
     pos = 1;
     end = !forever;
   } else {
+    // Times within a microsecond of a pass boundary count as on it: steps of 0.1 s reach the
+    // end of a 0.3 s tween on the third step, whatever the rounding of their sum.
+    constexpr double kEps = 1e-6;
     double limit = forever ? total : std::min(total, d * slot.loops);
-    index = int(std::floor(limit / d));
-    pos = (limit - index * d) / d;
+    index = int(std::floor((limit + kEps) / d));
+    pos = std::max(0.0, (limit - index * d) / d);
     if (!forever && index >= slot.loops) {
       index = slot.loops - 1;
       pos = 1;
