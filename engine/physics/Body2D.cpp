@@ -60,6 +60,19 @@ void Body2D::EnsureBody() {
   }
   body_ = World::Get().world.CreateBody(&def);
   World::Get().bodies.push_back(this);
+  DefaultMass();
+}
+
+// Box2D leaves a dynamic body without colliders massless and asleep: give it a mass of 1
+// until a collider brings its own.
+void Body2D::DefaultMass() {
+  if (!body_ || type_ != BodyType::Dynamic || body_->GetFixtureList() != nullptr) return;
+  b2MassData md;
+  md.mass = 1;
+  md.center.SetZero();
+  md.I = 0;
+  body_->SetMassData(&md);
+  body_->SetAwake(true);
 }
 
 void Body2D::Awake() { EnsureBody(); }
@@ -76,6 +89,7 @@ void Body2D::FixedUpdate() { World::Get().StepIfDue(); }
 void Body2D::SetType(BodyType type) {
   type_ = type;
   if (body_) body_->SetType(ToB2(type));
+  DefaultMass();
 }
 
 Vector2 Body2D::position() const {

@@ -47,6 +47,7 @@ class Body2D : public Behaviour {
 
  private:
   void EnsureBody();
+  void DefaultMass();
   void BeforeStep();
   void AfterStep();
   friend struct World;
