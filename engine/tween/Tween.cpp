@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <numbers>
 
 #include "engine/base/Debug.h"
@@ -12,6 +13,7 @@ namespace engine::tween {
 
 namespace {
 enum Kind { kValue = 0, kTimer, kShake, kPath, kSequence };
+enum Hook : uint8_t { kHookUpdate = 1, kHookStep = 2, kHookLink = 4 };
 enum ValueType { kFloat = 0, kInt64, kVec2, kVec3, kVec4 };
 
 struct Value {
@@ -48,34 +50,46 @@ struct TweenEngine::Slot {
   uint64_t target = 0;
   int64_t tag = 0;
   bool hasTag = false;
+  uint8_t hooks = 0;  // which of onUpdate, onStep, link are set (read without touching them)
 
-  std::function<float()> getF;
+  // Hot: what a running float tween reads every frame sits in the first cache lines.
   std::function<void(float)> setF;
-  std::function<int64_t()> getI;
-  std::function<void(int64_t)> setI;
-  std::function<Vector2()> get2;
-  std::function<void(Vector2)> set2;
-  std::function<Vector3()> get3;
-  std::function<void(Vector3)> set3;
-  std::function<Float4()> get4;
-  std::function<void(Float4)> set4;
-  Value start, endArg, change;
+  Value start, change;
+  std::function<float()> getF;
+  Value endArg;
 
   std::function<void()> onUpdate, onComplete, onKill, onStep;
   std::function<bool()> link;
 
-  // Shake and path.
-  Vector3 strength;
-  int vibrato = 10;
-  float randomness = 90;
-  bool fadeOut = true;
-  std::vector<Vector3> points;   // shake offsets, or path points (after the start)
-  std::vector<double> lengths;   // path: cumulative length at each sample
-  std::vector<Vector3> samples;  // path: the sampled curve
-  PathType pathType = PathType::Linear;
-  int resolution = 10;
-
-  std::vector<Child> children;
+  // Cold: what only other value types, shakes, paths and sequences use, made on first use and
+  // kept with the slot (so that a float tween's slot stays small and a reused one allocates
+  // nothing).
+  struct Cold {
+    std::function<int64_t()> getI;
+    std::function<void(int64_t)> setI;
+    std::function<Vector2()> get2;
+    std::function<void(Vector2)> set2;
+    std::function<Vector3()> get3;
+    std::function<void(Vector3)> set3;
+    std::function<Float4()> get4;
+    std::function<void(Float4)> set4;
+    Vector3 strength;
+    int vibrato = 10;
+    float randomness = 90;
+    bool fadeOut = true;
+    std::vector<Vector3> points;   // shake offsets, or path points (after the start)
+    std::vector<double> lengths;   // path: cumulative length at each sample
+    std::vector<Vector3> samples;  // path: the sampled curve
+    PathType pathType = PathType::Linear;
+    int resolution = 10;
+    std::vector<Child> children;
+  };
+  std::unique_ptr<Cold> cold;
+  Cold& C() {
+    if (!cold) cold = std::make_unique<Cold>();
+    return *cold;
+  }
+  bool hasChildren() const { return cold && !cold->children.empty(); }
 
   double FullDuration() const {
     int passes = loops < 0 ? 1 : std::max(1, loops);
@@ -136,6 +150,7 @@ Tween& Tween::SetUpdate(UpdateType u) {
 Tween& Tween::SetLink(std::function<bool()> alive) {
   REEL_SLOT_OR(*this);
   s->link = std::move(alive);
+  s->hooks = uint8_t(s->link ? s->hooks | kHookLink : s->hooks & ~kHookLink);
   return *this;
 }
 Tween& Tween::SetAutoKill(bool a) {
@@ -146,6 +161,7 @@ Tween& Tween::SetAutoKill(bool a) {
 Tween& Tween::OnUpdate(std::function<void()> f) {
   REEL_SLOT_OR(*this);
   s->onUpdate = std::move(f);
+  s->hooks = uint8_t(s->onUpdate ? s->hooks | kHookUpdate : s->hooks & ~kHookUpdate);
   return *this;
 }
 Tween& Tween::OnComplete(std::function<void()> f) {
@@ -161,6 +177,7 @@ Tween& Tween::OnKill(std::function<void()> f) {
 Tween& Tween::OnStepComplete(std::function<void()> f) {
   REEL_SLOT_OR(*this);
   s->onStep = std::move(f);
+  s->hooks = uint8_t(s->onStep ? s->hooks | kHookStep : s->hooks & ~kHookStep);
   return *this;
 }
 
@@ -182,7 +199,7 @@ Tween& Tween::Insert(float at, Tween t) {
   c->parent = id_;
   c->autoKill = false;
   s = engine_->Find(id_);  // the slots may have moved
-  s->children.push_back({t.id(), std::max(0.0f, at), nullptr, false});
+  s->C().children.push_back({t.id(), std::max(0.0f, at), nullptr, false});
   s->duration = std::max<float>(s->duration, float(std::max(0.0f, at) + c->FullDuration()));
   return *this;
 }
@@ -198,7 +215,7 @@ Tween& Tween::AppendInterval(float seconds) {
 Tween& Tween::InsertCallback(float at, std::function<void()> f) {
   REEL_SLOT_OR(*this);
   if (s->kind != kSequence) return *this;
-  s->children.push_back({0, std::max(0.0f, at), std::move(f), false});
+  s->C().children.push_back({0, std::max(0.0f, at), std::move(f), false});
   s->duration = std::max(s->duration, std::max(0.0f, at));
   return *this;
 }
@@ -312,11 +329,14 @@ Tween TweenEngine::NewTween(int kind, float duration) {
   s.target = 0;
   s.tag = 0;
   s.hasTag = false;
+  s.hooks = 0;
   s.start = s.endArg = s.change = Value{};
-  s.points.clear();
-  s.lengths.clear();
-  s.samples.clear();
-  s.children.clear();
+  if (s.cold) {
+    s.cold->points.clear();
+    s.cold->lengths.clear();
+    s.cold->samples.clear();
+    s.cold->children.clear();
+  }
   active_.push_back(i);
   return Tween(this, (TweenId(s.generation) << 32) | (i + 1));
 }
@@ -334,8 +354,8 @@ Tween TweenEngine::ToInt64(std::function<int64_t()> get, std::function<void(int6
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kInt64;
-  s.getI = std::move(get);
-  s.setI = std::move(set);
+  s.C().getI = std::move(get);
+  s.C().setI = std::move(set);
   s.endArg.v[0] = double(end);
   return t;
 }
@@ -343,8 +363,8 @@ Tween TweenEngine::ToVector2(std::function<Vector2()> get, std::function<void(Ve
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kVec2;
-  s.get2 = std::move(get);
-  s.set2 = std::move(set);
+  s.C().get2 = std::move(get);
+  s.C().set2 = std::move(set);
   s.endArg.v[0] = end.x;
   s.endArg.v[1] = end.y;
   return t;
@@ -353,8 +373,8 @@ Tween TweenEngine::ToVector3(std::function<Vector3()> get, std::function<void(Ve
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kVec3;
-  s.get3 = std::move(get);
-  s.set3 = std::move(set);
+  s.C().get3 = std::move(get);
+  s.C().set3 = std::move(set);
   s.endArg.v[0] = end.x;
   s.endArg.v[1] = end.y;
   s.endArg.v[2] = end.z;
@@ -364,8 +384,8 @@ Tween TweenEngine::ToColor(std::function<Float4()> get, std::function<void(Float
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kVec4;
-  s.get4 = std::move(get);
-  s.set4 = std::move(set);
+  s.C().get4 = std::move(get);
+  s.C().set4 = std::move(set);
   for (int k = 0; k < 4; ++k) s.endArg.v[k] = end[size_t(k)];
   return t;
 }
@@ -376,12 +396,12 @@ Tween TweenEngine::Shake(std::function<Vector3()> get, std::function<void(Vector
   Tween t = NewTween(kShake, duration);
   Slot& s = *Find(t.id());
   s.type = kVec3;
-  s.get3 = std::move(get);
-  s.set3 = std::move(set);
-  s.strength = strength;
-  s.vibrato = std::max(1, vibrato);
-  s.randomness = std::clamp(randomness, 0.0f, 180.0f);
-  s.fadeOut = fadeOut;
+  s.C().get3 = std::move(get);
+  s.C().set3 = std::move(set);
+  s.C().strength = strength;
+  s.C().vibrato = std::max(1, vibrato);
+  s.C().randomness = std::clamp(randomness, 0.0f, 180.0f);
+  s.C().fadeOut = fadeOut;
   s.ease = Ease(Ease::Linear);
   return t;
 }
@@ -391,11 +411,11 @@ Tween TweenEngine::Path(std::function<Vector3()> get, std::function<void(Vector3
   Tween t = NewTween(kPath, duration);
   Slot& s = *Find(t.id());
   s.type = kVec3;
-  s.get3 = std::move(get);
-  s.set3 = std::move(set);
-  s.points = std::move(waypoints);
-  s.pathType = type;
-  s.resolution = resolution < 2 ? 1 : resolution;
+  s.C().get3 = std::move(get);
+  s.C().set3 = std::move(set);
+  s.C().points = std::move(waypoints);
+  s.C().pathType = type;
+  s.C().resolution = resolution < 2 ? 1 : resolution;
   s.ease = Ease(Ease::Linear);
   return t;
 }
@@ -407,6 +427,10 @@ Tween TweenEngine::Sequence() {
 }
 
 // ---- stepping -------------------------------------------------------------------------------
+
+bool TweenEngine::Alive(const Slot& s, TweenId id) {
+  return s.inUse && !s.killed && s.generation == GenerationOf(id);
+}
 
 TweenId TweenEngine::IdOf(const Slot& s) { return (TweenId(s.generation) << 32) | (s.index + 1); }
 
@@ -424,15 +448,15 @@ bool TweenEngine::Call(Slot& s, std::function<void()> Slot::*field) {
       Application::ReportException(e);
     }
     depth_--;
-    if (Find(self) && !(s.*field)) s.*field = std::move(f);
+    if (Alive(s, self) && !(s.*field)) s.*field = std::move(f);
   }
-  return Find(self) != nullptr;
+  return Alive(s, self);
 }
 
 bool TweenEngine::CallChild(Slot& seq, size_t i) {
   const TweenId self = IdOf(seq);
-  std::function<void()> f = std::move(seq.children[i].callback);
-  seq.children[i].callback = nullptr;
+  std::function<void()> f = std::move(seq.C().children[i].callback);
+  seq.C().children[i].callback = nullptr;
   if (f) {
     depth_++;
     try {
@@ -443,7 +467,7 @@ bool TweenEngine::CallChild(Slot& seq, size_t i) {
     depth_--;
   }
   if (!Find(self)) return false;
-  if (i < seq.children.size() && !seq.children[i].callback) seq.children[i].callback = std::move(f);
+  if (i < seq.C().children.size() && !seq.C().children[i].callback) seq.C().children[i].callback = std::move(f);
   return true;
 }
 
@@ -469,19 +493,19 @@ void TweenEngine::StartValue(Slot& s) {
   Value v;
   switch (s.type) {
     case kFloat: v.v[0] = s.getF ? s.getF() : 0; break;
-    case kInt64: v.v[0] = s.getI ? double(s.getI()) : 0; break;
+    case kInt64: v.v[0] = s.C().getI ? double(s.C().getI()) : 0; break;
     case kVec2: {
-      Vector2 p = s.get2 ? s.get2() : Vector2{};
+      Vector2 p = s.C().get2 ? s.C().get2() : Vector2{};
       v.v[0] = p.x, v.v[1] = p.y;
       break;
     }
     case kVec3: {
-      Vector3 p = s.get3 ? s.get3() : Vector3{};
+      Vector3 p = s.C().get3 ? s.C().get3() : Vector3{};
       v.v[0] = p.x, v.v[1] = p.y, v.v[2] = p.z;
       break;
     }
     case kVec4: {
-      Float4 p = s.get4 ? s.get4() : Float4{};
+      Float4 p = s.C().get4 ? s.C().get4() : Float4{};
       for (int k = 0; k < 4; ++k) v.v[k] = p[size_t(k)];
       break;
     }
@@ -491,50 +515,50 @@ void TweenEngine::StartValue(Slot& s) {
 
   if (s.kind == kShake) {
     // Offsets of the turning points: each turns back within the randomness, the last is zero.
-    int n = std::max(2, int(std::lround(s.vibrato * std::max(0.01f, s.duration))));
-    s.points.clear();
+    int n = std::max(2, int(std::lround(s.C().vibrato * std::max(0.01f, s.duration))));
+    s.C().points.clear();
     float angle = float((seed_ % 360));
     for (int i = 0; i < n; ++i) {
       seed_ = seed_ * 1664525u + 1013904223u;
-      float turn = (float(seed_ >> 8) / float(1 << 24) * 2 - 1) * s.randomness;
+      float turn = (float(seed_ >> 8) / float(1 << 24) * 2 - 1) * s.C().randomness;
       angle += 180 + turn;
-      float fade = s.fadeOut ? 1.0f - float(i) / float(n) : 1.0f;
+      float fade = s.C().fadeOut ? 1.0f - float(i) / float(n) : 1.0f;
       float rad = angle * std::numbers::pi_v<float> / 180;
       float zsign = (seed_ & 1) ? 1.0f : -1.0f;
-      s.points.push_back({std::cos(rad) * s.strength.x * fade, std::sin(rad) * s.strength.y * fade, zsign * s.strength.z * fade});
+      s.C().points.push_back({std::cos(rad) * s.C().strength.x * fade, std::sin(rad) * s.C().strength.y * fade, zsign * s.C().strength.z * fade});
     }
-    s.points.push_back({0, 0, 0});
+    s.C().points.push_back({0, 0, 0});
   }
   if (s.kind == kPath) {
     std::vector<Vector3> knots;
-    knots.reserve(s.points.size() + 1);
+    knots.reserve(s.C().points.size() + 1);
     knots.push_back({float(v.v[0]), float(v.v[1]), float(v.v[2])});
-    knots.insert(knots.end(), s.points.begin(), s.points.end());
-    s.samples.clear();
-    s.lengths.clear();
+    knots.insert(knots.end(), s.C().points.begin(), s.C().points.end());
+    s.C().samples.clear();
+    s.C().lengths.clear();
     auto at = [&](int i) { return knots[size_t(std::clamp(i, 0, int(knots.size()) - 1))]; };
-    s.samples.push_back(knots[0]);
+    s.C().samples.push_back(knots[0]);
     for (int i = 0; i + 1 < int(knots.size()); ++i) {
-      int steps = s.pathType == PathType::CatmullRom ? s.resolution : 1;
+      int steps = s.C().pathType == PathType::CatmullRom ? s.C().resolution : 1;
       for (int k = 1; k <= steps; ++k) {
         float u = float(k) / float(steps);
         Vector3 p0 = at(i - 1), p1 = at(i), p2 = at(i + 1), p3 = at(i + 2);
-        if (s.pathType == PathType::Linear) {
-          s.samples.push_back({p1.x + (p2.x - p1.x) * u, p1.y + (p2.y - p1.y) * u, p1.z + (p2.z - p1.z) * u});
+        if (s.C().pathType == PathType::Linear) {
+          s.C().samples.push_back({p1.x + (p2.x - p1.x) * u, p1.y + (p2.y - p1.y) * u, p1.z + (p2.z - p1.z) * u});
         } else {
           auto cr = [u](float a, float b, float c, float d) {
             return 0.5f * ((2 * b) + (-a + c) * u + (2 * a - 5 * b + 4 * c - d) * u * u + (-a + 3 * b - 3 * c + d) * u * u * u);
           };
-          s.samples.push_back({cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y), cr(p0.z, p1.z, p2.z, p3.z)});
+          s.C().samples.push_back({cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y), cr(p0.z, p1.z, p2.z, p3.z)});
         }
       }
     }
     double len = 0;
-    s.lengths.push_back(0);
-    for (size_t i = 1; i < s.samples.size(); ++i) {
-      const Vector3 &a = s.samples[i - 1], &b = s.samples[i];
+    s.C().lengths.push_back(0);
+    for (size_t i = 1; i < s.C().samples.size(); ++i) {
+      const Vector3 &a = s.C().samples[i - 1], &b = s.C().samples[i];
       len += std::sqrt(double(b.x - a.x) * (b.x - a.x) + double(b.y - a.y) * (b.y - a.y) + double(b.z - a.z) * (b.z - a.z));
-      s.lengths.push_back(len);
+      s.C().lengths.push_back(len);
     }
   }
 }
@@ -543,29 +567,34 @@ void TweenEngine::Apply(Slot& s, double t, int loopIndex) {
   if (s.kind == kTimer) return;
   if (s.loopType == LoopType::Yoyo && (loopIndex % 2) == 1) t = 1 - t;
   const double e = s.ease.Evaluate(float(t));
+  if (s.kind == kValue && s.type == kFloat) {
+    const double base = s.loopType == LoopType::Incremental ? loopIndex : 0;
+    if (s.setF) s.setF(float(s.start.v[0] + s.change.v[0] * (base + e)));
+    return;
+  }
   Value out;
   if (s.kind == kShake) {
     // Knots: the start, each turning point, the start again (the last point is zero).
-    size_t n = s.points.size();
+    size_t n = s.C().points.size();
     double pos = e * double(n);
     size_t i = std::min(n - 1, size_t(pos));
     double f = pos - double(i);
-    const Vector3 &a = i == 0 ? Vector3{0, 0, 0} : s.points[i - 1], &b = s.points[i];
+    const Vector3 &a = i == 0 ? Vector3{0, 0, 0} : s.C().points[i - 1], &b = s.C().points[i];
     out.v[0] = s.start.v[0] + a.x + (b.x - a.x) * f;
     out.v[1] = s.start.v[1] + a.y + (b.y - a.y) * f;
     out.v[2] = s.start.v[2] + a.z + (b.z - a.z) * f;
     if (e >= 1) out = s.start;
   } else if (s.kind == kPath) {
-    if (s.samples.size() < 2) {
+    if (s.C().samples.size() < 2) {
       for (int k = 0; k < 3; ++k) out.v[k] = s.start.v[k];
     } else {
-    double want = e * s.lengths.back();
-    size_t i = size_t(std::upper_bound(s.lengths.begin(), s.lengths.end(), want) - s.lengths.begin());
+    double want = e * s.C().lengths.back();
+    size_t i = size_t(std::upper_bound(s.C().lengths.begin(), s.C().lengths.end(), want) - s.C().lengths.begin());
     if (i == 0) i = 1;
-    if (i >= s.samples.size()) i = s.samples.size() - 1;
-    double seg = s.lengths[i] - s.lengths[i - 1];
-    double f = seg > 0 ? (want - s.lengths[i - 1]) / seg : 1;
-    const Vector3 &a = s.samples[i - 1], &b = s.samples[i];
+    if (i >= s.C().samples.size()) i = s.C().samples.size() - 1;
+    double seg = s.C().lengths[i] - s.C().lengths[i - 1];
+    double f = seg > 0 ? (want - s.C().lengths[i - 1]) / seg : 1;
+    const Vector3 &a = s.C().samples[i - 1], &b = s.C().samples[i];
     out.v[0] = a.x + (b.x - a.x) * f;
     out.v[1] = a.y + (b.y - a.y) * f;
     out.v[2] = a.z + (b.z - a.z) * f;
@@ -579,31 +608,31 @@ void TweenEngine::Apply(Slot& s, double t, int loopIndex) {
       if (s.setF) s.setF(float(out.v[0]));
       break;
     case kInt64:
-      if (s.setI) s.setI(static_cast<int64_t>(std::llround(out.v[0])));
+      if (s.C().setI) s.C().setI(static_cast<int64_t>(std::llround(out.v[0])));
       break;
     case kVec2: {
       Vector2 p{float(out.v[0]), float(out.v[1])};
-      if (s.axes != AxisAll && s.get2) {
-        Vector2 now = s.get2();
+      if (s.axes != AxisAll && s.C().get2) {
+        Vector2 now = s.C().get2();
         if (!(s.axes & AxisX)) p.x = now.x;
         if (!(s.axes & AxisY)) p.y = now.y;
       }
-      if (s.set2) s.set2(p);
+      if (s.C().set2) s.C().set2(p);
       break;
     }
     case kVec3: {
       Vector3 p{float(out.v[0]), float(out.v[1]), float(out.v[2])};
-      if (s.axes != AxisAll && s.get3) {
-        Vector3 now = s.get3();
+      if (s.axes != AxisAll && s.C().get3) {
+        Vector3 now = s.C().get3();
         if (!(s.axes & AxisX)) p.x = now.x;
         if (!(s.axes & AxisY)) p.y = now.y;
         if (!(s.axes & AxisZ)) p.z = now.z;
       }
-      if (s.set3) s.set3(p);
+      if (s.C().set3) s.C().set3(p);
       break;
     }
     case kVec4:
-      if (s.set4) s.set4({float(out.v[0]), float(out.v[1]), float(out.v[2]), float(out.v[3])});
+      if (s.C().set4) s.C().set4({float(out.v[0]), float(out.v[1]), float(out.v[2]), float(out.v[3])});
       break;
   }
 }
@@ -623,7 +652,8 @@ void TweenEngine::Rewind(Slot& s) {
   s.complete = false;
   s.completed = 0;
   s.total = 0;
-  for (auto& ch : s.children) {
+  if (!s.cold) return;
+  for (auto& ch : s.cold->children) {
     ch.fired = false;
     if (Slot* c = Find(ch.tween)) {
       Rewind(*c);
@@ -638,11 +668,11 @@ void TweenEngine::DriveChildren(Slot& seq, double local, int loopIndex) {
   const TweenId self = IdOf(seq);
   if (loopIndex < seq.completed) Rewind(seq);
   for (int pass = seq.completed; pass < loopIndex; ++pass) {
-    for (size_t i = 0; i < seq.children.size(); ++i) {
-      if (seq.children[i].tween) {
-        DriveChild(seq.children[i].tween, 1e18);
-      } else if (!seq.children[i].fired) {
-        seq.children[i].fired = true;
+    for (size_t i = 0; i < seq.C().children.size(); ++i) {
+      if (seq.C().children[i].tween) {
+        DriveChild(seq.C().children[i].tween, 1e18);
+      } else if (!seq.C().children[i].fired) {
+        seq.C().children[i].fired = true;
         if (!CallChild(seq, i)) return;
       }
       if (!Find(self)) return;
@@ -651,12 +681,12 @@ void TweenEngine::DriveChildren(Slot& seq, double local, int loopIndex) {
     Rewind(seq);
     seq.completed = keep;
   }
-  for (size_t i = 0; i < seq.children.size(); ++i) {
-    if (local < seq.children[i].at) continue;
-    if (seq.children[i].tween) {
-      DriveChild(seq.children[i].tween, local - seq.children[i].at);
-    } else if (!seq.children[i].fired) {
-      seq.children[i].fired = true;
+  for (size_t i = 0; i < seq.C().children.size(); ++i) {
+    if (local < seq.C().children[i].at) continue;
+    if (seq.C().children[i].tween) {
+      DriveChild(seq.C().children[i].tween, local - seq.C().children[i].at);
+    } else if (!seq.C().children[i].fired) {
+      seq.C().children[i].fired = true;
       if (!CallChild(seq, i)) return;
     }
     if (!Find(self)) return;
@@ -695,13 +725,14 @@ void TweenEngine::GotoTotal(Slot& slot, double total) {
   } else {
     Apply(slot, pos, index);
   }
-  if (!Find(self)) return;
+  if (!Alive(slot, self)) return;
   slot.total = total;
   slot.completed = end ? slot.loops : index;
-  if (!Call(slot, &Slot::onUpdate)) return;
+  if ((slot.hooks & kHookUpdate) && !Call(slot, &Slot::onUpdate)) return;
   int passes = (end ? slot.loops : index) - before;
-  for (int i = 0; i < passes; ++i)
-    if (!Call(slot, &Slot::onStep)) return;
+  if (slot.hooks & kHookStep)
+    for (int i = 0; i < passes; ++i)
+      if (!Call(slot, &Slot::onStep)) return;
   if (end) Complete(slot);
 }
 
@@ -714,7 +745,7 @@ void TweenEngine::Complete(Slot& slot) {
 void TweenEngine::Advance(Slot& slot, float dt) {
   if (slot.killed || slot.complete || !slot.playing || !(dt >= 0)) return;
   const TweenId self = IdOf(slot);
-  if (slot.link && !slot.link()) {
+  if ((slot.hooks & kHookLink) && slot.link && !slot.link()) {
     KillSlot(slot, false);
     return;
   }
@@ -726,7 +757,7 @@ void TweenEngine::Advance(Slot& slot, float dt) {
     slot.delayElapsed = slot.delay;
   }
   if (!slot.started) StartValue(slot);
-  if (Find(self)) GotoTotal(slot, slot.total + step);
+  if (Alive(slot, self)) GotoTotal(slot, slot.total + step);
 }
 
 void TweenEngine::KillSlot(Slot& slot, bool complete) {
@@ -742,12 +773,13 @@ void TweenEngine::KillSlot(Slot& slot, bool complete) {
     slot.killed = true;
     pendingFree_.push_back(slot.index);
     // Children go with their sequence, silently.
-    for (auto& ch : slot.children)
-      if (Slot* c = Find(ch.tween)) {
-        c->onKill = nullptr;
-        c->onComplete = nullptr;
-        KillSlot(*c, false);
-      }
+    if (slot.cold)
+      for (auto& ch : slot.cold->children)
+        if (Slot* c = Find(ch.tween)) {
+          c->onKill = nullptr;
+          c->onComplete = nullptr;
+          KillSlot(*c, false);
+        }
     std::function<void()> onKill = std::move(slot.onKill);
     slot.onKill = nullptr;
     if (onKill) {
@@ -768,11 +800,14 @@ void TweenEngine::Flush() {
     if (!s.inUse) continue;
     s.inUse = false;
     s.generation++;
-    s.getF = nullptr, s.setF = nullptr, s.getI = nullptr, s.setI = nullptr;
-    s.get2 = nullptr, s.set2 = nullptr, s.get3 = nullptr, s.set3 = nullptr, s.get4 = nullptr, s.set4 = nullptr;
+    s.getF = nullptr, s.setF = nullptr;
     s.onUpdate = nullptr, s.onComplete = nullptr, s.onKill = nullptr, s.onStep = nullptr;
     s.link = nullptr;
-    s.children.clear();
+    if (Slot::Cold* c = s.cold.get()) {
+      c->getI = nullptr, c->setI = nullptr, c->get2 = nullptr, c->set2 = nullptr;
+      c->get3 = nullptr, c->set3 = nullptr, c->get4 = nullptr, c->set4 = nullptr;
+      c->children.clear();
+    }
     free_.push_back(i);
   }
   pendingFree_.clear();

@@ -136,6 +136,7 @@ class TweenEngine {
   Slot* Find(TweenId id);
   const Slot* Find(TweenId id) const;
   static TweenId IdOf(const Slot& s);
+  static bool Alive(const Slot& s, TweenId id);  // the slot still holds that tween
   Tween NewTween(int kind, float duration);
   void Advance(Slot& s, float dt);
   void GotoTotal(Slot& s, double total);
