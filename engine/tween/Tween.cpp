@@ -97,6 +97,17 @@ struct TweenEngine::Slot {
   }
 };
 
+inline TweenEngine::Slot& TweenEngine::SlotStore::operator[](uint32_t i) { return chunks[i / kChunk][i % kChunk]; }
+inline const TweenEngine::Slot& TweenEngine::SlotStore::operator[](uint32_t i) const {
+  return chunks[i / kChunk][i % kChunk];
+}
+
+TweenEngine::Slot& TweenEngine::SlotStore::emplace_back() {
+  if (count % kChunk == 0) chunks.push_back(std::make_unique<Slot[]>(kChunk));
+  Slot& s = (*this)[count++];
+  return s;
+}
+
 // ---- handle ---------------------------------------------------------------------------------
 
 #define REEL_SLOT_OR(ret)                               \
@@ -865,12 +876,13 @@ void TweenEngine::Install() {
 void TweenEngine::Reset() {
   if (hook_) Application::Instance().RemoveFrameHook(hook_);
   hook_ = 0;
-  for (Slot& s : slots_)
-    if (s.inUse) {
-      s.onKill = nullptr;
-      s.killed = true;
-      pendingFree_.push_back(s.index);
-    }
+  for (uint32_t k = 0; k < slots_.size(); ++k) {
+    Slot& s = slots_[k];
+    if (!s.inUse) continue;
+    s.onKill = nullptr;
+    s.killed = true;
+    pendingFree_.push_back(s.index);
+  }
   depth_ = 0;
   walkDepth_ = 0;
   Flush();

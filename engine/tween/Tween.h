@@ -15,6 +15,7 @@
 #include <deque>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/core/Vector.h"
@@ -126,7 +127,7 @@ class TweenEngine {
 
   // Registers the frame-loop drive (again after Application::Reset).
   void Install();
-  // Kills everything without callbacks and empties the pool (tests, restart).
+  // Kills everything without callbacks; every slot goes back to the pool (tests, restart).
   void Reset();
 
   struct Slot;
@@ -157,7 +158,18 @@ class TweenEngine {
   int KillWhere(bool complete, Pred pred);
   void Flush();
 
-  std::deque<Slot> slots_;  // stable addresses: a slot outlives every reference into it
+  // Slots in fixed chunks: stable addresses (a slot outlives every reference into it) and
+  // neighbours in memory, so that a walk over running tweens streams through them.
+  struct SlotStore {
+    static constexpr uint32_t kChunk = 256;
+    std::vector<std::unique_ptr<Slot[]>> chunks;
+    uint32_t count = 0;
+    Slot& operator[](uint32_t i);
+    const Slot& operator[](uint32_t i) const;
+    uint32_t size() const { return count; }
+    Slot& emplace_back();
+  };
+  SlotStore slots_;
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;
   std::vector<uint32_t> pendingFree_;
