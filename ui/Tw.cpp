@@ -193,7 +193,12 @@ Tween tw::RunOn(const TWTarget& target, const Ptr& action, bool manual) {
     Registry& r = RegistryFor(node, manual);
     if (auto it = r.find(key); it != r.end()) {
       std::erase(it->second.tweens, id);
-      if (!node && !manual && it->second.tweens.empty()) r.erase(it);
+      // An engine-driven transform entry goes with its last tween; any entry goes once its
+      // target is gone (its tweens die at their next update).
+      if (it->second.tweens.empty() && ((!node && !manual) || !it->second.target.alive())) {
+        Unsubscribe(it->second);
+        r.erase(it);
+      }
     }
     if (manual) {
       auto& list = R().allTweenListX;

@@ -85,6 +85,10 @@ void RegisterTweenLua(engine::lua::Api& api) {
       .Method("Kill", [](Tween& t, std::optional<bool> complete) { t.Kill(complete.value_or(false)); }, {"complete"})
       .Method("Goto", [](Tween& t, float elapsed, std::optional<bool> play) { t.Goto(elapsed, play.value_or(false)); },
               {"elapsed", "andPlay"})
+      .Method("SetId", [](Tween& t, int64_t id) { t.SetId(id); }, {"id"})
+      .StaticMethod("KillById", [](int64_t id) { return engine::tween::TweenEngine::Get().KillId(id); }, {"id"})
+      .StaticMethod("KillByTarget", [](int64_t instanceId) { return engine::tween::TweenEngine::Get().KillTarget(uint64_t(instanceId)); },
+                    {"instanceId"})
       .Method("Pause", &Tween::Pause)
       .Method("Play", &Tween::Play)
       .Method("OnComplete", [](Tween& t, const LuaRef& f) { t.OnComplete(CallbackArg(f)); }, {"callback"})

@@ -56,6 +56,14 @@ TEST_F(TwLuaTest, ScriptsRunStopAndComposeTweens) {
   L_.DoString("host.tw.StopAllTween(node)");
   Run(1);
   EXPECT_EQ(L_.DoString("return ticks")[0].As<int>(), 4);
+  // Killing by owner id or by target, without killing everything.
+  L_.DoString(R"(
+    local a = host.tw.RunTween(host.TestNode.New(), host.tw.MoveTo(9, 1, 1)); a:SetId(77)
+    killed = host.engine.Tween.KillById(77)
+    killedTarget = host.engine.Tween.KillByTarget(node:GetInstanceID())
+  )");
+  EXPECT_EQ(L_.DoString("return killed")[0].As<int>(), 1);
+  EXPECT_EQ(L_.DoString("return killedTarget")[0].As<int>(), 0);  // its tweens were stopped
   L_.DoString("host.tw.ClearAllTween()");
   EXPECT_EQ(Live(), 0u);
   EXPECT_THROW(L_.DoString("host.tw.MoveTo(1, 2, 3, 'Wobbly')"), lua::LuaError);

@@ -183,6 +183,7 @@ TEST_F(FacadeTest, ATweenOnADestroyedTransformDiesAtItsNextUpdate) {
   tw::UpdateTweenX(0.1f);
   EXPECT_EQ(Live(), 1u);
   EXPECT_EQ(tw::counts().objectsB, 1u);
+  EXPECT_EQ(tw::counts().objectsY, 0u);  // the gone target's entries went with its tweens
   tw::StopAllTween(b.get());
   EXPECT_EQ(Live(), 0u);
 }
