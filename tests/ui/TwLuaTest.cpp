@@ -19,6 +19,11 @@ class TwLuaTest : public test::TwTest {
     api_.Class<test::TestNode>("TestNode").Base<ui::UINode>().StaticMethod("New", [] { return test::TestNode::Make(); });
     api_.Install(L_);
   }
+  // Actions made by scripts hold their Lua callbacks: close the state so that none outlives it.
+  void TearDown() override {
+    L_.Close();
+    TwTest::TearDown();
+  }
   lua::Api api_;
   lua::State L_;
 };
