@@ -244,12 +244,14 @@ void Tween::Goto(float elapsed, bool andPlay) {
   REEL_SLOT_OR();
   if (s->killed || s->parent) return;
   engine_->depth_++;
-  if (!s->started) engine_->StartValue(*s);
-  if (engine_->Find(id_)) {
-    s->delayElapsed = s->delay;
-    s->playing = andPlay;
-    engine_->GotoTotal(*s, std::max(0.0f, elapsed));
-  }
+  engine_->Guarded([&] {
+    if (!s->started) engine_->StartValue(*s);
+    if (engine_->Find(id_)) {
+      s->delayElapsed = s->delay;
+      s->playing = andPlay;
+      engine_->GotoTotal(*s, std::max(0.0f, elapsed));
+    }
+  });
   engine_->depth_--;
   engine_->Flush();
 }
@@ -257,7 +259,7 @@ void Tween::ManualUpdate(float dt) {
   REEL_SLOT_OR();
   if (s->parent) return;
   engine_->depth_++;
-  engine_->Advance(*s, dt);
+  engine_->Guarded([&] { engine_->Advance(*s, dt); });
   engine_->depth_--;
   engine_->Flush();
 }
@@ -445,6 +447,20 @@ bool TweenEngine::Alive(const Slot& s, TweenId id) {
 
 TweenId TweenEngine::IdOf(const Slot& s) { return (TweenId(s.generation) << 32) | (s.index + 1); }
 
+void TweenEngine::ReportException(const std::exception& e) { Application::ReportException(e); }
+
+// A callback runs with frees deferred; what it throws is reported, not passed on.
+void TweenEngine::RunGuarded(const std::function<void()>& f) {
+  if (!f) return;
+  depth_++;
+  try {
+    f();
+  } catch (const std::exception& e) {
+    Application::ReportException(e);
+  }
+  depth_--;
+}
+
 // Runs a callback of a slot. The callable is moved out while it runs (it may kill its tween or
 // replace itself) and put back when the slot still exists and nothing replaced it: no copy.
 bool TweenEngine::Call(Slot& s, std::function<void()> Slot::*field) {
@@ -452,13 +468,7 @@ bool TweenEngine::Call(Slot& s, std::function<void()> Slot::*field) {
   if (s.*field) {
     std::function<void()> f = std::move(s.*field);
     s.*field = nullptr;
-    depth_++;
-    try {
-      f();
-    } catch (const std::exception& e) {
-      Application::ReportException(e);
-    }
-    depth_--;
+    RunGuarded(f);
     if (Alive(s, self) && !(s.*field)) s.*field = std::move(f);
   }
   return Alive(s, self);
@@ -468,15 +478,7 @@ bool TweenEngine::CallChild(Slot& seq, size_t i) {
   const TweenId self = IdOf(seq);
   std::function<void()> f = std::move(seq.C().children[i].callback);
   seq.C().children[i].callback = nullptr;
-  if (f) {
-    depth_++;
-    try {
-      f();
-    } catch (const std::exception& e) {
-      Application::ReportException(e);
-    }
-    depth_--;
-  }
+  RunGuarded(f);
   if (!Find(self)) return false;
   if (i < seq.C().children.size() && !seq.C().children[i].callback) seq.C().children[i].callback = std::move(f);
   return true;
@@ -776,9 +778,11 @@ void TweenEngine::KillSlot(Slot& slot, bool complete) {
   const TweenId self = IdOf(slot);
   depth_++;
   if (complete && !slot.complete) {
-    if (!slot.started) StartValue(slot);
-    slot.delayElapsed = slot.delay;
-    if (slot.loops >= 0) GotoTotal(slot, slot.FullDuration() + 1);
+    Guarded([&] {
+      if (!slot.started) StartValue(slot);
+      slot.delayElapsed = slot.delay;
+      if (slot.loops >= 0) GotoTotal(slot, slot.FullDuration() + 1);
+    });
   }
   if (Find(self)) {
     slot.killed = true;
@@ -793,13 +797,7 @@ void TweenEngine::KillSlot(Slot& slot, bool complete) {
         }
     std::function<void()> onKill = std::move(slot.onKill);
     slot.onKill = nullptr;
-    if (onKill) {
-      try {
-        onKill();
-      } catch (const std::exception& e) {
-        Application::ReportException(e);
-      }
-    }
+    RunGuarded(onKill);
   }
   depth_--;
 }
@@ -830,7 +828,7 @@ void TweenEngine::Update(float dt, float unscaledDt) {
   for (size_t k = 0; k < ids.size(); ++k) {
     Slot* s = Find(ids[k]);
     if (!s || s->parent || s->update == UpdateType::Manual) continue;
-    Advance(*s, s->update == UpdateType::Unscaled ? unscaledDt : dt);
+    Guarded([&] { Advance(*s, s->update == UpdateType::Unscaled ? unscaledDt : dt); });
   }
   EndWalk();
 }

@@ -150,6 +150,17 @@ class TweenEngine {
   void Complete(Slot& s);
   bool Call(Slot& s, std::function<void()> Slot::*field);
   bool CallChild(Slot& seq, size_t child);
+  void RunGuarded(const std::function<void()>& f);
+  // Getters and setters may throw (a script error): reported, and the walk goes on.
+  template <class F>
+  static void Guarded(F&& f) {
+    try {
+      f();
+    } catch (const std::exception& e) {
+      ReportException(e);
+    }
+  }
+  static void ReportException(const std::exception& e);
   // A walk visits the ids live when it began, skipping the ones killed meanwhile; slots are
   // freed only once no walk or callback is running (Flush).
   std::vector<TweenId>& BeginWalk();

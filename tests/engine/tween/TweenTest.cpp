@@ -305,3 +305,16 @@ TEST_F(TweenTest, SteadyStateAllocatesNothing) {
 }
 
 }  // namespace
+
+namespace {
+TEST_F(TweenTest, AThrowingSetterIsReportedAndTheWalkGoesOn) {
+  float y = 0;
+  Tween bad = E().ToFloat([] { return 0.0f; }, [](float) { throw std::runtime_error("script error"); }, 1, 1);
+  E().ToFloat([&] { return y; }, [&](float v) { y = v; }, 1, 1).SetEase(Ease::Linear);
+  Step(0.5f);
+  EXPECT_FLOAT_EQ(y, 0.5f);
+  bad.Kill();
+  Step(1);  // frees are not stuck behind the exception
+  EXPECT_EQ(E().activeCount(), 0u);
+}
+}  // namespace
