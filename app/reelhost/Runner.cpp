@@ -30,6 +30,7 @@
 #include "engine/render/RenderLua.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
+#include "engine/tween/Tween.h"
 #include "engine/lua/Lua.h"
 #include "framework/master/MasterLua.h"
 #include "host/GameMaster.h"
@@ -40,6 +41,7 @@
 #include "net/api/NetApiLua.h"
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
+#include "ui/TweenLua.h"
 #include "sdk/SdkLua.h"
 #include "sdk/ad/AdLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
@@ -106,6 +108,7 @@ int PrepareScreen(const RunnerOptions& o) {
   auto& render = engine::render::RenderSystem::Get();
   render.Install();
   engine::Input::Install();
+  engine::tween::TweenEngine::Get().Install();
   if (o.screenshotEvery.size() == 2) {
     double every = 0;
     try {
@@ -146,6 +149,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("cashout.presenter", &RegisterRedeemPresenterLua);
   engine::lua::Api::AddRegistrar("engine.render", &engine::render::RegisterRenderLua);
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
+  engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
