@@ -74,11 +74,19 @@ void RegisterHostLua(engine::lua::Api& api) {
       .Method("RePlayTime", &TimeManager::RePlayTime, {"flag"})
       .Method("IsTimeFlag", &TimeManager::IsTimeFlag, {"flag"});
 
+  // Frame and EndOfFrame carry no data: one shared instance each, so a wait re-armed every frame
+  // makes no new userdata.
   api.Class<YieldInstruction>("engine.YieldInstruction")
-      .StaticMethod("Frame", &YieldInstruction::Frame)
+      .StaticMethod("Frame", []() -> const YieldInstruction& {
+        static const auto* frame = new YieldInstruction(YieldInstruction::Frame());
+        return *frame;
+      })
       .StaticMethod("Seconds", &YieldInstruction::Seconds, {"seconds"})
       .StaticMethod("SecondsRealtime", &YieldInstruction::SecondsRealtime, {"seconds"})
-      .StaticMethod("EndOfFrame", &YieldInstruction::EndOfFrame)
+      .StaticMethod("EndOfFrame", []() -> const YieldInstruction& {
+        static const auto* end = new YieldInstruction(YieldInstruction::EndOfFrame());
+        return *end;
+      })
       .StaticMethod("Until", &YieldInstruction::Until, {"ready"});
 
   using Actions = ActionContainer<std::function<void()>>;

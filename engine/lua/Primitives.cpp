@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <lua.hpp>
 
 #include "engine/lua/Api.h"
@@ -120,7 +121,9 @@ void RawSetField(lua_State* L, int table) { lua_rawset(L, table); }
 bool Next(lua_State* L, int table) { return lua_next(L, table) != 0; }
 
 Box* ToBox(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) != sizeof(Box)) return nullptr;
+  if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
+  size_t len = lua_rawlen(L, idx);
+  if (len != sizeof(Box) && len != sizeof(Box) + kInlineBytes) return nullptr;
   auto* b = static_cast<Box*>(lua_touserdata(L, idx));
   return b->magic == Box::kMagic ? b : nullptr;
 }
@@ -207,6 +210,54 @@ void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* lif
     lua_rawsetp(L, -2, ptr);
     lua_pop(L, 1);
   }
+}
+
+bool IsInlineBox(const Box* box) {
+  return box->ptr() == reinterpret_cast<const char*>(box) + sizeof(Box) && box->keep.use_count() == 0;
+}
+
+namespace {
+// The class metatable without its __gc, for inline values.
+int InlineMetatable(lua_State* L, StateCore* core, const ClassInfo* cls) {
+  if (core->inlineMetatables.size() < core->metatables.size())
+    core->inlineMetatables.resize(core->metatables.size(), {LUA_NOREF, LUA_NOREF});
+  auto& entry = core->inlineMetatables[cls->index];
+  int source = core->metatables[cls->index];
+  if (entry.first == source && entry.second != LUA_NOREF) return entry.second;
+  if (entry.second != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, entry.second);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, source);
+  int from = lua_gettop(L);
+  lua_createtable(L, 0, 8);
+  lua_pushnil(L);
+  while (lua_next(L, from) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "__gc") == 0) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -4);
+  }
+  entry = {source, luaL_ref(L, LUA_REGISTRYINDEX)};
+  lua_pop(L, 1);
+  return entry.second;
+}
+}  // namespace
+
+void PushInlineValue(lua_State* L, const void* value, size_t size, const ClassInfo* cls) {
+  StateCore* core = RawCore(L);
+  if (size > kInlineBytes || cls->index >= core->metatables.size() || core->metatables[cls->index] == LUA_NOREF)
+    throw HostError("host class '" + cls->name + "' is not installed in this Lua state");
+  int meta = InlineMetatable(L, core, cls);
+  void* mem = lua_newuserdatauv(L, sizeof(Box) + kInlineBytes, 0);
+  Box* b = new (mem) Box();
+  char* payload = static_cast<char*>(mem) + sizeof(Box);
+  std::memset(payload, 0, kInlineBytes);
+  std::memcpy(payload, value, size);
+  b->keep = std::shared_ptr<void>(std::shared_ptr<void>(), payload);  // owns nothing: Lua owns the bytes
+  b->cls = cls;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+  lua_setmetatable(L, -2);
 }
 
 namespace {
@@ -312,6 +363,51 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
   lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
   lua_pop(L, 2);
   throw LuaError(std::move(message), std::move(traceback));
+}
+
+Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want) {
+  if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
+  struct Restore {
+    lua_State* L;
+    int top;
+    ~Restore() { lua_settop(L, top); }
+  } restore{L, lua_gettop(L)};
+  lua_pushcfunction(L, &MessageHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  for (int a = 0; a < nargs; ++a) {
+    const Scalar& v = args[a];
+    switch (v.kind) {
+      case Scalar::Kind::Nil: lua_pushnil(L); break;
+      case Scalar::Kind::Bool: lua_pushboolean(L, v.b ? 1 : 0); break;
+      case Scalar::Kind::Integer: lua_pushinteger(L, static_cast<lua_Integer>(v.i)); break;
+      case Scalar::Kind::Number: lua_pushnumber(L, static_cast<lua_Number>(v.d)); break;
+      case Scalar::Kind::String: lua_pushlstring(L, v.s, v.n); break;
+    }
+  }
+  int handler = restore.top + 1;
+  ProtectedCall(L, nargs, want.kind == ScalarResult::Kind::None ? 0 : 1, handler);
+  Scalar out;
+  int at = handler + 1;
+  try {
+    switch (want.kind) {
+      case ScalarResult::Kind::None: break;
+      case ScalarResult::Kind::Bool:
+        out.kind = Scalar::Kind::Bool;
+        out.b = lua_toboolean(L, at) != 0;
+        break;
+      case ScalarResult::Kind::Integer:
+        out.kind = Scalar::Kind::Integer;
+        out.i = CheckInteger(L, at, want.min, want.max);
+        break;
+      case ScalarResult::Kind::Number:
+        out.kind = Scalar::Kind::Number;
+        out.d = CheckNumber(L, at);
+        break;
+    }
+  } catch (const ConversionError& e) {
+    throw LuaError(std::string("bad result #1 (") + e.what() + ")");
+  }
+  return out;
 }
 
 void GetTable(lua_State* L, int idx) {
