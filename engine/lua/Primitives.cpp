@@ -365,13 +365,26 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
   throw LuaError(std::move(message), std::move(traceback));
 }
 
+namespace {
+// The error of a failed lua_pcall on top, with the handler below it: both are popped.
+[[noreturn]] void ThrowCallError(lua_State* L) {
+  std::string message;
+  if (const char* s = lua_tostring(L, -1)) {
+    message = s;
+  } else {
+    message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
+  }
+  std::string traceback;
+  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &g_tracebackKey) == LUA_TSTRING) traceback = lua_tostring(L, -1);
+  lua_pushnil(L);
+  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
+  lua_pop(L, 3);
+  throw LuaError(std::move(message), std::move(traceback));
+}
+}  // namespace
+
 Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want) {
   if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
-  struct Restore {
-    lua_State* L;
-    int top;
-    ~Restore() { lua_settop(L, top); }
-  } restore{L, lua_gettop(L)};
   lua_pushcfunction(L, &MessageHandler);
   lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
   for (int a = 0; a < nargs; ++a) {
@@ -384,29 +397,42 @@ Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, con
       case Scalar::Kind::String: lua_pushlstring(L, v.s, v.n); break;
     }
   }
-  int handler = restore.top + 1;
-  ProtectedCall(L, nargs, want.kind == ScalarResult::Kind::None ? 0 : 1, handler);
+  int nresults = want.kind == ScalarResult::Kind::None ? 0 : 1;
+  if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != LUA_OK) ThrowCallError(L);
   Scalar out;
-  int at = handler + 1;
-  try {
-    switch (want.kind) {
-      case ScalarResult::Kind::None: break;
-      case ScalarResult::Kind::Bool:
-        out.kind = Scalar::Kind::Bool;
-        out.b = lua_toboolean(L, at) != 0;
-        break;
-      case ScalarResult::Kind::Integer:
+  switch (want.kind) {
+    case ScalarResult::Kind::None: break;
+    case ScalarResult::Kind::Bool:
+      out.kind = Scalar::Kind::Bool;
+      out.b = lua_toboolean(L, -1) != 0;
+      break;
+    case ScalarResult::Kind::Integer: {
+      int isnum = 0;
+      lua_Integer v = lua_tointegerx(L, -1, &isnum);
+      if (isnum != 0 && v >= want.min && v <= want.max && lua_type(L, -1) == LUA_TNUMBER) {
         out.kind = Scalar::Kind::Integer;
-        out.i = CheckInteger(L, at, want.min, want.max);
+        out.i = v;
         break;
-      case ScalarResult::Kind::Number:
-        out.kind = Scalar::Kind::Number;
-        out.d = CheckNumber(L, at);
-        break;
+      }
+      try {
+        out.i = CheckInteger(L, -1, want.min, want.max);
+      } catch (const ConversionError& e) {
+        lua_pop(L, 2);
+        throw LuaError(std::string("bad result #1 (") + e.what() + ")");
+      }
+      break;
     }
-  } catch (const ConversionError& e) {
-    throw LuaError(std::string("bad result #1 (") + e.what() + ")");
+    case ScalarResult::Kind::Number:
+      if (lua_type(L, -1) != LUA_TNUMBER) {
+        std::string got = Describe(L, -1);
+        lua_pop(L, 2);
+        throw LuaError("bad result #1 (number expected, got " + got + ")");
+      }
+      out.kind = Scalar::Kind::Number;
+      out.d = lua_tonumber(L, -1);
+      break;
   }
+  lua_pop(L, nresults + 1);
   return out;
 }
 

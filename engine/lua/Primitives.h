@@ -146,11 +146,13 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
 struct Scalar {
   enum class Kind : uint8_t { Nil, Bool, Integer, Number, String };
   Kind kind = Kind::Nil;
-  bool b = false;
-  int64_t i = 0;
-  double d = 0;
-  const char* s = nullptr;
-  size_t n = 0;
+  size_t n = 0;  // string length
+  union {
+    bool b;
+    int64_t i;
+    double d;
+    const char* s;
+  };
 };
 // What the caller wants back: no result, Lua truthiness, an integer in [min, max], a number.
 struct ScalarResult {

@@ -105,9 +105,11 @@ void PushPointer(lua_State* L, T* p, const Box* owner) {
   }
 }
 
-// Pushes a host object that Lua shares ownership of.
-template <class T>
-void PushShared(lua_State* L, std::shared_ptr<T> sp, bool cache) {
+// Pushes a host object that Lua shares ownership of. The shared pointer is copied (or moved)
+// only when a new userdata is made.
+template <class SP>
+void PushShared(lua_State* L, SP&& sp, bool cache) {
+  using T = typename std::remove_cvref_t<SP>::element_type;
   using U = std::remove_const_t<T>;
   if (!sp) {
     PushNil(L);
@@ -128,7 +130,7 @@ void PushShared(lua_State* L, std::shared_ptr<T> sp, bool cache) {
   if (cache && PushCached(L, ptr, cls)) return;
   const Object* life = nullptr;
   if constexpr (std::is_base_of_v<Object, U>) life = p;
-  PushNewBox(L, ptr, cls, life, std::const_pointer_cast<U>(std::move(sp)), cache);
+  PushNewBox(L, ptr, cls, life, std::const_pointer_cast<U>(std::forward<SP>(sp)), cache);
 }
 
 // The host object at idx as T*; nil gives null when allowed. Destroyed objects are errors.
@@ -445,6 +447,7 @@ struct Stack<T*, std::enable_if_t<detail::kHostClass<std::remove_const_t<T>>>> {
 template <class T>
 struct Stack<std::shared_ptr<T>> {
   static void Push(lua_State* L, const std::shared_ptr<T>& p) { detail::PushShared(L, p, true); }
+  static void Push(lua_State* L, std::shared_ptr<T>&& p) { detail::PushShared(L, std::move(p), true); }
   static std::shared_ptr<T> Get(lua_State* L, int idx) {
     const Box* box = nullptr;
     T* p = detail::GetPointer<T>(L, idx, true, &box);
@@ -639,16 +642,20 @@ Scalar ToScalar(const A& a) {
   } else if constexpr (std::is_floating_point_v<A>) {
     v.kind = Scalar::Kind::Number;
     v.d = static_cast<double>(a);
-  } else if constexpr (std::is_pointer_v<A>) {
-    if (a != nullptr) {
-      v.kind = Scalar::Kind::String;
-      v.s = a;
-      v.n = std::char_traits<char>::length(a);
-    }
   } else {
+    std::string_view text;
+    if constexpr (std::is_pointer_v<A>) {
+      if (a == nullptr) {
+        v.s = nullptr;
+        return v;  // nil
+      }
+      text = a;
+    } else {
+      text = a;
+    }
     v.kind = Scalar::Kind::String;
-    v.s = a.data();
-    v.n = a.size();
+    v.s = text.data();
+    v.n = text.size();
   }
   return v;
 }
@@ -674,7 +681,7 @@ template <class R, class... A>
 R LuaRef::Call(A&&... args) const {
   lua_State* L = Prepare("call");
   if constexpr (detail::kScalarResult<R> && (detail::kScalarArg<std::decay_t<A>> && ...)) {
-    const detail::Scalar in[sizeof...(A) + 1] = {detail::ToScalar<std::decay_t<A>>(args)..., detail::Scalar{}};
+    const detail::Scalar in[sizeof...(A) + 1] = {detail::ToScalar<std::decay_t<A>>(args)..., detail::Scalar()};
     detail::Scalar out = detail::CallWithScalars(L, slot_->ref, in, int(sizeof...(A)), detail::WantScalar<R>());
     if constexpr (std::is_same_v<R, bool>) {
       return out.b;
