@@ -64,7 +64,7 @@ class ClassBuilder {
       static_assert(detail::CallSig<F>::Params::size > 0, "an extension method takes the object first");
       static_assert(std::is_base_of_v<detail::ExtensionSelf<F>, T>, "an extension method takes the object first");
     }
-    auto fn = NewFunction(name, names, [&](BoundFunction& b) { detail::BindCallable<T>(b, std::move(f)); });
+    auto fn = NewFunction(name, names, [&](BoundFunction& b) { detail::BindCallable<T>(b, detail::Erase(std::move(f))); });
     fn->self = &info_;
     info_.methods.push_back(std::move(fn));
     return *this;
@@ -73,7 +73,8 @@ class ClassBuilder {
   // Class.name(...).
   template <class F>
   ClassBuilder& StaticMethod(const std::string& name, F f, ParamNames names = {}) {
-    info_.statics.push_back(NewFunction(name, names, [&](BoundFunction& b) { detail::BindCallable<void>(b, std::move(f)); }));
+    info_.statics.push_back(
+        NewFunction(name, names, [&](BoundFunction& b) { detail::BindCallable<void>(b, detail::Erase(std::move(f))); }));
     return *this;
   }
 
@@ -109,7 +110,9 @@ class ClassBuilder {
     static_assert(std::is_base_of_v<C, T>, "Field: member of another class");
     using Access = detail::FieldAccess<T, M>;
     M T::*mp = member;
-    auto prop = NewProp(name, std::make_shared<M T::*>(mp), &detail::ParamTypeName<M>);
+    auto prop = NewProp(name, &detail::ParamTypeName<M>);
+    const void* unused = nullptr;
+    prop->holder = detail::HoldCallables(mp, nullptr, &prop->getter, &unused);
     prop->self = &info_;
     prop->get = &Access::Get;
     if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<M>) prop->set = &Access::Set;
@@ -119,13 +122,15 @@ class ClassBuilder {
 
   // A property from a getter and an optional setter (member functions of T, or callables taking
   // T&/T* first).
-  template <class G, class S = std::nullptr_t>
-  ClassBuilder& Property(const std::string& name, G getter, S setter = nullptr) {
+  template <class G0, class S0 = std::nullptr_t>
+  ClassBuilder& Property(const std::string& name, G0 getter0, S0 setter0 = nullptr) {
+    auto getter = detail::Erase(std::move(getter0));
+    auto setter = detail::Erase(std::move(setter0));
+    using G = decltype(getter);
+    using S = decltype(setter);
     using Access = detail::PropertyAccess<T, G, S>;
-    auto holder = std::make_shared<std::pair<G, S>>(std::move(getter), std::move(setter));
-    auto prop = NewProp(name, holder, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
-    prop->getter = &holder->first;
-    prop->setter = &holder->second;
+    auto prop = NewProp(name, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
+    prop->holder = detail::HoldCallables(std::move(getter), std::move(setter), &prop->getter, &prop->setter);
     prop->self = &info_;
     prop->get = &Access::Get;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) prop->set = &Access::Set;
@@ -134,13 +139,15 @@ class ClassBuilder {
   }
 
   // Class.name from a static getter and optional setter.
-  template <class G, class S = std::nullptr_t>
-  ClassBuilder& StaticProperty(const std::string& name, G getter, S setter = nullptr) {
+  template <class G0, class S0 = std::nullptr_t>
+  ClassBuilder& StaticProperty(const std::string& name, G0 getter0, S0 setter0 = nullptr) {
+    auto getter = detail::Erase(std::move(getter0));
+    auto setter = detail::Erase(std::move(setter0));
+    using G = decltype(getter);
+    using S = decltype(setter);
     using Access = detail::StaticPropertyAccess<G, S>;
-    auto holder = std::make_shared<std::pair<G, S>>(std::move(getter), std::move(setter));
-    auto prop = NewProp(name, holder, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
-    prop->getter = &holder->first;
-    prop->setter = &holder->second;
+    auto prop = NewProp(name, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
+    prop->holder = detail::HoldCallables(std::move(getter), std::move(setter), &prop->getter, &prop->setter);
     prop->get = &Access::Get;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) prop->set = &Access::Set;
     info_.staticProps.push_back(std::move(prop));
@@ -151,7 +158,9 @@ class ClassBuilder {
   template <class M>
   ClassBuilder& StaticField(const std::string& name, M* variable) {
     using Access = detail::StaticFieldAccess<M>;
-    auto prop = NewProp(name, std::make_shared<M*>(variable), &detail::ParamTypeName<M>);
+    auto prop = NewProp(name, &detail::ParamTypeName<M>);
+    const void* unused = nullptr;
+    prop->holder = detail::HoldCallables(variable, nullptr, &prop->getter, &unused);
     prop->get = &Access::Get;
     if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<M>) prop->set = &Access::Set;
     info_.staticProps.push_back(std::move(prop));
@@ -169,12 +178,9 @@ class ClassBuilder {
       if (i < fn->sig.params.size()) fn->sig.params[i++].name = n;
     return fn;
   }
-  template <class H>
-  std::shared_ptr<PropInfo> NewProp(const std::string& name, std::shared_ptr<H> holder, TypeNameFn type) {
+  std::shared_ptr<PropInfo> NewProp(const std::string& name, TypeNameFn type) {
     auto prop = std::make_shared<PropInfo>();
     prop->name = name;
-    prop->getter = holder.get();
-    prop->holder = std::move(holder);
     prop->type = type;
     return prop;
   }
@@ -217,7 +223,7 @@ class Api {
   template <class F>
   Api& Function(const std::string& path, F f, ParamNames names = {}) {
     auto fn = std::make_shared<BoundFunction>();
-    detail::BindCallable<void>(*fn, std::move(f));
+    detail::BindCallable<void>(*fn, detail::Erase(std::move(f)));
     size_t i = 0;
     for (const char* n : names)
       if (i < fn->sig.params.size()) fn->sig.params[i++].name = n;
@@ -274,7 +280,7 @@ Overload overload(F f) {
       if (fn->self == nullptr) return nullptr;
       detail::BindCallable<C>(*fn, f);
     } else {
-      detail::BindCallable<void>(*fn, f);
+      detail::BindCallable<void>(*fn, detail::Erase(f));
     }
     return fn;
   }};
