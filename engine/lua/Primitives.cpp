@@ -121,10 +121,11 @@ void RawSetField(lua_State* L, int table) { lua_rawset(L, table); }
 bool Next(lua_State* L, int table) { return lua_next(L, table) != 0; }
 
 Box* ToBox(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA) return nullptr;
-  size_t len = lua_rawlen(L, idx);
+  void* p = lua_touserdata(L, idx);
+  if (p == nullptr) return nullptr;
+  size_t len = lua_rawlen(L, idx);  // 0 for light userdata
   if (len != sizeof(Box) && len != sizeof(Box) + kInlineBytes) return nullptr;
-  auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+  auto* b = static_cast<Box*>(p);
   return b->magic == Box::kMagic ? b : nullptr;
 }
 
