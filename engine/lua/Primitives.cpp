@@ -349,26 +349,9 @@ int BeginCall(lua_State* L, int ref, int nargs) {
   return lua_gettop(L) - 1;
 }
 
-void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
-  int status = lua_pcall(L, nargs, nresults, handler);
-  if (status == LUA_OK) return;
-  std::string message;
-  if (const char* s = lua_tostring(L, -1)) {
-    message = s;
-  } else {
-    message = std::string("(error object is a ") + luaL_typename(L, -1) + " value)";
-  }
-  std::string traceback;
-  if (lua_rawgetp(L, LUA_REGISTRYINDEX, &g_tracebackKey) == LUA_TSTRING) traceback = lua_tostring(L, -1);
-  lua_pushnil(L);
-  lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
-  lua_pop(L, 2);
-  throw LuaError(std::move(message), std::move(traceback));
-}
-
 namespace {
-// The error of a failed lua_pcall on top, with the handler below it: both are popped.
-[[noreturn]] void ThrowCallError(lua_State* L) {
+// The error of a failed lua_pcall is on top: files message and traceback, pops `pop` slots.
+[[noreturn]] void ThrowCallError(lua_State* L, int pop) {
   std::string message;
   if (const char* s = lua_tostring(L, -1)) {
     message = s;
@@ -379,10 +362,14 @@ namespace {
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, &g_tracebackKey) == LUA_TSTRING) traceback = lua_tostring(L, -1);
   lua_pushnil(L);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
-  lua_pop(L, 3);
+  lua_pop(L, pop + 1);  // the traceback slot too
   throw LuaError(std::move(message), std::move(traceback));
 }
 }  // namespace
+
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+  if (lua_pcall(L, nargs, nresults, handler) != LUA_OK) ThrowCallError(L, 1);
+}
 
 Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want) {
   if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
@@ -399,7 +386,7 @@ Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, con
     }
   }
   int nresults = want.kind == ScalarResult::Kind::None ? 0 : 1;
-  if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != LUA_OK) ThrowCallError(L);
+  if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != LUA_OK) ThrowCallError(L, 2);  // error and handler
   Scalar out;
   switch (want.kind) {
     case ScalarResult::Kind::None: break;
