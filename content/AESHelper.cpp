@@ -31,9 +31,9 @@ void CheckKeyAndIv(std::string_view key, std::string_view iv, const char* op) {
 
 std::string AESHelper::Encrypt(std::string_view str, std::string_view key, std::string_view iv) {
   CheckKeyAndIv(key, iv, "Encrypt");
-  auto cipher = engine::crypto::AesCbcEncrypt(key, iv, str);
-  if (!cipher) throw std::runtime_error("AESHelper->Encrypt: encryption failed");
-  return engine::crypto::Base64Encode(*cipher);
+  auto text = engine::crypto::AesCbcEncryptBase64(key, iv, str);
+  if (!text) throw std::runtime_error("AESHelper->Encrypt: encryption failed");
+  return std::move(*text);
 }
 
 std::string AESHelper::Encrypt(std::string_view str, std::string_view iv) { return Encrypt(str, DefaultKey(), iv); }

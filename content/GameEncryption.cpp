@@ -9,9 +9,7 @@
 #include "engine/crypto/Random.h"
 
 std::optional<std::string> GameEncryption::AesEncryptor_Base64(std::string_view EncryptStr, std::string_view Key) {
-  auto cipher = engine::crypto::AesEcbEncrypt(Key, EncryptStr);
-  if (!cipher) return std::nullopt;
-  return engine::crypto::Base64Encode(*cipher);
+  return engine::crypto::AesEcbEncryptBase64(Key, EncryptStr);
 }
 
 std::optional<std::string> GameEncryption::AesDecryptor_Base64(std::string_view DecryptStr, std::string_view Key) {
@@ -21,7 +19,7 @@ std::optional<std::string> GameEncryption::AesDecryptor_Base64(std::string_view 
 }
 
 std::string GameEncryption::MD5EncryptString(std::string_view str) {
-  return engine::crypto::HexEncode(engine::crypto::Md5Digest(str));
+  return engine::crypto::Md5Hex(str);
 }
 
 std::string GameEncryption::UrlEncode(std::string_view str) {

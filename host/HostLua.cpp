@@ -83,11 +83,19 @@ void RegisterHostLua(engine::lua::Api& api) {
       .Method("RePlayTime", &TimeManager::RePlayTime, "Resumes the paused timer named flag.", {"flag"})
       .Method("IsTimeFlag", &TimeManager::IsTimeFlag, "Whether a timer named flag runs.", {"flag"});
 
+  // Frame and EndOfFrame carry no data: one shared instance each, so a wait re-armed every frame
+  // makes no new userdata.
   api.Class<YieldInstruction>("engine.YieldInstruction", "A wait chosen at run time (the scripts' \"to_yield\"): a frame, seconds, real seconds, end of frame, a predicate, an operation or a routine.")
-      .StaticMethod("Frame", &YieldInstruction::Frame, "Waits one frame.")
+      .StaticMethod("Frame", []() -> const YieldInstruction& {
+        static const auto* frame = new YieldInstruction(YieldInstruction::Frame());
+        return *frame;
+      }, "Waits one frame.")
       .StaticMethod("Seconds", &YieldInstruction::Seconds, "Waits the given seconds of game time.", {"seconds"})
       .StaticMethod("SecondsRealtime", &YieldInstruction::SecondsRealtime, "Waits the given seconds of real time.", {"seconds"})
-      .StaticMethod("EndOfFrame", &YieldInstruction::EndOfFrame, "Waits for the end of this frame.")
+      .StaticMethod("EndOfFrame", []() -> const YieldInstruction& {
+        static const auto* end = new YieldInstruction(YieldInstruction::EndOfFrame());
+        return *end;
+      }, "Waits for the end of this frame.")
       .StaticMethod("Until", &YieldInstruction::Until, "Waits until ready() returns true (checked once a frame).", {"ready"});
 
   using Actions = ActionContainer<std::function<void()>>;

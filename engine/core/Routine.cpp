@@ -55,14 +55,14 @@ Wait Routine::promise_type::await_transform(Routine&& child) {
   Object* owner = nullptr;
   if (state != nullptr && state->hasOwner) owner = state->owner.lock().get();
   Coroutine c = Application::Instance().Routines().Start(std::move(child), owner);
-  if (state != nullptr && c.state() && !c.IsDone()) c.state()->waiters.push_back(state->weak_from_this());
+  if (state != nullptr && !c.IsDone()) c.state()->waiters.push_back(Coroutine(state));
   return Wait{[c] { return c.IsDone(); }, WaitPhase::Update,
               [c] { Application::Instance().Routines().Stop(c); }};
 }
 
 Wait Routine::promise_type::await_transform(const Coroutine& running) {
   Coroutine c = running;
-  if (state != nullptr && c.state() && !c.IsDone()) c.state()->waiters.push_back(state->weak_from_this());
+  if (state != nullptr && !c.IsDone()) c.state()->waiters.push_back(Coroutine(state));
   return Wait{[c] { return c.IsDone(); }, WaitPhase::Update, nullptr};
 }
 
@@ -132,25 +132,63 @@ Wait YieldInstruction::ToWait() const {
   return Wait{[frame] { return Time::frameCount() > frame; }, WaitPhase::Update, nullptr};
 }
 
-bool Coroutine::IsDone() const { return !state_ || state_->done; }
+namespace {
+
+// States of ended routines, for reuse (main thread only, like the scheduler); kept for the process.
+std::vector<RoutineState*>& StatePool() {
+  static auto* pool = new std::vector<RoutineState*>();
+  return *pool;
+}
+
+RoutineState* AcquireState() {
+  auto& pool = StatePool();
+  if (pool.empty()) return new RoutineState();
+  RoutineState* s = pool.back();
+  pool.pop_back();
+  return s;
+}
+
+void ReleaseState(RoutineState* s) {
+  ++s->generation;  // every handle of the ended routine now reads done
+  s->handle = nullptr;
+  s->waiters.clear();
+  s->owner.reset();
+  s->hasOwner = false;
+  s->done = false;
+  s->running = false;
+  s->stopRequested = false;
+  StatePool().push_back(s);
+}
+
+}  // namespace
+
+Coroutine::Coroutine(RoutineState* s) : state_(s), generation_(s != nullptr ? s->generation : 0) {}
+
+bool Coroutine::IsDone() const { return state_ == nullptr || state_->generation != generation_ || state_->done; }
+
+RoutineState* Coroutine::state() const {
+  return state_ != nullptr && state_->generation == generation_ ? state_ : nullptr;
+}
 
 RoutineScheduler::~RoutineScheduler() { StopAll(); }
 
 Coroutine RoutineScheduler::Start(Routine routine, Object* owner) {
-  auto s = std::make_shared<RoutineState>();
+  RoutineState* s = AcquireState();
   s->handle = routine.Release();
   if (!s->handle) {
-    s->done = true;
-    return Coroutine(s);
+    Coroutine ended(s);
+    ReleaseState(s);
+    return ended;
   }
-  s->handle.promise().state = s.get();
+  s->handle.promise().state = s;
   if (owner != nullptr) {
     s->hasOwner = true;
     s->owner = owner->weak_from_this();
   }
   routines_.push_back(s);
+  Coroutine c(s);
   Resume(s);
-  return Coroutine(s);
+  return c;
 }
 
 void RoutineScheduler::Finish(RoutineState& s) {
@@ -163,8 +201,9 @@ void RoutineScheduler::Finish(RoutineState& s) {
   }
 }
 
-void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
+void RoutineScheduler::Resume(RoutineState* s) {
   if (s->done || s->running) return;
+  ++busy_;
   auto& p = s->handle.promise();
   p.wait = Wait{};
   s->running = true;
@@ -183,20 +222,22 @@ void RoutineScheduler::Resume(const std::shared_ptr<RoutineState>& s) {
     Finish(*s);
     // Whoever awaits this routine goes on in the same frame.
     auto waiters = std::move(s->waiters);
-    for (auto& w : waiters) {
-      auto ws = w.lock();
-      if (!ws || ws->done || ws->running || !ws->handle) continue;
+    s->waiters.clear();
+    for (const Coroutine& w : waiters) {
+      RoutineState* ws = w.state();
+      if (ws == nullptr || ws->done || ws->running || !ws->handle) continue;
       auto& wait = ws->handle.promise().wait;
       if (wait.ready && wait.ready()) Resume(ws);
     }
   } else if (s->stopRequested) {
     Stop(Coroutine(s));
   }
+  --busy_;
 }
 
 void RoutineScheduler::Stop(const Coroutine& c) {
-  auto s = c.state();
-  if (!s || s->done) return;
+  RoutineState* s = c.state();
+  if (s == nullptr || s->done) return;
   if (s->running) {  // stopped from inside itself: ends at its next wait
     s->stopRequested = true;
     return;
@@ -208,26 +249,26 @@ void RoutineScheduler::Stop(const Coroutine& c) {
 }
 
 void RoutineScheduler::StopOwnedBy(const Object* owner) {
-  std::vector<std::shared_ptr<RoutineState>> hit;
-  for (auto& s : routines_) {
+  std::vector<Coroutine> hit;
+  for (RoutineState* s : routines_) {
     if (s->done || !s->hasOwner) continue;
     auto o = s->owner.lock();
-    if (!o || o.get() == owner) hit.push_back(s);
+    if (!o || o.get() == owner) hit.emplace_back(s);
   }
-  for (auto& s : hit) Stop(Coroutine(s));
+  for (const Coroutine& c : hit) Stop(c);
 }
 
 void RoutineScheduler::StopAll() {
-  auto all = routines_;
-  for (auto& s : all) Stop(Coroutine(s));
-  routines_.clear();
+  std::vector<Coroutine> all(routines_.begin(), routines_.end());
+  for (const Coroutine& c : all) Stop(c);
+  Recycle();
 }
 
 void RoutineScheduler::Tick(WaitPhase phase) {
-  ++ticking_;
+  ++busy_;
   // Routines started during the tick are appended and looked at in the same pass.
   for (size_t i = 0; i < routines_.size(); ++i) {
-    std::shared_ptr<RoutineState> s = routines_[i];
+    RoutineState* s = routines_[i];
     if (s->done || s->running) continue;
     if (s->hasOwner && s->owner.expired()) {
       Stop(Coroutine(s));
@@ -238,15 +279,20 @@ void RoutineScheduler::Tick(WaitPhase phase) {
     if (w.ready && !w.ready()) continue;
     Resume(s);
   }
-  --ticking_;
-  if (ticking_ == 0)
-    routines_.erase(std::remove_if(routines_.begin(), routines_.end(), [](auto& s) { return s->done; }),
-                    routines_.end());
+  --busy_;
+  Recycle();
+}
+
+void RoutineScheduler::Recycle() {
+  if (busy_ != 0) return;
+  auto ended = std::stable_partition(routines_.begin(), routines_.end(), [](RoutineState* s) { return !s->done; });
+  for (auto it = ended; it != routines_.end(); ++it) ReleaseState(*it);
+  routines_.erase(ended, routines_.end());
 }
 
 size_t RoutineScheduler::Count() const {
   size_t n = 0;
-  for (auto& s : routines_)
+  for (RoutineState* s : routines_)
     if (!s->done) ++n;
   return n;
 }

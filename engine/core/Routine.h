@@ -19,6 +19,8 @@
 #include <type_traits>
 #include <vector>
 
+#include "engine/core/SmallPool.h"
+
 namespace engine {
 
 class Object;
@@ -81,6 +83,10 @@ class Routine {
     std::exception_ptr error;
     RoutineState* state = nullptr;
 
+    // Frames come from the small-block pool: routines are started and ended at a high rate.
+    static void* operator new(size_t size) { return pool::Allocate(size); }
+    static void operator delete(void* p, size_t size) noexcept { pool::Free(p, size); }
+
     Routine get_return_object() { return Routine(std::coroutine_handle<promise_type>::from_promise(*this)); }
     std::suspend_always initial_suspend() noexcept { return {}; }
     std::suspend_always final_suspend() noexcept { return {}; }
@@ -131,24 +137,30 @@ void Wait::await_suspend(H h) noexcept {
   h.promise().wait = std::move(*this);
 }
 
-// Handle of a started routine.
+// Handle of a started routine: a plain value (no ownership). It reads done once the routine has
+// ended, also after its state has gone back to the scheduler's pool and serves another routine.
 class Coroutine {
  public:
   Coroutine() = default;
-  explicit Coroutine(std::shared_ptr<RoutineState> s) : state_(std::move(s)) {}
+  explicit Coroutine(RoutineState* s);
   bool IsDone() const;
   bool IsValid() const { return state_ != nullptr; }
-  bool operator==(const Coroutine& o) const { return state_ == o.state_; }
-  const std::shared_ptr<RoutineState>& state() const { return state_; }
+  bool operator==(const Coroutine& o) const { return state_ == o.state_ && generation_ == o.generation_; }
+  // The state of the routine while it has not been recycled; null otherwise.
+  RoutineState* state() const;
 
  private:
-  std::shared_ptr<RoutineState> state_;
+  RoutineState* state_ = nullptr;
+  uint64_t generation_ = 0;
 };
 
-struct RoutineState : std::enable_shared_from_this<RoutineState> {
+// Pooled: a state is reused for a later routine once its own has ended and left the scheduler;
+// `generation` tells the handles of the two apart.
+struct RoutineState {
   Routine::Handle handle;
-  std::vector<std::weak_ptr<RoutineState>> waiters;  // resumed as soon as this one completes
+  std::vector<Coroutine> waiters;  // resumed as soon as this one completes
   std::weak_ptr<Object> owner;
+  uint64_t generation = 0;
   bool hasOwner = false;
   bool done = false;
   bool running = false;
@@ -169,10 +181,12 @@ class RoutineScheduler {
   size_t Count() const;
 
  private:
-  void Resume(const std::shared_ptr<RoutineState>& s);
+  void Resume(RoutineState* s);
   void Finish(RoutineState& s);
-  std::vector<std::shared_ptr<RoutineState>> routines_;
-  int ticking_ = 0;
+  // Hands the ended routines' states back to the pool (never while a tick or resume runs).
+  void Recycle();
+  std::vector<RoutineState*> routines_;
+  int busy_ = 0;
 };
 
 }  // namespace engine

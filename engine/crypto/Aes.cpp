@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/base/Debug.h"
+#include "engine/crypto/Base64.h"
 #include "engine/crypto/OpenSslUtil.h"
 
 namespace engine::crypto {
@@ -26,50 +27,74 @@ const EVP_CIPHER* CipherFor(AesKind kind, std::string_view key, const char* op) 
 }
 
 // Feeds input through an initialised context into out starting at *written.
-bool Update(EVP_CIPHER_CTX* ctx, std::string_view input, std::string& out, size_t* written) {
+bool Update(EVP_CIPHER_CTX* ctx, std::string_view input, unsigned char* out, size_t* written) {
   size_t pos = 0;
   while (pos < input.size()) {
     size_t n = std::min(kChunk, input.size() - pos);
     int outl = 0;
-    if (EVP_CipherUpdate(ctx, reinterpret_cast<unsigned char*>(out.data()) + *written, &outl, U8(input) + pos,
-                         static_cast<int>(n)) != 1)
-      return false;
+    if (EVP_CipherUpdate(ctx, out + *written, &outl, U8(input) + pos, static_cast<int>(n)) != 1) return false;
     *written += static_cast<size_t>(outl);
     pos += n;
   }
   return true;
 }
+bool Update(EVP_CIPHER_CTX* ctx, std::string_view input, std::string& out, size_t* written) {
+  return Update(ctx, input, reinterpret_cast<unsigned char*>(out.data()), written);
+}
 
-// One ECB/CBC pass with PKCS#7 padding into a single output buffer.
-std::optional<std::string> Block(AesKind kind, std::string_view key, std::string_view iv, std::string_view input,
-                                 bool encrypt, const char* op) {
+// One ECB/CBC pass with PKCS#7 padding into out, which has room for input.size() + 16 bytes.
+// Returns the bytes written, or -1.
+long BlockInto(AesKind kind, std::string_view key, std::string_view iv, std::string_view input, bool encrypt,
+               const char* op, unsigned char* out) {
   const EVP_CIPHER* cipher = CipherFor(kind, key, op);
-  if (cipher == nullptr) return std::nullopt;
+  if (cipher == nullptr) return -1;
   if (kind == AesKind::Cbc && iv.size() != kBlock) {
     Debug::LogError(std::string("crypto->") + op + ": AES-CBC IV must be 16 bytes, got " + std::to_string(iv.size()));
-    return std::nullopt;
+    return -1;
   }
-  if (!encrypt && (input.empty() || input.size() % kBlock != 0)) return std::nullopt;
+  if (!encrypt && (input.empty() || input.size() % kBlock != 0)) return -1;
   detail::CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
   if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, U8(key), kind == AesKind::Cbc ? U8(iv) : nullptr, encrypt ? 1 : 0,
                                  nullptr) != 1) {
     detail::LogOpenSslError(op);
-    return std::nullopt;
+    return -1;
   }
-  std::string out;
-  out.resize(input.size() + kBlock);
   size_t written = 0;
   if (!Update(ctx.get(), input, out, &written)) {
     detail::LogOpenSslError(op);
-    return std::nullopt;
+    return -1;
   }
   int finl = 0;
-  if (EVP_CipherFinal_ex(ctx.get(), reinterpret_cast<unsigned char*>(out.data()) + written, &finl) != 1) {
+  if (EVP_CipherFinal_ex(ctx.get(), out + written, &finl) != 1) {
     ERR_clear_error();  // bad padding: an expected outcome of a wrong key or altered data
-    return std::nullopt;
+    return -1;
   }
-  out.resize(written + static_cast<size_t>(finl));
+  return static_cast<long>(written + static_cast<size_t>(finl));
+}
+
+std::optional<std::string> Block(AesKind kind, std::string_view key, std::string_view iv, std::string_view input,
+                                 bool encrypt, const char* op) {
+  std::string out;
+  out.resize(input.size() + kBlock);
+  long n = BlockInto(kind, key, iv, input, encrypt, op, reinterpret_cast<unsigned char*>(out.data()));
+  if (n < 0) return std::nullopt;
+  out.resize(static_cast<size_t>(n));
   return out;
+}
+
+// Small inputs are encrypted on the stack and encoded from there.
+std::optional<std::string> BlockBase64(AesKind kind, std::string_view key, std::string_view iv, std::string_view plain,
+                                       const char* op) {
+  constexpr size_t kSmall = 4096;
+  if (plain.size() <= kSmall) {
+    unsigned char buf[kSmall + kBlock];
+    long n = BlockInto(kind, key, iv, plain, true, op, buf);
+    if (n < 0) return std::nullopt;
+    return Base64Encode(std::string_view(reinterpret_cast<const char*>(buf), static_cast<size_t>(n)));
+  }
+  auto cipher = Block(kind, key, iv, plain, true, op);
+  if (!cipher) return std::nullopt;
+  return Base64Encode(*cipher);
 }
 
 }  // namespace
@@ -85,6 +110,12 @@ std::optional<std::string> AesCbcEncrypt(std::string_view key, std::string_view 
 }
 std::optional<std::string> AesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view cipher) {
   return Block(AesKind::Cbc, key, iv, cipher, false, "AesCbcDecrypt");
+}
+std::optional<std::string> AesEcbEncryptBase64(std::string_view key, std::string_view plain) {
+  return BlockBase64(AesKind::Ecb, key, {}, plain, "AesEcbEncrypt");
+}
+std::optional<std::string> AesCbcEncryptBase64(std::string_view key, std::string_view iv, std::string_view plain) {
+  return BlockBase64(AesKind::Cbc, key, iv, plain, "AesCbcEncrypt");
 }
 
 namespace {

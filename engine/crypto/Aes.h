@@ -17,6 +17,11 @@ std::optional<std::string> AesEcbDecrypt(std::string_view key, std::string_view 
 std::optional<std::string> AesCbcEncrypt(std::string_view key, std::string_view iv, std::string_view plain);
 std::optional<std::string> AesCbcDecrypt(std::string_view key, std::string_view iv, std::string_view cipher);
 
+// The same encryptions straight to standard Base64 text (no intermediate copy of the cipher
+// bytes for inputs up to a few KiB).
+std::optional<std::string> AesEcbEncryptBase64(std::string_view key, std::string_view plain);
+std::optional<std::string> AesCbcEncryptBase64(std::string_view key, std::string_view iv, std::string_view plain);
+
 // GCM with a 12-byte nonce and a 16-byte tag.
 struct GcmSealed {
   std::string ciphertext;

@@ -3,6 +3,7 @@
 #include <openssl/crypto.h>
 #include <openssl/hmac.h>
 
+#include "engine/crypto/Hex.h"
 #include "engine/crypto/OpenSslUtil.h"
 
 namespace engine::crypto {
@@ -24,6 +25,16 @@ std::string OneShot(const EVP_MD* md, std::string_view data, size_t size, const 
 std::string Md5Digest(std::string_view data) { return OneShot(detail::Md5(), data, kMd5Size, "Md5"); }
 std::string Sha1Digest(std::string_view data) { return OneShot(detail::Sha1(), data, kSha1Size, "Sha1"); }
 std::string Sha256Digest(std::string_view data) { return OneShot(detail::Sha256(), data, kSha256Size, "Sha256"); }
+
+std::string Md5Hex(std::string_view data) {
+  unsigned char digest[kMd5Size];
+  unsigned int n = 0;
+  if (EVP_Digest(data.data(), data.size(), digest, &n, detail::Md5(), nullptr) != 1) {
+    detail::LogOpenSslError("Md5");
+    return {};
+  }
+  return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), n));
+}
 
 std::string HmacSha256(std::string_view key, std::string_view data) {
   std::string out(kSha256Size, '\0');

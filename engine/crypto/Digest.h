@@ -16,6 +16,8 @@ std::string Md5Digest(std::string_view data);
 std::string Sha1Digest(std::string_view data);
 std::string Sha256Digest(std::string_view data);
 std::string HmacSha256(std::string_view key, std::string_view data);
+// The MD5 digest as lower-case hex text.
+std::string Md5Hex(std::string_view data);
 
 // Incremental SHA-1, reusable: Final returns the digest and starts a new message.
 class Sha1 {

@@ -104,7 +104,8 @@ class ClassBuilder {
       static_assert(detail::CallSig<F>::Params::size > 0, "an extension method takes the object first");
       static_assert(std::is_base_of_v<detail::ExtensionSelf<F>, T>, "an extension method takes the object first");
     }
-    auto fn = NewFunction(name, doc, names, here, [&](BoundFunction& b) { detail::BindCallable<T>(b, std::move(f)); });
+    auto fn = NewFunction(name, doc, names, here,
+                          [&](BoundFunction& b) { detail::BindCallable<T>(b, detail::Erase(std::move(f))); });
     fn->self = &info_;
     info_.methods.push_back(std::move(fn));
     return *this;
@@ -118,8 +119,8 @@ class ClassBuilder {
   template <class F>
   ClassBuilder& StaticMethod(const std::string& name, F f, Doc doc, ParamNames names = {},
                              Here here = Here::current()) {
-    info_.statics.push_back(
-        NewFunction(name, doc, names, here, [&](BoundFunction& b) { detail::BindCallable<void>(b, std::move(f)); }));
+    info_.statics.push_back(NewFunction(
+        name, doc, names, here, [&](BoundFunction& b) { detail::BindCallable<void>(b, detail::Erase(std::move(f))); }));
     return *this;
   }
 
@@ -170,7 +171,9 @@ class ClassBuilder {
     static_assert(std::is_base_of_v<C, T>, "Field: member of another class");
     using Access = detail::FieldAccess<T, M>;
     M T::*mp = member;
-    auto prop = NewProp(name, doc, here, std::make_shared<M T::*>(mp), &detail::ParamTypeName<M>, callbackNames);
+    auto prop = NewProp(name, doc, here, &detail::ParamTypeName<M>, callbackNames);
+    const void* unused = nullptr;
+    prop->holder = detail::HoldCallables(mp, nullptr, &prop->getter, &unused);
     prop->self = &info_;
     prop->get = &Access::Get;
     if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<M>) prop->set = &Access::Set;
@@ -180,19 +183,21 @@ class ClassBuilder {
 
   // A property from a getter and an optional setter (member functions of T, or callables taking
   // T&/T* first).
-  template <class G>
-  ClassBuilder& Property(const std::string& name, G getter, Doc doc, Here here = Here::current()) {
+  template <class G0>
+  ClassBuilder& Property(const std::string& name, G0 getter, Doc doc, Here here = Here::current()) {
     return Property(name, std::move(getter), nullptr, doc, here);
   }
-  template <class G, class S = std::nullptr_t>
-    requires(!std::is_same_v<S, const char*>)
-  ClassBuilder& Property(const std::string& name, G getter, S setter = nullptr, Doc doc = nullptr,
+  template <class G0, class S0 = std::nullptr_t>
+    requires(!std::is_same_v<S0, const char*>)
+  ClassBuilder& Property(const std::string& name, G0 getter0, S0 setter0 = nullptr, Doc doc = nullptr,
                          Here here = Here::current()) {
+    auto getter = detail::Erase(std::move(getter0));
+    auto setter = detail::Erase(std::move(setter0));
+    using G = decltype(getter);
+    using S = decltype(setter);
     using Access = detail::PropertyAccess<T, G, S>;
-    auto holder = std::make_shared<std::pair<G, S>>(std::move(getter), std::move(setter));
-    auto prop = NewProp(name, doc, here, holder, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
-    prop->getter = &holder->first;
-    prop->setter = &holder->second;
+    auto prop = NewProp(name, doc, here, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
+    prop->holder = detail::HoldCallables(std::move(getter), std::move(setter), &prop->getter, &prop->setter);
     prop->self = &info_;
     prop->get = &Access::Get;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) prop->set = &Access::Set;
@@ -201,19 +206,21 @@ class ClassBuilder {
   }
 
   // Class.name from a static getter and optional setter.
-  template <class G>
-  ClassBuilder& StaticProperty(const std::string& name, G getter, Doc doc, Here here = Here::current()) {
+  template <class G0>
+  ClassBuilder& StaticProperty(const std::string& name, G0 getter, Doc doc, Here here = Here::current()) {
     return StaticProperty(name, std::move(getter), nullptr, doc, here);
   }
-  template <class G, class S = std::nullptr_t>
-    requires(!std::is_same_v<S, const char*>)
-  ClassBuilder& StaticProperty(const std::string& name, G getter, S setter = nullptr, Doc doc = nullptr,
+  template <class G0, class S0 = std::nullptr_t>
+    requires(!std::is_same_v<S0, const char*>)
+  ClassBuilder& StaticProperty(const std::string& name, G0 getter0, S0 setter0 = nullptr, Doc doc = nullptr,
                                Here here = Here::current()) {
+    auto getter = detail::Erase(std::move(getter0));
+    auto setter = detail::Erase(std::move(setter0));
+    using G = decltype(getter);
+    using S = decltype(setter);
     using Access = detail::StaticPropertyAccess<G, S>;
-    auto holder = std::make_shared<std::pair<G, S>>(std::move(getter), std::move(setter));
-    auto prop = NewProp(name, doc, here, holder, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
-    prop->getter = &holder->first;
-    prop->setter = &holder->second;
+    auto prop = NewProp(name, doc, here, &detail::ParamTypeName<typename detail::CallSig<G>::Ret>);
+    prop->holder = detail::HoldCallables(std::move(getter), std::move(setter), &prop->getter, &prop->setter);
     prop->get = &Access::Get;
     if constexpr (!std::is_same_v<S, std::nullptr_t>) prop->set = &Access::Set;
     info_.staticProps.push_back(std::move(prop));
@@ -224,7 +231,9 @@ class ClassBuilder {
   template <class M>
   ClassBuilder& StaticField(const std::string& name, M* variable, Doc doc = nullptr, Here here = Here::current()) {
     using Access = detail::StaticFieldAccess<M>;
-    auto prop = NewProp(name, doc, here, std::make_shared<M*>(variable), &detail::ParamTypeName<M>);
+    auto prop = NewProp(name, doc, here, &detail::ParamTypeName<M>);
+    const void* unused = nullptr;
+    prop->holder = detail::HoldCallables(variable, nullptr, &prop->getter, &unused);
     prop->get = &Access::Get;
     if constexpr (!std::is_const_v<M> && std::is_copy_assignable_v<M>) prop->set = &Access::Set;
     info_.staticProps.push_back(std::move(prop));
@@ -267,16 +276,13 @@ class ClassBuilder {
     detail::NameParams(fn->sig, names);
     return fn;
   }
-  template <class H>
-  std::shared_ptr<PropInfo> NewProp(const std::string& name, Doc doc, const Here& here, std::shared_ptr<H> holder,
-                                    TypeNameFn type, ParamNames callbackNames = {}) {
+  std::shared_ptr<PropInfo> NewProp(const std::string& name, Doc doc, const Here& here, TypeNameFn type,
+                                    ParamNames callbackNames = {}) {
     auto prop = std::make_shared<PropInfo>();
     prop->name = name;
     prop->origin = Origin{here.file_name(), here.line()};
     if (doc != nullptr) prop->doc = doc;
     for (const char* n : callbackNames) prop->callbackNames.emplace_back(n);
-    prop->getter = holder.get();
-    prop->holder = std::move(holder);
     prop->type = type;
     return prop;
   }
@@ -341,7 +347,7 @@ class Api {
     auto fn = std::make_shared<BoundFunction>();
     if (doc != nullptr) fn->doc = doc;
     fn->origin = Origin{here.file_name(), here.line()};
-    detail::BindCallable<void>(*fn, std::move(f));
+    detail::BindCallable<void>(*fn, detail::Erase(std::move(f)));
     detail::NameParams(fn->sig, names);
     AddFunction(path, std::move(fn));
     return *this;
@@ -418,7 +424,7 @@ Overload overload(F f, ParamNames names) {
       if (fn->self == nullptr) return nullptr;
       detail::BindCallable<C>(*fn, f);
     } else {
-      detail::BindCallable<void>(*fn, f);
+      detail::BindCallable<void>(*fn, detail::Erase(f));
     }
     detail::NameParams(fn->sig, named);
     return fn;

@@ -2,6 +2,7 @@
 // and the host object metamethods. Each catches C++ exceptions, lets every C++ object go, and
 // only then raises the Lua error.
 #include <cstdio>
+#include <cstring>
 #include <lua.hpp>
 
 #include "engine/lua/Internal.h"
@@ -231,6 +232,8 @@ int BoxEq(lua_State* L) {
   if (a != nullptr && b != nullptr) {
     if (a->life != nullptr && a->life == b->life && a->cls->isObject && b->cls->isObject) {
       same = true;
+    } else if (a->cls == b->cls && IsInlineBox(a) && IsInlineBox(b)) {
+      same = std::memcmp(a->ptr(), b->ptr(), kInlineBytes) == 0;  // two copies of one handle
     } else {
       same = (a->cls == b->cls && a->ptr() == b->ptr()) || CastBox(a, b->cls) == b->ptr() || CastBox(b, a->cls) == a->ptr();
     }

@@ -22,6 +22,9 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   const Api* api = nullptr;
   uint64_t apiSerial = 0;
   std::vector<int> metatables;  // registry references, by class index
+  // Metatables without __gc for values held inside their userdata, made on first use from the
+  // class metatable they copy (first: that metatable's reference).
+  std::vector<std::pair<int, int>> inlineMetatables;
   int cacheRef = -2;            // weak table: object address -> userdata
   int hostFunctionMeta = -2;    // metatable of std::function boxes
   ModuleLoaderFn moduleLoader;

@@ -2,7 +2,9 @@
 // Calling bound C++ functions from Lua: signatures, argument reading, result pushing, overload
 // scores and field/property accessors. Every function here runs inside the binding's trampoline,
 // which turns C++ exceptions into Lua errors once all C++ objects of the call are gone.
+#include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <tuple>
 #include <type_traits>
@@ -306,12 +308,51 @@ template <class F>
 using ExtensionSelf =
     std::remove_cv_t<std::remove_pointer_t<std::remove_cvref_t<typename Head<typename CallSig<F>::Params>::type>>>;
 
+// A captureless, non-generic lambda as a plain function pointer: the call wrappers and accessors
+// are then made once per signature instead of once per lambda, which is most of the registrars'
+// compile time. Anything else passes through unchanged.
+template <class F>
+auto Erase(F f) {
+  if constexpr (std::is_class_v<F> && std::is_empty_v<F> && requires(F g) { +g; }) {
+    return +f;
+  } else {
+    return f;
+  }
+}
+
+// Storage of bound callables and member pointers. Plain ones (function and member pointers,
+// captureless lambdas) are copied into one shared block type, so that no shared-pointer control
+// block is made per callable type; others get their own.
+struct PlainCallables {
+  alignas(16) unsigned char first[32];
+  alignas(16) unsigned char second[32];
+};
+template <class T>
+inline constexpr bool kPlainCallable = std::is_trivially_copyable_v<T> && sizeof(T) <= 32 && alignof(T) <= 16;
+
+// Holds a and b; *pa and *pb point at the copies.
+template <class A, class B>
+std::shared_ptr<void> HoldCallables(A a, B b, const void** pa, const void** pb) {
+  if constexpr (kPlainCallable<A> && kPlainCallable<B>) {
+    auto h = std::make_shared<PlainCallables>();
+    std::memcpy(h->first, &a, sizeof(A));
+    std::memcpy(h->second, &b, sizeof(B));
+    *pa = h->first;
+    *pb = h->second;
+    return h;
+  } else {
+    auto h = std::make_shared<std::pair<A, B>>(std::move(a), std::move(b));
+    *pa = &h->first;
+    *pb = &h->second;
+    return h;
+  }
+}
+
 // Fills a bound function for a callable. Self is void for static functions.
 template <class Self, class F>
 void BindCallable(BoundFunction& fn, F f) {
-  auto holder = std::make_shared<F>(std::move(f));
-  fn.callable = holder.get();
-  fn.holder = holder;
+  const void* unused = nullptr;
+  fn.holder = HoldCallables(std::move(f), nullptr, &fn.callable, &unused);
   if constexpr (std::is_void_v<Self>) {
     fn.invoke = &InvokeStatic<F>;
     fn.match = &MatchStatic<F>;

@@ -2,6 +2,7 @@
 
 #include <lua.hpp>
 
+#include "engine/core/SmallPool.h"
 #include "engine/lua/Internal.h"
 
 namespace engine::lua {
@@ -30,7 +31,7 @@ void RefSlot::Unlink() {
 
 LuaRef LuaRef::FromStack(lua_State* L, int idx) {
   LuaRef out;
-  auto slot = std::make_shared<detail::RefSlot>();
+  auto slot = std::allocate_shared<detail::RefSlot>(pool::Allocator<detail::RefSlot>());
   slot->core = detail::CoreOf(L);
   slot->L = slot->core->L;
   slot->Link();

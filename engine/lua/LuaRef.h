@@ -121,6 +121,8 @@ class LuaRef {
     ThrowUnusable(action);
   }
   [[noreturn]] void ThrowUnusable(const char* action) const;
+  template <class R, class... A>
+  R CallGeneric(lua_State* L, A&&... args) const;
   std::shared_ptr<detail::RefSlot> slot_;
 };
 

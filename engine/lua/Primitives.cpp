@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <lua.hpp>
 
 #include "engine/lua/Api.h"
@@ -120,8 +121,11 @@ void RawSetField(lua_State* L, int table) { lua_rawset(L, table); }
 bool Next(lua_State* L, int table) { return lua_next(L, table) != 0; }
 
 Box* ToBox(lua_State* L, int idx) {
-  if (lua_type(L, idx) != LUA_TUSERDATA || lua_rawlen(L, idx) != sizeof(Box)) return nullptr;
-  auto* b = static_cast<Box*>(lua_touserdata(L, idx));
+  void* p = lua_touserdata(L, idx);
+  if (p == nullptr) return nullptr;
+  size_t len = lua_rawlen(L, idx);  // 0 for light userdata
+  if (len != sizeof(Box) && len != sizeof(Box) + kInlineBytes) return nullptr;
+  auto* b = static_cast<Box*>(p);
   return b->magic == Box::kMagic ? b : nullptr;
 }
 
@@ -207,6 +211,54 @@ void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* lif
     lua_rawsetp(L, -2, ptr);
     lua_pop(L, 1);
   }
+}
+
+bool IsInlineBox(const Box* box) {
+  return box->ptr() == reinterpret_cast<const char*>(box) + sizeof(Box) && box->keep.use_count() == 0;
+}
+
+namespace {
+// The class metatable without its __gc, for inline values.
+int InlineMetatable(lua_State* L, StateCore* core, const ClassInfo* cls) {
+  if (core->inlineMetatables.size() < core->metatables.size())
+    core->inlineMetatables.resize(core->metatables.size(), {LUA_NOREF, LUA_NOREF});
+  auto& entry = core->inlineMetatables[cls->index];
+  int source = core->metatables[cls->index];
+  if (entry.first == source && entry.second != LUA_NOREF) return entry.second;
+  if (entry.second != LUA_NOREF) luaL_unref(L, LUA_REGISTRYINDEX, entry.second);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, source);
+  int from = lua_gettop(L);
+  lua_createtable(L, 0, 8);
+  lua_pushnil(L);
+  while (lua_next(L, from) != 0) {
+    if (lua_type(L, -2) == LUA_TSTRING && std::strcmp(lua_tostring(L, -2), "__gc") == 0) {
+      lua_pop(L, 1);
+      continue;
+    }
+    lua_pushvalue(L, -2);
+    lua_insert(L, -2);
+    lua_rawset(L, -4);
+  }
+  entry = {source, luaL_ref(L, LUA_REGISTRYINDEX)};
+  lua_pop(L, 1);
+  return entry.second;
+}
+}  // namespace
+
+void PushInlineValue(lua_State* L, const void* value, size_t size, const ClassInfo* cls) {
+  StateCore* core = RawCore(L);
+  if (size > kInlineBytes || cls->index >= core->metatables.size() || core->metatables[cls->index] == LUA_NOREF)
+    throw HostError("host class '" + cls->name + "' is not installed in this Lua state");
+  int meta = InlineMetatable(L, core, cls);
+  void* mem = lua_newuserdatauv(L, sizeof(Box) + kInlineBytes, 0);
+  Box* b = new (mem) Box();
+  char* payload = static_cast<char*>(mem) + sizeof(Box);
+  std::memset(payload, 0, kInlineBytes);
+  std::memcpy(payload, value, size);
+  b->keep = std::shared_ptr<void>(std::shared_ptr<void>(), payload);  // owns nothing: Lua owns the bytes
+  b->cls = cls;
+  lua_rawgeti(L, LUA_REGISTRYINDEX, meta);
+  lua_setmetatable(L, -2);
 }
 
 namespace {
@@ -297,9 +349,9 @@ int BeginCall(lua_State* L, int ref, int nargs) {
   return lua_gettop(L) - 1;
 }
 
-void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
-  int status = lua_pcall(L, nargs, nresults, handler);
-  if (status == LUA_OK) return;
+namespace {
+// The error of a failed lua_pcall is on top: files message and traceback, pops `pop` slots.
+[[noreturn]] void ThrowCallError(lua_State* L, int pop) {
   std::string message;
   if (const char* s = lua_tostring(L, -1)) {
     message = s;
@@ -310,8 +362,66 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
   if (lua_rawgetp(L, LUA_REGISTRYINDEX, &g_tracebackKey) == LUA_TSTRING) traceback = lua_tostring(L, -1);
   lua_pushnil(L);
   lua_rawsetp(L, LUA_REGISTRYINDEX, &g_tracebackKey);
-  lua_pop(L, 2);
+  lua_pop(L, pop + 1);  // the traceback slot too
   throw LuaError(std::move(message), std::move(traceback));
+}
+}  // namespace
+
+void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
+  if (lua_pcall(L, nargs, nresults, handler) != LUA_OK) ThrowCallError(L, 1);
+}
+
+Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want) {
+  if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
+  lua_pushcfunction(L, &MessageHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  for (int a = 0; a < nargs; ++a) {
+    const Scalar& v = args[a];
+    switch (v.kind) {
+      case Scalar::Kind::Nil: lua_pushnil(L); break;
+      case Scalar::Kind::Bool: lua_pushboolean(L, v.b ? 1 : 0); break;
+      case Scalar::Kind::Integer: lua_pushinteger(L, static_cast<lua_Integer>(v.i)); break;
+      case Scalar::Kind::Number: lua_pushnumber(L, static_cast<lua_Number>(v.d)); break;
+      case Scalar::Kind::String: lua_pushlstring(L, v.s, v.n); break;
+    }
+  }
+  int nresults = want.kind == ScalarResult::Kind::None ? 0 : 1;
+  if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != LUA_OK) ThrowCallError(L, 2);  // error and handler
+  Scalar out;
+  switch (want.kind) {
+    case ScalarResult::Kind::None: break;
+    case ScalarResult::Kind::Bool:
+      out.kind = Scalar::Kind::Bool;
+      out.b = lua_toboolean(L, -1) != 0;
+      break;
+    case ScalarResult::Kind::Integer: {
+      int isnum = 0;
+      lua_Integer v = lua_tointegerx(L, -1, &isnum);
+      if (isnum != 0 && v >= want.min && v <= want.max && lua_type(L, -1) == LUA_TNUMBER) {
+        out.kind = Scalar::Kind::Integer;
+        out.i = v;
+        break;
+      }
+      try {
+        out.i = CheckInteger(L, -1, want.min, want.max);
+      } catch (const ConversionError& e) {
+        lua_pop(L, 2);
+        throw LuaError(std::string("bad result #1 (") + e.what() + ")");
+      }
+      break;
+    }
+    case ScalarResult::Kind::Number:
+      if (lua_type(L, -1) != LUA_TNUMBER) {
+        std::string got = Describe(L, -1);
+        lua_pop(L, 2);
+        throw LuaError("bad result #1 (number expected, got " + got + ")");
+      }
+      out.kind = Scalar::Kind::Number;
+      out.d = lua_tonumber(L, -1);
+      break;
+  }
+  lua_pop(L, nresults + 1);
+  return out;
 }
 
 void GetTable(lua_State* L, int idx) {

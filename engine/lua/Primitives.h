@@ -117,6 +117,11 @@ const ClassInfo* DynamicClass(lua_State* L, const std::type_info& dynamic, const
 bool PushCached(lua_State* L, void* ptr, const ClassInfo* cls);
 void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* life, std::shared_ptr<void> keep,
                 bool cache);
+// Plain values (routine handles) live inside their userdata, right after the Box, which then
+// needs no finalizer: Lua's collector frees them in one cycle. Pushes a copy of size bytes.
+constexpr size_t kInlineBytes = 16;
+void PushInlineValue(lua_State* L, const void* value, size_t size, const ClassInfo* cls);
+bool IsInlineBox(const Box* box);
 
 // Host functions pushed as Lua functions.
 struct HostFunction {
@@ -137,6 +142,29 @@ int PushCallHandler(lua_State* L);
 // handler's index.
 int BeginCall(lua_State* L, int ref, int nargs);
 void ProtectedCall(lua_State* L, int nargs, int nresults, int handler);
+// Calls with plain arguments and a plain result go through one out-of-line function.
+struct Scalar {
+  enum class Kind : uint8_t { Nil, Bool, Integer, Number, String };
+  Kind kind = Kind::Nil;
+  size_t n = 0;  // string length
+  union {
+    bool b;
+    int64_t i;
+    double d;
+    const char* s;
+  };
+};
+// What the caller wants back: no result, Lua truthiness, an integer in [min, max], a number.
+struct ScalarResult {
+  enum class Kind : uint8_t { None, Bool, Integer, Number };
+  Kind kind = Kind::None;
+  int64_t min = 0;
+  int64_t max = 0;
+};
+// ref(args...) with a traceback handler; the stack is left as it was. Throws LuaError (a result
+// that does not convert reads "bad result #1 (...)").
+Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want);
+
 // t[k] with metamethods honoured (protected); table at idx, key on top is replaced by the value.
 void GetTable(lua_State* L, int idx);
 // t[k] = v with metamethods honoured (protected); key and value on top are popped.

@@ -22,6 +22,8 @@
 #include <vector>
 
 #include "engine/core/Object.h"
+#include "engine/core/Routine.h"
+#include "engine/core/SmallPool.h"
 #include "engine/lua/ClassInfo.h"
 #include "engine/lua/LuaRef.h"
 
@@ -105,9 +107,11 @@ void PushPointer(lua_State* L, T* p, const Box* owner) {
   }
 }
 
-// Pushes a host object that Lua shares ownership of.
-template <class T>
-void PushShared(lua_State* L, std::shared_ptr<T> sp, bool cache) {
+// Pushes a host object that Lua shares ownership of. The shared pointer is copied (or moved)
+// only when a new userdata is made.
+template <class SP>
+void PushShared(lua_State* L, SP&& sp, bool cache) {
+  using T = typename std::remove_cvref_t<SP>::element_type;
   using U = std::remove_const_t<T>;
   if (!sp) {
     PushNil(L);
@@ -128,7 +132,7 @@ void PushShared(lua_State* L, std::shared_ptr<T> sp, bool cache) {
   if (cache && PushCached(L, ptr, cls)) return;
   const Object* life = nullptr;
   if constexpr (std::is_base_of_v<Object, U>) life = p;
-  PushNewBox(L, ptr, cls, life, std::const_pointer_cast<U>(std::move(sp)), cache);
+  PushNewBox(L, ptr, cls, life, std::const_pointer_cast<U>(std::forward<SP>(sp)), cache);
 }
 
 // The host object at idx as T*; nil gives null when allowed. Destroyed objects are errors.
@@ -398,19 +402,33 @@ struct Stack<std::function<R(A...)>> {
   }
 };
 
+namespace detail {
+// Host classes whose values live inside their userdata (see PushInlineValue).
+template <class T>
+inline constexpr bool kInlineValue = false;
+template <>
+inline constexpr bool kInlineValue<Coroutine> = true;
+}  // namespace detail
+
 // Host classes by value: copied into a new userdata, and copied out of one.
 template <class T>
 struct Stack<T, std::enable_if_t<detail::kHostClass<T>>> {
   static void Push(lua_State* L, const T& v) {
-    if constexpr (std::is_copy_constructible_v<T>) {
-      detail::PushShared(L, std::make_shared<T>(v), false);
+    if constexpr (detail::kInlineValue<T>) {
+      static_assert(std::is_trivially_copyable_v<T> && std::is_trivially_destructible_v<T> &&
+                    sizeof(T) <= detail::kInlineBytes && alignof(T) <= alignof(void*));
+      detail::PushInlineValue(L, &v, sizeof(T), detail::ClassFor<T>(L));
+    } else if constexpr (std::is_copy_constructible_v<T>) {
+      detail::PushShared(L, std::allocate_shared<T>(pool::Allocator<T>(), v), false);
     } else {
       static_assert(std::is_copy_constructible_v<T>, "pass host objects that cannot be copied by pointer");
     }
   }
   static void Push(lua_State* L, T&& v) {
-    if constexpr (std::is_move_constructible_v<T>) {
-      detail::PushShared(L, std::make_shared<T>(std::move(v)), false);
+    if constexpr (detail::kInlineValue<T>) {
+      Push(L, static_cast<const T&>(v));
+    } else if constexpr (std::is_move_constructible_v<T>) {
+      detail::PushShared(L, std::allocate_shared<T>(pool::Allocator<T>(), std::move(v)), false);
     } else {
       Push(L, static_cast<const T&>(v));
     }
@@ -431,11 +449,16 @@ struct Stack<T*, std::enable_if_t<detail::kHostClass<std::remove_const_t<T>>>> {
 template <class T>
 struct Stack<std::shared_ptr<T>> {
   static void Push(lua_State* L, const std::shared_ptr<T>& p) { detail::PushShared(L, p, true); }
+  static void Push(lua_State* L, std::shared_ptr<T>&& p) { detail::PushShared(L, std::move(p), true); }
   static std::shared_ptr<T> Get(lua_State* L, int idx) {
     const Box* box = nullptr;
     T* p = detail::GetPointer<T>(L, idx, true, &box);
     if (p == nullptr) return nullptr;
-    return std::shared_ptr<T>(box->keep, p);
+    if constexpr (detail::kInlineValue<std::remove_const_t<T>>) {
+      return std::make_shared<T>(*p);  // the userdata owns its bytes: hand out a copy
+    } else {
+      return std::shared_ptr<T>(box->keep, p);
+    }
   }
   static int Match(lua_State* L, int idx) { return detail::MatchClass<T>(L, idx, true); }
   static std::string Name(const Api& api) { return detail::ClassLuaName(api, typeid(std::remove_const_t<T>)); }
@@ -616,9 +639,89 @@ bool LuaRef::Has(const K& key) const {
   return !Get<LuaRef>(key).IsNil();
 }
 
+namespace detail {
+
+// Arguments and results that CallWithScalars carries.
+template <class T>
+struct FitsInt64 : std::bool_constant<std::is_signed_v<T> || sizeof(T) < sizeof(int64_t)> {};
+template <class T>
+inline constexpr bool kIntegerScalar = std::conjunction_v<std::is_integral<T>, FitsInt64<T>>;
+template <class A>
+inline constexpr bool kScalarArg =
+    std::is_same_v<A, bool> || std::is_floating_point_v<A> || std::is_same_v<A, std::string> ||
+    std::is_same_v<A, std::string_view> || std::is_same_v<A, const char*> || std::is_same_v<A, char*> ||
+    kIntegerScalar<A>;
+template <class R>
+inline constexpr bool kScalarResult =
+    std::is_void_v<R> || std::is_same_v<R, bool> || std::is_floating_point_v<R> || kIntegerScalar<R>;
+
+template <class A>
+Scalar ToScalar(const A& a) {
+  Scalar v;
+  if constexpr (std::is_same_v<A, bool>) {
+    v.kind = Scalar::Kind::Bool;
+    v.b = a;
+  } else if constexpr (std::is_integral_v<A>) {
+    v.kind = Scalar::Kind::Integer;
+    v.i = static_cast<int64_t>(a);
+  } else if constexpr (std::is_floating_point_v<A>) {
+    v.kind = Scalar::Kind::Number;
+    v.d = static_cast<double>(a);
+  } else {
+    std::string_view text;
+    if constexpr (std::is_pointer_v<A>) {
+      if (a == nullptr) {
+        v.s = nullptr;
+        return v;  // nil
+      }
+      text = a;
+    } else {
+      text = a;
+    }
+    v.kind = Scalar::Kind::String;
+    v.s = text.data();
+    v.n = text.size();
+  }
+  return v;
+}
+
+template <class R>
+ScalarResult WantScalar() {
+  ScalarResult w;
+  if constexpr (std::is_same_v<R, bool>) {
+    w.kind = ScalarResult::Kind::Bool;
+  } else if constexpr (std::is_integral_v<R>) {
+    w.kind = ScalarResult::Kind::Integer;
+    w.min = static_cast<int64_t>(std::numeric_limits<R>::min());
+    w.max = static_cast<int64_t>(std::numeric_limits<R>::max());
+  } else if constexpr (std::is_floating_point_v<R>) {
+    w.kind = ScalarResult::Kind::Number;
+  }
+  return w;
+}
+
+}  // namespace detail
+
 template <class R, class... A>
 R LuaRef::Call(A&&... args) const {
   lua_State* L = Prepare("call");
+  if constexpr (detail::kScalarResult<R> && (detail::kScalarArg<std::decay_t<A>> && ...)) {
+    const detail::Scalar in[sizeof...(A) + 1] = {detail::ToScalar<std::decay_t<A>>(args)..., detail::Scalar()};
+    detail::Scalar out = detail::CallWithScalars(L, slot_->ref, in, int(sizeof...(A)), detail::WantScalar<R>());
+    if constexpr (std::is_same_v<R, bool>) {
+      return out.b;
+    } else if constexpr (std::is_integral_v<R>) {
+      return static_cast<R>(out.i);
+    } else if constexpr (std::is_floating_point_v<R>) {
+      return static_cast<R>(out.d);
+    }
+  } else {
+    return CallGeneric<R>(L, std::forward<A>(args)...);
+  }
+}
+
+template <class R, class... A>
+R LuaRef::CallGeneric(lua_State* L, A&&... args) const {
   int handler = detail::BeginCall(L, slot_->ref, int(sizeof...(A)));
   detail::TopRestorer restore(L, handler - 1);
   (detail::PushArgument(L, std::forward<A>(args)), ...);

@@ -98,6 +98,30 @@ return true)");
   Check("return table.concat(done, ',') == 'half,until'");
 }
 
+// Callbacks that wait a frame again from inside themselves: each handle reads done once its
+// callback has run, and the Lua heap stays flat however many frames pass.
+TEST_F(ScriptApiTest, RunnerCallbacksReArmedEveryFrame) {
+  Check(R"(
+local r = host.CoroutineRunner.Instance
+local Y = host.engine.YieldInstruction
+calls, handles = 0, {}
+for i = 1, 200 do
+  local function again()
+    calls = calls + 1
+    r:YieldAndCallback(Y.Frame(), again)
+  end
+  handles[i] = r:YieldAndCallback(Y.Frame(), again)
+end
+first = handles[1]
+return Y.Frame() == Y.Frame() and not first:IsDone() and first == handles[1] and first ~= handles[2])");
+  Frames(1);
+  Check("return calls == 200 and first:IsDone()");
+  Frames(20);
+  lm->DoString("collectgarbage() base = collectgarbage('count')");
+  Frames(300);
+  Check("collectgarbage() return calls == 200 * 321 and collectgarbage('count') - base < 256");
+}
+
 TEST_F(ScriptApiTest, FilesHashesAndCiphers) {
   std::string dir = data.path();
   lm->luaEnv->SetGlobal("dir", dir);

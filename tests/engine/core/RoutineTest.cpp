@@ -201,3 +201,39 @@ TEST_F(RoutineTest, AwaitsAnyOperationThatReportsDone) {
 }
 
 }  // namespace
+
+// States are reused once a routine has ended; its handle keeps reading done and cannot reach the
+// routine that now runs in the same state.
+TEST_F(RoutineTest, AHandleOfAnEndedRoutineNeverReachesItsSuccessor) {
+  auto once = [](int& n) -> Routine {
+    ++n;
+    co_return;
+  };
+  auto loop = [](int& n) -> Routine {
+    while (true) {
+      co_await NextFrame{};
+      ++n;
+    }
+  };
+  int ran = 0, ticks = 0;
+  Coroutine ended = host->StartCoroutine(once(ran));  // ends at once, its state back in the pool
+  Coroutine running = host->StartCoroutine(loop(ticks));
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(ended.IsValid());
+  EXPECT_TRUE(ended.IsDone());
+  EXPECT_FALSE(running.IsDone());
+  EXPECT_FALSE(ended == running);
+  host->StopCoroutine(ended);  // a no-op: not the running one
+  Frames(2);
+  EXPECT_EQ(ticks, 2);
+  Coroutine copy = running;
+  EXPECT_TRUE(copy == running);
+  host->StopCoroutine(copy);
+  EXPECT_TRUE(running.IsDone());
+  Frames(1);
+  Coroutine next = host->StartCoroutine(loop(ticks));
+  EXPECT_TRUE(running.IsDone());
+  EXPECT_FALSE(next.IsDone());
+  Frames(1);
+  EXPECT_EQ(ticks, 3);
+}

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/crypto/Aes.h"
+#include "engine/crypto/Base64.h"
 #include "engine/crypto/Hex.h"
 #include "support/OpensslCli.h"
 #include "engine/crypto/Random.h"
@@ -147,4 +148,21 @@ TEST(Aes, MatchesOpensslCommandLine) {
       }
     }
   }
+}
+
+// The Base64 forms match encrypt-then-encode on both sides of the stack buffer's bound, and fail
+// the same way on a bad key or IV.
+TEST(Aes, EncryptToBase64MatchesEncryptThenEncode) {
+  const std::string key = "0123456789abcdef", iv = "fedcba9876543210";
+  for (size_t n : {0u, 15u, 16u, 4095u, 4096u, 4097u, 10000u}) {
+    std::string plain(n, '\0');
+    for (size_t i = 0; i < n; ++i) plain[i] = static_cast<char>(i * 7);
+    EXPECT_EQ(AesCbcEncryptBase64(key, iv, plain), Base64Encode(*AesCbcEncrypt(key, iv, plain))) << n;
+    EXPECT_EQ(AesEcbEncryptBase64(key, plain), Base64Encode(*AesEcbEncrypt(key, plain))) << n;
+  }
+  test::LogCapture log;
+  EXPECT_FALSE(AesCbcEncryptBase64("short", iv, "x"));
+  EXPECT_FALSE(AesCbcEncryptBase64(key, "short", "x"));
+  EXPECT_FALSE(AesEcbEncryptBase64("short", "x"));
+  EXPECT_FALSE(AesCbcEncryptBase64("short", iv, std::string(5000, 'x')));
 }

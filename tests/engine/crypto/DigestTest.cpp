@@ -22,7 +22,10 @@ TEST(Digest, Md5Rfc1321Suite) {
       {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
        "57edf4a22be3c955ac49da2e2107b67a"},
   };
-  for (const auto& c : cases) EXPECT_EQ(HexEncode(Md5Digest(c.in)), c.md5) << c.in;
+  for (const auto& c : cases) {
+    EXPECT_EQ(HexEncode(Md5Digest(c.in)), c.md5) << c.in;
+    EXPECT_EQ(Md5Hex(c.in), c.md5) << c.in;
+  }
 }
 
 // FIPS 180 examples.

@@ -45,6 +45,40 @@ TEST_F(CallbackTest, LuaErrorsReachCppAsLuaErrorWithTraceback) {
   EXPECT_THROW(a->handler(1, ""), LuaError);
 }
 
+// Results of plain types are checked as strictly as arguments, and every call, failed or not,
+// leaves the Lua stack as it found it.
+TEST_F(CallbackTest, PlainResultsAreCheckedAndTheStackIsLeftAlone) {
+  lua.DoString("function give(v) return v end function fail() error('no', 0) end");
+  LuaRef give = lua.GetGlobal("give");
+  lua_State* L = lua.RawState();
+  int top = engine::lua::detail::Top(L);
+  EXPECT_EQ(give.Call<int64_t>(3.0), 3);  // an integral float converts
+  EXPECT_EQ(give.Call<double>(2), 2.0);
+  EXPECT_EQ(give.Call<std::string>("s"), "s");
+  EXPECT_FALSE(give.Call<bool>(nullptr));
+  EXPECT_TRUE(give.Call<bool>(0));  // Lua truthiness
+  struct Case {
+    std::function<void()> call;
+    const char* message;
+  } cases[] = {
+      {[&] { give.Call<int64_t>("3"); }, "bad result #1 (integer expected, got string)"},
+      {[&] { give.Call<int64_t>(3.5); }, "bad result #1 (integer expected, got number 3.5)"},
+      {[&] { give.Call<int8_t>(300); }, "bad result #1 (integer in [-128, 127] expected, got 300)"},
+      {[&] { give.Call<double>(true); }, "bad result #1 (number expected, got boolean)"},
+      {[&] { lua.GetGlobal("fail").Call<int>(1, 2.5, "x", true); }, "no"},
+  };
+  for (const auto& c : cases) {
+    try {
+      c.call();
+      ADD_FAILURE() << c.message;
+    } catch (const LuaError& e) {
+      EXPECT_EQ(e.message(), c.message);
+    }
+    EXPECT_EQ(engine::lua::detail::Top(L), top) << c.message;
+  }
+  EXPECT_EQ(engine::lua::detail::Top(L), top);
+}
+
 TEST_F(CallbackTest, HostExceptionsBecomeCatchableLuaErrors) {
   auto r = lua.DoString("local ok, err = pcall(a.Throw, a, 'disk full') return ok, err", "caller");
   EXPECT_FALSE(r[0].As<bool>());
