@@ -75,6 +75,25 @@ int Application::AddFrameHook(std::function<void()> hook) {
 
 void Application::RemoveFrameHook(int handle) { hooks_.erase(handle); }
 
+int Application::AddSaveHook(std::function<void(SaveMoment)> hook) {
+  int h = nextHook_++;
+  saveHooks_[h] = std::move(hook);
+  return h;
+}
+
+void Application::RemoveSaveHook(int handle) { saveHooks_.erase(handle); }
+
+void Application::RunSaveHooks(SaveMoment moment) {
+  auto hooks = saveHooks_;
+  for (auto& [h, hook] : hooks) {
+    try {
+      hook(moment);
+    } catch (const std::exception& e) {
+      ReportException(e);
+    }
+  }
+}
+
 void Application::Frame(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   Time::frameCount_++;
@@ -122,6 +141,7 @@ void Application::Frame(double unscaledDelta) {
   });
   routines_.Tick(WaitPhase::EndOfFrame);
   ForEachActive([](Behaviour& b) { b.OnGUI(); });
+  RunSaveHooks(SaveMoment::EndOfFrame);
 
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                    [](auto& w) {
@@ -151,6 +171,7 @@ int Application::Run(const RunOptions& o) {
   int frames = 0;
   double elapsed = 0;
   auto last = clock::now();
+  running_ = true;
   while (!quitRequested_) {
     if (o.maxFrames >= 0 && frames >= o.maxFrames) break;
     if (o.maxSeconds >= 0 && elapsed >= o.maxSeconds) break;
@@ -169,6 +190,7 @@ int Application::Run(const RunOptions& o) {
     }
     ++frames;
   }
+  running_ = false;
   SendQuit();
   return exitCode_;
 }
@@ -178,18 +200,27 @@ void Application::Quit(int exitCode) {
   quitRequested_ = true;
 }
 
+void Application::Shutdown(int exitCode) {
+  Quit(exitCode);
+  if (!running_) SendQuit();
+}
+
+// A phone may end a paused or unfocused app without another word: what changed is written now.
 void Application::SetFocus(bool hasFocus) {
   ForEachActive([hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+  if (!hasFocus) RunSaveHooks(SaveMoment::FocusLost);
 }
 
 void Application::SetPause(bool paused) {
   ForEachActive([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+  if (paused) RunSaveHooks(SaveMoment::Paused);
 }
 
 void Application::SendQuit() {
   if (quitSent_) return;
   quitSent_ = true;
   ForEachActive([](Behaviour& b) { b.OnApplicationQuit(); });
+  RunSaveHooks(SaveMoment::Quit);
 }
 
 void Application::Reset() {
@@ -199,6 +230,7 @@ void Application::Reset() {
   hooks_.clear();
   quitRequested_ = false;
   quitSent_ = false;
+  running_ = false;
   exitCode_ = 0;
   targetFrameRate_ = -1;
   Time::time_ = Time::deltaTime_ = Time::unscaledTime_ = Time::unscaledDeltaTime_ = 0;

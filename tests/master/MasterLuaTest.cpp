@@ -59,6 +59,7 @@ TEST_F(MasterLuaTest, PlayerFacadeAndPerFrameSave) {
   o->data.n = 5;
   o->SetDirty(true);
   Frame();
+  Master::SDataManager::WaitForWrites();
   EXPECT_EQ(engine::PlayerPrefs::GetString("__Option_Demo.Counter"), "eyJuIjo1fQ==");  // {"n":5}
   EXPECT_EQ(Eval(lm, "return host.Master.SDataManager.GetOptionByName('__Option_Demo.Counter').isDirty"), "false");
 }

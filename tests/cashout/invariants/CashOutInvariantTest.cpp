@@ -666,7 +666,8 @@ class CashOutInvariants : public test::InvariantTest {
     Expect(data.accountEditCount == modelEdits,
            "accountEditCount " + std::to_string(data.accountEditCount) + ", model " + std::to_string(modelEdits));
 
-    // Durability: every option reached the store by this frame.
+    // Durability: every option reached the store by this frame (the writer thread caught up).
+    Master::SDataManager::WaitForWrites();
     for (const auto& [key, text] : LiveOptions()) {
       std::string stored = StoredOption(key);
       if (stored.empty() && !engine::PlayerPrefs::HasKey(key)) stored = DefaultText(key);  // never changed
