@@ -176,6 +176,11 @@ void BM_SDataManagerFrameSave(benchmark::State& state) {
     state.ResumeTiming();
   }
 }
-BENCHMARK(BM_SDataManagerFrameSave)->ArgName("records")->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_SDataManagerFrameSave)
+    ->ArgName("records")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(50)  // each one waits for a whole write, outside the timing
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

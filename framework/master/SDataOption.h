@@ -1,12 +1,14 @@
 #pragma once
 // One persisted record: a preference holding Base64 of the record's JSON text. T is a plain
-// struct with `static constexpr const char* FullTypeName` and to_json/from_json for
-// nlohmann::ordered_json (see JsonRecord.h).
+// copy-assignable struct with `static constexpr const char* FullTypeName` and to_json/from_json
+// for nlohmann::ordered_json (see JsonRecord.h; ordered maps in records are Master::OrderedMap).
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
 #include <typeindex>
 #include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -52,8 +54,23 @@ class SDataOption : public ISDataOption {
   // Bytes that are not UTF-8 (a script may hand over any bytes) are written as U+FFFD, so that
   // one bad text never stops the whole record from being saved.
   std::string storeObject() const override { return Text(data, name); }
+  // The copy goes into a buffer that no pending write holds any more: assigning into its
+  // strings and vectors reuses their memory, so a large record is copied without allocating.
   std::function<std::string()> Snapshot() const override {
-    return [copy = std::make_shared<const T>(data), key = name] { return Text(*copy, key); };
+    std::shared_ptr<T> copy;
+    for (auto& buffer : _copies) {
+      if (buffer.use_count() == 1) {
+        std::atomic_thread_fence(std::memory_order_acquire);  // the writer is done with it
+        copy = buffer;
+        *copy = data;
+        break;
+      }
+    }
+    if (!copy) {
+      copy = std::make_shared<T>(data);
+      if (_copies.size() < kMaxCopies) _copies.push_back(copy);
+    }
+    return [copy = std::shared_ptr<const T>(std::move(copy)), key = name] { return Text(*copy, key); };
   }
   void SetStoreObject(const std::string& jsonText) override {
     T fresh{};
@@ -63,6 +80,9 @@ class SDataOption : public ISDataOption {
   void ResetStoreObject() override { data = T{}; }
 
  private:
+  static constexpr size_t kMaxCopies = 3;  // one being written, one pending, one spare
+  mutable std::vector<std::shared_ptr<T>> _copies;
+
   static std::string Text(const T& record, const std::string& key) {
     nlohmann::ordered_json j = record;
     try {
