@@ -83,7 +83,8 @@ void RegisterEngineLua(Api& api) {
 
   api.Class<Application>("engine.Application")
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate)
-      .StaticProperty("isPlaying", &Application::isPlaying);
+      .StaticProperty("isPlaying", &Application::isPlaying)
+      .StaticMethod("Shutdown", [](int exitCode) { Application::Instance().Shutdown(exitCode); }, {"exitCode"});
 
   api.Class<Debug>("engine.Debug")
       .StaticMethod("Log", [](const LuaRef& v) { Debug::Log(Text(v)); }, {"message"})

@@ -104,6 +104,7 @@ void RegisterDataLua(engine::lua::Api& api) {
       .StaticMethod("SaveDataNow", &SDataManager::SaveDataNow, {"option"})
       .StaticMethod("SaveData", &SDataManager::SaveData, {"option"})
       .StaticMethod("NeedFlushData", &SDataManager::NeedFlushData)
+      .StaticMethod("WaitForWrites", &SDataManager::WaitForWrites)
       .StaticMethod("GetOptionByName", [](const std::string& name) -> ISDataOption* {
         for (auto& o : SDataManager::options())
           if (o->name == name) return o.get();
@@ -113,6 +114,7 @@ void RegisterDataLua(engine::lua::Api& api) {
       .Method("LoadAllData", &SDataManager::LoadAllData)
       .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow)
       .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame)
+      .Method("Flush", &SDataManager::Flush)
       .Method("CheckInit", &SDataManager::CheckInit);
 }
 

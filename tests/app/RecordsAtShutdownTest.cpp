@@ -107,6 +107,8 @@ TEST_F(RecordsAtShutdownTest, ACashOutInTheLastFrameIsKeptWhateverEndsTheRun) {
        "function CASHOUT(f) return f == 3 end\n"
        "function AFTER(f) if f == 3 then os.execute('kill -TERM $PPID') end end",
        "--step 0.05 --seconds 60", 130},
+      {"close", "function CASHOUT(f) return f == 3 end\nfunction AFTER(f) if f == 3 then host.engine.Application.Shutdown(3) end end",
+       "--step 0.05", 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
