@@ -361,7 +361,7 @@ void BM_CashoutGetRecordShowList(benchmark::State& state) {
 }
 BENCHMARK(BM_CashoutGetRecordShowList)->Unit(benchmark::kMicrosecond);
 
-// One write of the player's record (JSON, Base64, preference); with 1 the store is also made
+// One whole write of the player's record at once (JSON, Base64, preference); with 1 the store is also made
 // durable, as the frame after a cash-out does.
 void BM_CashoutSaveRedeemData(benchmark::State& state) {
   const bool flush = state.range(0) != 0;
@@ -375,5 +375,36 @@ void BM_CashoutSaveRedeemData(benchmark::State& state) {
   state.counters["bytes_saved"] = static_cast<double>(engine::PlayerPrefs::GetString(option->name).size());
 }
 BENCHMARK(BM_CashoutSaveRedeemData)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
+
+namespace {
+
+// The main thread's share of the frame that saves the player's record after a change (a copy
+// handed to the record store's writer thread), with the world's records taken range(0) times.
+// The writer is waited for outside the timing.
+void BM_CashoutFrameSaveRedeemData(benchmark::State& state) {
+  CashoutWorld world;
+  if (!world.ok()) return state.SkipWithError("cash-out world not set up");
+  auto* option = Master::SDataManager::GetOption<SRedeem::SRedeemData>();
+  auto& list = option->data.recordList;
+  const auto one = list;
+  for (int64_t k = 1; k < state.range(0); ++k) {
+    for (auto r : one) {
+      r.id += static_cast<int>(k * one.size());
+      list.push_back(std::move(r));
+    }
+  }
+  for (auto _ : state) {
+    option->SetDirty(true);
+    Master::SDataManager::Instance()->Update();
+    state.PauseTiming();
+    Master::SDataManager::WaitForWrites();
+    state.ResumeTiming();
+  }
+  state.counters["records"] = static_cast<double>(list.size());
+  state.counters["bytes_saved"] = static_cast<double>(engine::PlayerPrefs::GetString(option->name).size());
+}
+BENCHMARK(BM_CashoutFrameSaveRedeemData)->Arg(1)->Arg(10)->Iterations(30)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

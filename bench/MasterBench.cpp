@@ -95,46 +95,92 @@ void BM_SEventDispatchEmit1000(benchmark::State& state) {
 }
 BENCHMARK(BM_SEventDispatchEmit1000);
 
-// Writes the record (JSON, Base64, preference); with flush=1 the store is also made durable.
+// A store in a fresh temp folder holding one record book of n cash-out-sized entries.
+struct BenchStore {
+  explicit BenchStore(int n) {
+    dir = (std::filesystem::temp_directory_path() / "reelbench-master-XXXXXX").string();
+    if (mkdtemp(dir.data()) == nullptr) {
+      dir.clear();
+      return;
+    }
+    engine::PlayerPrefs::Open(dir + "/prefs.db");
+    Master::SDataManager::Reset();
+    option = Master::SDataManager::GetOption<BenchRecords::RedeemBook>();
+    for (int i = 0; i < n; ++i) {
+      BenchRecords::Redeem r;
+      r.id = "R" + std::to_string(1000000 + i);
+      r.payApp = i % 2 ? "PayPal" : "Amazon";
+      r.account = "player" + std::to_string(i) + "@example.com";
+      r.country = "US";
+      r.currency = "USD";
+      r.amount = 0.1 * i;
+      r.localAmount = 1.37 * i;
+      r.createTime = 1767225600 + i;
+      r.updateTime = r.createTime + 60;
+      r.finishTime = r.createTime + 86400;
+      r.state = i % 7;
+      r.mode = i % 3;
+      r.taskProgress = i % 11;
+      r.queueIndex = i;
+      r.isAuto = i % 2 == 0;
+      option->data.records.push_back(r);
+    }
+  }
+  ~BenchStore() {
+    Master::SDataManager::Reset();
+    engine::PlayerPrefs::Close();
+    std::error_code ec;
+    if (!dir.empty()) std::filesystem::remove_all(dir, ec);
+  }
+  std::string dir;
+  Master::SDataOption<BenchRecords::RedeemBook>* option = nullptr;
+};
+
+// The whole write of one record at once (JSON, Base64, preference); with flush=1 the store is
+// also made durable. This is what a frame paid for a changed record when it wrote it itself.
 void BM_SDataManagerSave1000Records(benchmark::State& state) {
   const bool flush = state.range(0) != 0;
-  std::string dir = (std::filesystem::temp_directory_path() / "reelbench-master-XXXXXX").string();
-  if (mkdtemp(dir.data()) == nullptr) {
+  BenchStore store(static_cast<int>(state.range(1)));
+  if (store.option == nullptr) {
     state.SkipWithError("no temp folder");
     return;
   }
-  engine::PlayerPrefs::Open(dir + "/prefs.db");
-  Master::SDataManager::Reset();
-  auto* option = Master::SDataManager::GetOption<BenchRecords::RedeemBook>();
-  for (int i = 0; i < 1000; ++i) {
-    BenchRecords::Redeem r;
-    r.id = "R" + std::to_string(1000000 + i);
-    r.payApp = i % 2 ? "PayPal" : "Amazon";
-    r.account = "player" + std::to_string(i) + "@example.com";
-    r.country = "US";
-    r.currency = "USD";
-    r.amount = 0.1 * i;
-    r.localAmount = 1.37 * i;
-    r.createTime = 1767225600 + i;
-    r.updateTime = r.createTime + 60;
-    r.finishTime = r.createTime + 86400;
-    r.state = i % 7;
-    r.mode = i % 3;
-    r.taskProgress = i % 11;
-    r.queueIndex = i;
-    r.isAuto = i % 2 == 0;
-    option->data.records.push_back(r);
-  }
   for (auto _ : state) {
-    Master::SDataManager::SaveData(option);
+    Master::SDataManager::SaveData(store.option);
     if (flush) engine::PlayerPrefs::Save();
   }
-  state.counters["bytes_written"] = static_cast<double>(engine::PlayerPrefs::GetString(option->name).size());
-  Master::SDataManager::Reset();
-  engine::PlayerPrefs::Close();
-  std::error_code ec;
-  std::filesystem::remove_all(dir, ec);
+  state.counters["bytes_written"] = static_cast<double>(engine::PlayerPrefs::GetString(store.option->name).size());
 }
-BENCHMARK(BM_SDataManagerSave1000Records)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SDataManagerSave1000Records)
+    ->ArgNames({"flush", "records"})
+    ->Args({0, 1000})
+    ->Args({1, 1000})
+    ->Args({0, 10000})
+    ->Args({1, 10000})
+    ->Unit(benchmark::kMillisecond);
+
+// The main thread's share of the frame that saves a changed record (the per-frame cycle: a copy
+// of the record handed to the writer thread, a flush asked for). The writer is waited for
+// outside the timing, so every iteration writes.
+void BM_SDataManagerFrameSave(benchmark::State& state) {
+  BenchStore store(static_cast<int>(state.range(0)));
+  if (store.option == nullptr) {
+    state.SkipWithError("no temp folder");
+    return;
+  }
+  for (auto _ : state) {
+    store.option->SetDirty(true);
+    Master::SDataManager::Instance()->Update();
+    state.PauseTiming();
+    Master::SDataManager::WaitForWrites();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SDataManagerFrameSave)
+    ->ArgName("records")
+    ->Arg(1000)
+    ->Arg(10000)
+    ->Iterations(50)  // each one waits for a whole write, outside the timing
+    ->Unit(benchmark::kMicrosecond);
 
 }  // namespace

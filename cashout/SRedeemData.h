@@ -15,7 +15,7 @@
 namespace SRedeem {
 
 // Maps of the records keep insertion order.
-using StringMap = nlohmann::ordered_map<std::string, std::string>;
+using StringMap = Master::OrderedMap<std::string, std::string>;
 
 // Task progress entry: [code, need, value type, total at start, TaskState].
 using TaskProgress = std::vector<int>;
@@ -79,7 +79,7 @@ struct SRedeemItemExtraData {
 
 struct SRedeemExtraData {
   static constexpr const char* FullTypeName = "SRedeem.SRedeemExtraData";
-  nlohmann::ordered_map<std::string, SRedeemItemExtraData> items;  // redeem id in decimal
+  Master::OrderedMap<std::string, SRedeemItemExtraData> items;  // redeem id in decimal
 
   // The entry of a redeem id, created when missing.
   SRedeemItemExtraData& Item(int redeemId);

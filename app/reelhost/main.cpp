@@ -179,6 +179,8 @@ int main(int argc, char** argv) {
   int code = engine::Application::Instance().Run(run);
   code = FinishRunner(code, extra);
   engine::Application::Instance().Reset();  // every object goes, the Lua world with them
+  // What the objects changed on their way out is written before the store closes.
+  engine::Application::Instance().RunSaveHooks(engine::SaveMoment::Quit);
   engine::PlayerPrefs::Close();
   engine::Debug::Log("reelhost->exit " + std::to_string(code));
   return code;

@@ -91,6 +91,25 @@ int Application::AddStepHold(std::function<void()> hold) {
 
 void Application::RemoveStepHold(int handle) { holds_.erase(handle); }
 
+int Application::AddSaveHook(std::function<void(SaveMoment)> hook) {
+  int h = nextHook_++;
+  saveHooks_[h] = std::move(hook);
+  return h;
+}
+
+void Application::RemoveSaveHook(int handle) { saveHooks_.erase(handle); }
+
+void Application::RunSaveHooks(SaveMoment moment) {
+  auto hooks = saveHooks_;
+  for (auto& [h, hook] : hooks) {
+    try {
+      hook(moment);
+    } catch (const std::exception& e) {
+      ReportException(e);
+    }
+  }
+}
+
 void Application::Frame(double unscaledDelta) {
   if (unscaledDelta < 0) unscaledDelta = 0;
   Time::frameCount_++;
@@ -153,6 +172,7 @@ void Application::Frame(double unscaledDelta) {
       }
     }
   }
+  RunSaveHooks(SaveMoment::EndOfFrame);
 
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),
                                    [](auto& w) {
@@ -184,6 +204,7 @@ int Application::Run(const RunOptions& o) {
   int frames = 0;
   double elapsed = 0;
   auto last = clock::now();
+  running_ = true;
   while (!quitRequested_) {
     if (o.maxFrames >= 0 && frames >= o.maxFrames) break;
     if (o.maxSeconds >= 0 && elapsed >= o.maxSeconds) break;
@@ -202,6 +223,7 @@ int Application::Run(const RunOptions& o) {
     }
     ++frames;
   }
+  running_ = false;
   SendQuit();
   return exitCode_;
 }
@@ -211,18 +233,27 @@ void Application::Quit(int exitCode) {
   quitRequested_ = true;
 }
 
+void Application::Shutdown(int exitCode) {
+  Quit(exitCode);
+  if (!running_) SendQuit();
+}
+
+// A phone may end a paused or unfocused app without another word: what changed is written now.
 void Application::SetFocus(bool hasFocus) {
   ForEachActive([hasFocus](Behaviour& b) { b.OnApplicationFocus(hasFocus); });
+  if (!hasFocus) RunSaveHooks(SaveMoment::FocusLost);
 }
 
 void Application::SetPause(bool paused) {
   ForEachActive([paused](Behaviour& b) { b.OnApplicationPause(paused); });
+  if (paused) RunSaveHooks(SaveMoment::Paused);
 }
 
 void Application::SendQuit() {
   if (quitSent_) return;
   quitSent_ = true;
   ForEachActive([](Behaviour& b) { b.OnApplicationQuit(); });
+  RunSaveHooks(SaveMoment::Quit);
 }
 
 void Application::Reset() {
@@ -234,6 +265,7 @@ void Application::Reset() {
   holds_.clear();
   quitRequested_ = false;
   quitSent_ = false;
+  running_ = false;
   exitCode_ = 0;
   targetFrameRate_ = -1;
   Time::time_ = Time::deltaTime_ = Time::unscaledTime_ = Time::unscaledDeltaTime_ = 0;

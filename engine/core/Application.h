@@ -2,6 +2,7 @@
 // The frame loop. Per frame: pumps, scene loads, Start of new behaviours, fixed steps (0.02 s),
 // Update, routine resumes, LateUpdate, end-of-frame resumes, GUI.
 // Runs on the real clock (target frame rate) or stepped by a caller on the virtual clock.
+#include <atomic>
 #include <functional>
 #include <map>
 #include <memory>
@@ -12,6 +13,9 @@
 namespace engine {
 
 class Behaviour;
+
+// When a store that keeps changes in memory is asked to write them.
+enum class SaveMoment { EndOfFrame, FocusLost, Paused, Quit };
 
 struct RunOptions {
   int maxFrames = -1;        // stop after this many frames (< 0: no bound)
@@ -35,14 +39,26 @@ class Application {
   // Runs frames until Quit or a bound of the options; returns the exit code.
   int Run(const RunOptions& options);
 
+  // Ends the run after this frame (os.exit, a signal handler: safe to call from one).
   void Quit(int exitCode = 0);
   bool isQuitting() const { return quitRequested_; }
+  // The one way out for a close request (the window's close button): inside Run the loop ends
+  // after this frame, outside it the quit is sent at once. Either way the quit callbacks run and
+  // then the save hooks write what changed.
+  void Shutdown(int exitCode = 0);
   static bool isPlaying() { return true; }
 
   // Platform events, forwarded to every active behaviour.
   void SetFocus(bool hasFocus);
   void SetPause(bool paused);
   void SendQuit();
+
+  // Process-wide stores that keep changes in memory (the record store): called at the end of
+  // every frame, and after the behaviours heard of a focus loss, a pause or the quit. Kept
+  // across Reset.
+  int AddSaveHook(std::function<void(SaveMoment)> hook);
+  void RemoveSaveHook(int handle);
+  void RunSaveHooks(SaveMoment moment);
 
   // Called at the start of every frame (web pumps, main-thread queues).
   int AddFrameHook(std::function<void()> hook);
@@ -81,12 +97,14 @@ class Application {
   std::map<int, std::function<void()>> endHooks_;
   std::map<int, std::function<void()>> holds_;
   bool stepping_ = false;
+  std::map<int, std::function<void(SaveMoment)>> saveHooks_;
   int nextHook_ = 1;
   std::function<void(const std::exception&)> exceptionHandler_;
   int targetFrameRate_ = -1;
-  bool quitRequested_ = false;
+  std::atomic<bool> quitRequested_ = false;
   bool quitSent_ = false;
-  int exitCode_ = 0;
+  bool running_ = false;
+  std::atomic<int> exitCode_ = 0;
 };
 
 }  // namespace engine

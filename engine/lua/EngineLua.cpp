@@ -83,7 +83,9 @@ void RegisterEngineLua(Api& api) {
 
   api.Class<Application>("engine.Application", "The frame loop: pumps, scene loads, fixed steps, Update, routine resumes and LateUpdate, once a frame.")
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate, "Frames per second the loop aims at.")
-      .StaticProperty("isPlaying", &Application::isPlaying, "Whether the frame loop runs.");
+      .StaticProperty("isPlaying", &Application::isPlaying, "Whether the frame loop runs.")
+      .StaticMethod("Shutdown", [](int exitCode) { Application::Instance().Shutdown(exitCode); },
+                    "Ends the run through the host's shutdown: quit callbacks, then every changed record written.", {"exitCode"});
 
   api.Class<Debug>("engine.Debug", "Engine log: levels, the global enabled switch, per-level stack traces, subscriptions and an optional log file.")
       .StaticMethod("Log", [](const LuaRef& v) { Debug::Log(Text(v)); }, "Writes a log line.", {"message"})

@@ -62,6 +62,18 @@ class OrderedMap : public nlohmann::ordered_map<K, V> {
  public:
   using Base = nlohmann::ordered_map<K, V>;
   using Base::Base;
+  OrderedMap() = default;
+  OrderedMap(const OrderedMap&) = default;
+  OrderedMap(OrderedMap&&) noexcept = default;
+  OrderedMap& operator=(OrderedMap&&) noexcept = default;
+  // The entries' keys are const, so a copy is assigned entry by entry (the storage is reused).
+  OrderedMap& operator=(const OrderedMap& other) {
+    if (this != &other) {
+      Base::Container::clear();
+      for (const auto& entry : other) Base::Container::push_back(entry);
+    }
+    return *this;
+  }
   using Base::insert;
   // The hinted form, used when a record is read back; the hint is ignored (order of arrival).
   typename Base::iterator insert(typename Base::const_iterator, const typename Base::value_type& value) {

@@ -105,6 +105,7 @@ void RegisterDataLua(engine::lua::Api& api) {
       .StaticMethod("SaveDataNow", &SDataManager::SaveDataNow, "Clears the dirty flag and writes at once when dirty.", {"option"})
       .StaticMethod("SaveData", &SDataManager::SaveData, "Writes a record whatever its flag.", {"option"})
       .StaticMethod("NeedFlushData", &SDataManager::NeedFlushData, "Need flush data: flush the preferences store at the end of the next Update.")
+      .StaticMethod("WaitForWrites", &SDataManager::WaitForWrites, "Waits until the writer thread has stored every record handed to it.")
       .StaticMethod("GetOptionByName", [](const std::string& name) -> ISDataOption* {
         for (auto& o : SDataManager::options())
           if (o->name == name) return o.get();
@@ -114,6 +115,7 @@ void RegisterDataLua(engine::lua::Api& api) {
       .Method("LoadAllData", &SDataManager::LoadAllData, "Loads every known record.")
       .Method("SaveAllDataNow", &SDataManager::SaveAllDataNow, "Writes every record now.")
       .Method("SaveAllDataOnFrame", &SDataManager::SaveAllDataOnFrame, "Marks every record to be written on the next frame.")
+      .Method("Flush", &SDataManager::Flush, "Writes every changed record and saves the preferences store now (focus loss, pause, quit).")
       .Method("CheckInit", &SDataManager::CheckInit, "Marks the record store initialised.");
 }
 

@@ -5,10 +5,12 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Debug.h"
+#include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/crypto/Base64.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/util/SUtil.h"
+#include "framework/master/SDataWriter.h"
 #include "framework/master/SPlayer.h"
 #include "framework/master/Util.h"
 
@@ -19,6 +21,14 @@ void ISDataOption::SaveNow() { SDataManager::SaveDataNow(this); }
 SDataManager* SDataManager::Instance() {
   static SDataManager manager;
   if (instance == nullptr) instance = &manager;
+  static const bool hooked = [] {
+    engine::Application::Instance().AddSaveHook([](engine::SaveMoment moment) {
+      if (moment == engine::SaveMoment::EndOfFrame) SDataManager::Instance()->EndOfFrame();
+      else SDataManager::Instance()->Flush();
+    });
+    return true;
+  }();
+  (void)hooked;
   return instance;
 }
 
@@ -39,17 +49,16 @@ void SDataManager::SaveDataNow(ISDataOption* option) {
 
 void SDataManager::SaveData(ISDataOption* option) {
   if (option == nullptr) return;
-  std::string json;
-  try {
-    json = option->storeObject();
-  } catch (const std::exception& e) {
-    // Text that is not valid UTF-8 cannot be written as JSON; the stored value stays as it was.
-    engine::Debug::LogError("SDataManager->save failed, " + option->name + ", " + e.what());
-    return;
-  }
-  engine::PlayerPrefs::SetString(option->name, engine::crypto::Base64Encode(json));
+  Write(option);
+  WaitForWrites();  // after the writes handed over before it, so that this one is the last
+}
+
+void SDataManager::Write(ISDataOption* option) {
+  SDataWriter::Instance().Write(option->name, option->Snapshot());
   NeedFlushData();
 }
+
+void SDataManager::WaitForWrites() { SDataWriter::Instance().Wait(); }
 
 void SDataManager::NeedFlushData() { _needFlushData = true; }
 
@@ -65,6 +74,7 @@ std::string SDataManager::BackupBadValue(const std::string& key, const std::stri
 
 void SDataManager::LoadData(ISDataOption* option) {
   if (option == nullptr) return;
+  WaitForWrites();
   const std::string stored = engine::PlayerPrefs::GetString(option->name, "");
   if (stored.empty()) {
     option->ResetStoreObject();
@@ -99,8 +109,39 @@ void SDataManager::SaveAllDataOnFrame() {
     if (o->isDirty) o->savePassTime = o->saveInterval;
 }
 
-void SDataManager::Update() {
-  const float dt = static_cast<float>(engine::Time::unscaledDeltaTime());
+void SDataManager::Update() { Cycle(); }
+
+void SDataManager::ExpectTick() { _tickFrame = engine::Time::frameCount(); }
+
+void SDataManager::EndOfFrame() {
+  const int frame = engine::Time::frameCount();
+  if (_cycleFrame == frame) return;
+  if (_tickFrame >= 0 && _tickFrame < frame && !_warnedNoTick) {
+    _warnedNoTick = true;
+    engine::Debug::LogWarning(
+        "SDataManager->the player's \"OnUpdate\" listeners are not being called: the host writes changed records "
+        "at the end of each frame instead");
+  }
+  Cycle();
+}
+
+void SDataManager::Flush() {
+  for (auto& o : _options) {
+    if (!o->isDirty) continue;
+    o->isDirty = false;
+    o->savePassTime = 0;
+    Write(o.get());
+  }
+  _needFlushData = false;
+  SDataWriter::Instance().RequestFlush();
+  WaitForWrites();
+}
+
+void SDataManager::Cycle() {
+  // One frame's time once: the host's check and the scripts' tick may both run in a frame.
+  const int frame = engine::Time::frameCount();
+  const float dt = _cycleFrame == frame ? 0.0f : static_cast<float>(engine::Time::unscaledDeltaTime());
+  _cycleFrame = frame;
   for (size_t i = 0; i < _options.size(); ++i) {
     ISDataOption* o = _options[i].get();
     if (!o->isDirty) continue;
@@ -110,22 +151,26 @@ void SDataManager::Update() {
     o->isDirty = false;
     if (SUtil::IsLog) {
       const auto start = std::chrono::steady_clock::now();
-      SaveData(o);
+      Write(o);
       const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
       engine::Debug::Log(Util::ToLogMessage("save", o->name, ms));
     } else {
-      SaveData(o);
+      Write(o);
     }
   }
   if (_needFlushData) {
     _needFlushData = false;
-    engine::PlayerPrefs::Save();
+    SDataWriter::Instance().RequestFlush();
   }
 }
 
 void SDataManager::Reset() {
+  WaitForWrites();
   _options.clear();
   _needFlushData = false;
+  _cycleFrame = -1;
+  _tickFrame = -1;
+  _warnedNoTick = false;
 }
 
 }  // namespace Master

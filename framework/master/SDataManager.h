@@ -1,8 +1,11 @@
 #pragma once
 // The record store: one SDataOption per record type, loaded on first request and kept for the
-// process, saved by the per-frame Update (started by SPlayer::Init). A stored value that does not
-// decode is kept under "<key>.bak<unix seconds>" (with "_<n>" added when taken), logged as an
-// error, and the record starts from its default.
+// process, saved by the per-frame Update (started by SPlayer::Init). In a frame in which the
+// scripts' tick did not run, the host runs the same cycle at the end of the frame (and warns
+// once); on focus loss, pause and quit every changed record is written and the store flushed.
+// The frame's writes are made on the writer thread from copies of the records (SDataWriter).
+// A stored value that does not decode is kept under "<key>.bak<unix seconds>" (with "_<n>"
+// added when taken), logged as an error, and the record starts from its default.
 #include <memory>
 #include <string>
 #include <typeindex>
@@ -30,7 +33,7 @@ class SDataManager {
 
   // Clears the dirty flag and writes at once when dirty.
   static void SaveDataNow(ISDataOption* option);
-  // Writes whatever the flag.
+  // Writes whatever the flag; the value is in the store when it returns.
   static void SaveData(ISDataOption* option);
   // Flush the preferences store at the end of the next Update.
   static void NeedFlushData();
@@ -39,6 +42,12 @@ class SDataManager {
   static inline SDataManager* instance = nullptr;
 
   void Update();
+  // Every changed record written and the store saved to disk before it returns.
+  void Flush();
+  // Returns once the writer thread has set every record handed to it.
+  static void WaitForWrites();
+  // SPlayer::Init: from the next frame on the scripts' tick is expected to run Update.
+  void ExpectTick();
   void LoadData(ISDataOption* option);
   void LoadAllData();
   void SaveAllDataNow();
@@ -56,10 +65,16 @@ class SDataManager {
 
  private:
   static ISDataOption* Find(std::type_index type);
+  static void Write(ISDataOption* option);
+  void Cycle();
+  void EndOfFrame();
   static std::string KeyPrefix();
 
   static inline std::vector<std::unique_ptr<ISDataOption>> _options;
   static inline bool _needFlushData = false;
+  static inline int _cycleFrame = -1;  // frame of the last save cycle
+  static inline int _tickFrame = -1;   // frame of SPlayer::Init, -1 before it
+  static inline bool _warnedNoTick = false;
   bool _isInit = false;
 };
 

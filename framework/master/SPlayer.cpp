@@ -50,6 +50,7 @@ bool SPlayer::openMoney() {
 void SPlayer::Init() {
   TheInstance();
   AddListener(kInitKey, "OnUpdate", [] { SDataManager::Instance()->Update(); });
+  SDataManager::Instance()->ExpectTick();
   Util::LogDebug("SPlayer", "Init");
 }
 

@@ -59,8 +59,14 @@ TEST_F(MasterLuaTest, PlayerFacadeAndPerFrameSave) {
   o->data.n = 5;
   o->SetDirty(true);
   Frame();
+  Master::SDataManager::WaitForWrites();
   EXPECT_EQ(engine::PlayerPrefs::GetString("__Option_Demo.Counter"), "eyJuIjo1fQ==");  // {"n":5}
   EXPECT_EQ(Eval(lm, "return host.Master.SDataManager.GetOptionByName('__Option_Demo.Counter').isDirty"), "false");
+
+  o->data.n = 6;
+  o->SetDirty(false);
+  lm->DoString("host.Master.SDataManager.instance:Flush()", "flush");
+  EXPECT_EQ(engine::PlayerPrefs::GetString("__Option_Demo.Counter"), "eyJuIjo2fQ==");  // {"n":6}
 }
 
 TEST_F(MasterLuaTest, ListenersFromLua) {

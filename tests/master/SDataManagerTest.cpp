@@ -38,7 +38,11 @@ constexpr const char* kKey = "__Option_Demo.Record";
 class SDataManagerTest : public test::MasterTest {
  protected:
   static std::string Stored(const std::string& json) { return engine::crypto::Base64Encode(json); }
-  static std::string Decoded() { return engine::crypto::Base64Decode(engine::PlayerPrefs::GetString(kKey)).value_or("?"); }
+  // What the store holds once the writer thread has caught up.
+  static std::string Decoded() {
+    SDataManager::WaitForWrites();
+    return engine::crypto::Base64Decode(engine::PlayerPrefs::GetString(kKey)).value_or("?");
+  }
   void Frame(double dt) {
     Frames(1, dt);
     SDataManager::Instance()->Update();
@@ -105,6 +109,7 @@ TEST_F(SDataManagerTest, SaveCycle) {
   o->data.count = 1;
   o->SetDirty(false);
   for (int i = 0; i < 9; ++i) Frame(1.0);
+  SDataManager::WaitForWrites();
   EXPECT_FALSE(engine::PlayerPrefs::HasKey(kKey));
   Frame(1.0);
   EXPECT_NE(Decoded().find("\"count\":1"), std::string::npos);

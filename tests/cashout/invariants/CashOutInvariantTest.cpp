@@ -247,8 +247,8 @@ class CashOutInvariants : public test::InvariantTest {
 
   void DoStep() {
     enum Kind { Earn, EarnItems, Ad, Spin, Redeem, RedeemLimit, Retry, Existing, Account, Cancel, Return,
-                NewDay, Clock, Net, Answer, Status, Restart, Kill, Seconds, kKinds };
-    static const int weights[kKinds] = {12, 5, 6, 4, 16, 8, 5, 2, 3, 2, 4, 4, 4, 6, 4, 3, 2, 3, 10};
+                NewDay, Clock, Net, Answer, Status, Restart, Kill, Seconds, Stop, kKinds };
+    static const int weights[kKinds] = {12, 5, 6, 4, 16, 8, 5, 2, 3, 2, 4, 4, 4, 6, 4, 3, 2, 3, 10, 4};
     std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
     const int kind = pick(rng);
     expectedLog.clear();
@@ -366,6 +366,24 @@ class CashOutInvariants : public test::InvariantTest {
         action = a.str();
         RestartProcess(kill, ads);
         (kill ? kills : restarts) += 1;
+        restarted = true;
+        break;
+      }
+      case Stop: {
+        // A cash-out, then the app ends in the same frame and the process goes: the host's way
+        // out must have written it.
+        static const char* ways[] = {"quit", "close button", "focus lost", "pause"};
+        const int way = static_cast<int>(Pick(0, 3));
+        Chance(0.5) ? RedeemItem(a) : RedeemRound(a);
+        a << ", then " << ways[way] << " in the same frame";
+        action = a.str();
+        if (way == 0) app().SendQuit();
+        else if (way == 1) app().Shutdown();
+        else if (way == 2) app().SetFocus(false);
+        else app().SetPause(true);
+        if (way < 2) app().Reset();  // the process ends; the next one has not quit
+        RestartProcess(true, 0);
+        kills += 1;
         restarted = true;
         break;
       }
@@ -666,7 +684,8 @@ class CashOutInvariants : public test::InvariantTest {
     Expect(data.accountEditCount == modelEdits,
            "accountEditCount " + std::to_string(data.accountEditCount) + ", model " + std::to_string(modelEdits));
 
-    // Durability: every option reached the store by this frame.
+    // Durability: every option reached the store by this frame (the writer thread caught up).
+    Master::SDataManager::WaitForWrites();
     for (const auto& [key, text] : LiveOptions()) {
       std::string stored = StoredOption(key);
       if (stored.empty() && !engine::PlayerPrefs::HasKey(key)) stored = DefaultText(key);  // never changed

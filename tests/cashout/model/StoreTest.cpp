@@ -24,6 +24,7 @@ class StoreTest : public test::ModelTest {
   // What a process kill and a new start leave: only the preferences store.
   void Restart() { SDataManager::Reset(); }
   std::string Stored(const char* typeName) {
+    SDataManager::WaitForWrites();
     auto text = SUtil::FromBase64String(engine::PlayerPrefs::GetString(std::string("__Option_") + typeName));
     return text.value_or("");
   }

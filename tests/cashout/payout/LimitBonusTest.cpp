@@ -336,6 +336,7 @@ TEST_F(LimitBonusTest, RoundsResumeAfterARestartAndEndOnTheFirstCheck) {
   Lua("game:Earn(3000)");
   const int id = Cur().bonusId;
   Master::SDataManager::Instance()->Update();  // the next frame writes it
+  Master::SDataManager::WaitForWrites();
   const std::string stored = engine::PlayerPrefs::GetString("__Option_SRedeem.SRedeemLimitBonusData");
   ASSERT_FALSE(stored.empty());
   EXPECT_NE(engine::crypto::Base64Decode(stored).value_or("").find("\"rewardValue\":3000"), std::string::npos);
