@@ -101,7 +101,7 @@ struct QueueSink : render::WindowEventSink {
     composing ? Input::Compose(text) : Input::Type(text);
   }
   void OnKey(const std::string& key, bool down) override { Input::Key(key, down); }
-  void OnQuit() override { Application::Instance().Quit(0); }
+  void OnQuit() override { Application::Instance().Shutdown(0); }
 };
 }  // namespace
 
