@@ -1,0 +1,189 @@
+#include "engine/ui/GRoot.h"
+
+#include <algorithm>
+
+#include "engine/render/RenderSystem.h"
+#include "engine/render/Screen.h"
+#include "engine/ui/GButton.h"
+
+namespace engine::ui {
+
+namespace {
+std::shared_ptr<GRoot>& Instance() {
+  static std::shared_ptr<GRoot> root;
+  return root;
+}
+
+bool Contains(const GObject* ancestor, const GObject* node) {
+  for (const GObject* p = node; p; p = p->parent())
+    if (p == ancestor) return true;
+  return false;
+}
+}  // namespace
+
+GRoot::GRoot() {
+  isRoot_ = true;
+  SetName("GRoot");
+  SetOpaque(true);
+  designW_ = Screen::designWidth();
+  designH_ = Screen::designHeight();
+}
+
+GRoot* GRoot::inst() {
+  auto& root = Instance();
+  if (!root) {
+    root.reset(new GRoot());
+    root->Hook();
+  }
+  return root.get();
+}
+
+bool GRoot::exists() { return Instance() != nullptr; }
+
+void GRoot::Reset() {
+  auto root = std::move(Instance());
+  if (!root) return;
+  root->Unhook();
+  root->Dispose();
+}
+
+void GRoot::Hook() {
+  layer_ = render::RenderSystem::Get().AddLayer(kLayerOrder, [this](render::DrawList& list) { DrawTree(list); });
+  touchListener_ = Input::AddTouchListener(
+      [this](const TouchEvent& e) { HandleTouch(e.phase, e.screenPosition, e.pointerId); });
+  resizeListener_ = Screen::AddResizeListener([this](int, int) { UpdateSize(); });
+  UpdateSize();
+}
+
+void GRoot::Unhook() {
+  if (layer_) render::RenderSystem::Get().RemoveLayer(layer_);
+  if (touchListener_) Input::RemoveListener(touchListener_);
+  if (resizeListener_) Screen::RemoveResizeListener(resizeListener_);
+  layer_ = touchListener_ = resizeListener_ = 0;
+  pointers_.clear();
+}
+
+void GRoot::SetContentScale(int designWidth, int designHeight, ScreenMatch match) {
+  designW_ = std::max(1, designWidth);
+  designH_ = std::max(1, designHeight);
+  match_ = match;
+  UpdateSize();
+}
+
+void GRoot::UpdateSize() {
+  float sw = float(Screen::width()), sh = float(Screen::height());
+  float kw = sw / float(designW_), kh = sh / float(designH_);
+  scale_ = match_ == ScreenMatch::Width ? kw : match_ == ScreenMatch::Height ? kh : std::min(kw, kh);
+  if (scale_ <= 0) scale_ = 1;
+  SetSize(sw / scale_, sh / scale_);
+}
+
+void GRoot::DrawTree(render::DrawList& list) {
+  Canvas canvas(list);
+  Draw(canvas, Affine{scale_, 0, 0, scale_, 0, 0}, 1);
+}
+
+GObject* GRoot::HitTestAt(Vector2 position) {
+  GObject* hit = HitTest(position);
+  return hit ? hit : this;
+}
+
+GObject* GRoot::touchTarget(int pointerId) const {
+  auto it = pointers_.find(pointerId);
+  return it == pointers_.end() ? nullptr : it->second.target.get();
+}
+
+void GRoot::CancelClick(int pointerId) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  it->second.clickCancelled = true;
+  if (GObject* b = it->second.pressed.get()) static_cast<GButton*>(b)->SetDown(false);
+}
+
+void GRoot::CaptureTouch(int pointerId, GObject* node) {
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end() || !node) return;
+  for (auto& r : it->second.captured)
+    if (r.get() == node) return;
+  it->second.captured.emplace_back(node);
+}
+
+void GRoot::Dispatch(EventListeners GObject::*event, const std::vector<Ref<GObject>>& nodes, EventContext& ctx) {
+  for (const auto& r : nodes) {
+    GObject* n = r.get();
+    if (!n) continue;
+    ctx.sender = n;
+    (n->*event).Call(ctx);
+  }
+}
+
+void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId) {
+  if (IsDestroyed()) return;
+  Vector2 pos = ScreenToRoot(screenPosition);
+  EventContext ctx;
+  ctx.position = pos;
+  ctx.pointerId = pointerId;
+
+  if (phase == TouchPhase::Began) {
+    GObject* hit = HitTestAt(pos);
+    Pointer& p = pointers_[pointerId];
+    p = Pointer{};
+    p.target = Ref<GObject>(hit);
+    p.start = pos;
+    ctx.initiator = hit;
+    // Bubble from the hit node; every node reached captures the touch.
+    std::vector<Ref<GObject>> chain;
+    for (GObject* n = hit; n; n = n->parent()) chain.emplace_back(n);
+    for (auto& r : chain) {
+      GObject* n = r.get();
+      if (!n) continue;
+      p.captured.push_back(r);
+      ctx.sender = n;
+      n->onTouchBegin.Call(ctx);
+      if (ctx.stopped) break;
+    }
+    for (GObject* n = hit; n; n = n->parent())
+      if (GButton* b = n->asButton()) {
+        b->SetDown(true);
+        pointers_[pointerId].pressed = Ref<GObject>(b);
+        break;
+      }
+    return;
+  }
+
+  auto it = pointers_.find(pointerId);
+  if (it == pointers_.end()) return;
+  std::vector<Ref<GObject>> captured = it->second.captured;
+  ctx.initiator = it->second.target.get();
+  if (phase == TouchPhase::Moved) {
+    Dispatch(&GObject::onTouchMove, captured, ctx);
+    return;
+  }
+
+  Pointer p = std::move(it->second);
+  pointers_.erase(it);
+  if (GObject* b = p.pressed.get()) static_cast<GButton*>(b)->SetDown(false);
+  Dispatch(&GObject::onTouchEnd, captured, ctx);
+  if (phase != TouchPhase::Ended || p.clickCancelled || IsDestroyed()) return;
+  GObject* begin = p.target.get();
+  if (!begin) return;
+  GObject* end = HitTestAt(pos);
+  GObject* clicked = begin;
+  while (clicked && !Contains(clicked, end)) clicked = clicked->parent();
+  if (!clicked || (clicked == this && begin != this)) return;
+  EventContext click;
+  click.position = pos;
+  click.pointerId = pointerId;
+  click.initiator = clicked;
+  std::vector<Ref<GObject>> chain;
+  for (GObject* n = clicked; n; n = n->parent()) chain.emplace_back(n);
+  for (auto& r : chain) {
+    GObject* n = r.get();
+    if (!n) continue;
+    click.sender = n;
+    n->onClick.Call(click);
+    if (click.stopped) break;
+  }
+}
+
+}  // namespace engine::ui

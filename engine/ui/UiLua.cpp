@@ -1,0 +1,266 @@
+#include "engine/ui/UiLua.h"
+
+#include <cstdio>
+#include <stdexcept>
+
+#include "engine/lua/Api.h"
+#include "engine/ui/GButton.h"
+#include "engine/ui/GImage.h"
+#include "engine/ui/GLoader.h"
+#include "engine/ui/GRoot.h"
+#include "engine/ui/GTextField.h"
+
+namespace engine::ui {
+
+namespace {
+using render::Color;
+
+// Colours cross as "#RRGGBB" / "#RRGGBBAA".
+Color ColorArg(const std::string& hex) {
+  auto c = Color::FromHex(hex);
+  if (!c) throw std::invalid_argument("bad colour '" + hex + "' (expected \"#RRGGBB\" or \"#RRGGBBAA\")");
+  return *c;
+}
+
+std::string HexOf(Color c) {
+  char buf[12];
+  if (c.a == 255)
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+  else
+    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
+  return buf;
+}
+
+EventListeners::Listener FromLua(std::function<void(EventContext*)> f) {
+  return [f = std::move(f)](EventContext& ctx) { f(&ctx); };
+}
+
+template <class T>
+std::shared_ptr<T> Make() {
+  return std::make_shared<T>();
+}
+
+void RegisterEvents(lua::Api& api) {
+  api.Class<EventContext>("ui.EventContext", "What a node event carries along its bubbling chain.")
+      .Property("sender", [](const EventContext& c) { return c.sender; }, "The node whose listeners run now.")
+      .Property("initiator", [](const EventContext& c) { return c.initiator; }, "The node the event began on.")
+      .Property("data", [](const EventContext& c) { return c.data; }, "Event data: the clicked item of a list, else nil.")
+      .Property("position", [](const EventContext& c) { return c.position; }, "The touch position in root units.")
+      .Property("pointerId", [](const EventContext& c) { return c.pointerId; }, "The pointer of the touch.")
+      .Property("stopped", [](const EventContext& c) { return c.stopped; }, "Whether propagation was stopped.")
+      .Method("StopPropagation", &EventContext::StopPropagation, "Ancestors further up do not get this event.");
+  api.Class<EventListeners>("ui.EventListeners", "The listeners of one event of one node.")
+      .Method(
+          "Add", [](EventListeners& l, std::function<void(EventContext*)> f) { return l.Add(FromLua(std::move(f))); },
+          "Adds a listener; returns its id for Remove.", {"listener(context)"})
+      .Method("Remove", &EventListeners::Remove, "Removes a listener by id; false when there was none.", {"id"})
+      .Method(
+          "Set", [](EventListeners& l, std::function<void(EventContext*)> f) { return l.Set(FromLua(std::move(f))); },
+          "Replaces every listener by this one; returns its id.", {"listener(context)"})
+      .Method("Clear", &EventListeners::Clear, "Removes every listener.")
+      .Property("count", [](const EventListeners& l) { return int(l.count()); }, "Number of listeners.");
+}
+
+void RegisterObject(lua::Api& api) {
+  api.Class<GObject>("ui.GObject", "A UI node: placement, look, touch, events; the base of every kind.")
+      .Base<engine::Object>()
+      .StaticMethod("New", &Make<GObject>, "A bare node (an empty box).")
+      .Property("name", &GObject::name, [](GObject& o, const std::string& n) { o.SetName(n); }, "The node's name (children are found by it).")
+      .Property("x", &GObject::x, &GObject::SetX, "Left edge in the parent (the pivot with pivotAsAnchor).")
+      .Property("y", &GObject::y, &GObject::SetY, "Top edge in the parent (the pivot with pivotAsAnchor).")
+      .Property("width", &GObject::width, &GObject::SetWidth, "Width in UI units.")
+      .Property("height", &GObject::height, &GObject::SetHeight, "Height in UI units.")
+      .Property("scaleX", &GObject::scaleX, &GObject::SetScaleX, "Horizontal scale around the pivot (negative flips).")
+      .Property("scaleY", &GObject::scaleY, &GObject::SetScaleY, "Vertical scale around the pivot (negative flips).")
+      .Property("pivotX", &GObject::pivotX, &GObject::SetPivotX, "Pivot as a fraction of the width.")
+      .Property("pivotY", &GObject::pivotY, &GObject::SetPivotY, "Pivot as a fraction of the height.")
+      .Property("pivotAsAnchor", &GObject::pivotAsAnchor, "Whether x, y place the pivot rather than the top-left corner.")
+      .Property("rotation", &GObject::rotation, &GObject::SetRotation, "Rotation around the pivot in degrees, clockwise.")
+      .Property("alpha", &GObject::alpha, &GObject::SetAlpha, "Opacity in [0, 1], multiplied down the tree.")
+      .Property("visible", &GObject::visible, &GObject::SetVisible, "Whether the node is drawn and can be touched.")
+      .Property("touchable", &GObject::touchable, &GObject::SetTouchable, "Whether touches reach the node (and a component's subtree).")
+      .Property("grayed", &GObject::grayed, &GObject::SetGrayed, "Drawn in grey (a disabled look).")
+      .Property("focusable", &GObject::focusable, &GObject::SetFocusable, "Whether the node can take the focus.")
+      .Property("sortingOrder", &GObject::sortingOrder, &GObject::SetSortingOrder, "Draw and hit order among siblings, above the child order.")
+      .Property("data", &GObject::data, [](GObject& o, const std::string& d) { o.SetData(d); }, "Free text for the game.")
+      .Property("text", &GObject::text, &GObject::SetText, "Title of a button or label, text of a text field; empty for other kinds.")
+      .Property("icon", &GObject::icon, &GObject::SetIcon, "Icon URL of a button or label, URL of a loader.")
+      .Property("parent", &GObject::parent, "The component holding the node, or nil.")
+      .Property("onStage", &GObject::onStage, "Whether the node is in the root's tree.")
+      .Property("isDisposed", &GObject::isDisposed, "Whether the node was disposed.")
+      .Method("SetPosition", &GObject::SetPosition, "Sets both coordinates.", {"x", "y"})
+      .Method("SetSize", &GObject::SetSize, "Sets width and height (negatives count as 0).", {"width", "height"})
+      .Method("SetScale", &GObject::SetScale, "Sets both scales.", {"scaleX", "scaleY"})
+      .Method(
+          "SetPivot", [](GObject& o, float px, float py, std::optional<bool> anchor) { o.SetPivot(px, py, anchor.value_or(false)); },
+          "Sets the pivot (fractions of the size), optionally as the anchor of x, y.", {"pivotX", "pivotY", "asAnchor"})
+      .Method("Dispose", &GObject::Dispose, "Removes and destroys the node and its children; fires onDisposed.")
+      .Method("RemoveFromParent", &GObject::RemoveFromParent, "Takes the node out of its parent.")
+      .Method("LocalToGlobal", &GObject::LocalToGlobal, "A local point in root units.", {"point"})
+      .Method("GlobalToLocal", &GObject::GlobalToLocal, "A point in root units in local units.", {"point"})
+      .Method("LocalToNode", &GObject::LocalToNode, "A local point in another node's local units (nil: the root).", {"point", "target"})
+      .Method("asCom", &GObject::asCom, "The node as a component, or nil.")
+      .Method("asButton", &GObject::asButton, "The node as a button, or nil.")
+      .Method("asLabel", &GObject::asLabel, "The node as a label, or nil.")
+      .Method("asProgress", &GObject::asProgress, "The node as a progress bar, or nil.")
+      .Method("asImage", &GObject::asImage, "The node as an image, or nil.")
+      .Method("asGraph", &GObject::asGraph, "The node as a graph, or nil.")
+      .Method("asTextField", &GObject::asTextField, "The node as a text field (rich texts too), or nil.")
+      .Method("asRichTextField", &GObject::asRichTextField, "The node as a rich text field, or nil.")
+      .Method("asLoader", &GObject::asLoader, "The node as a loader, or nil.")
+      .Field("onClick", &GObject::onClick, "Touch ended on the node the touch began on; bubbles.")
+      .Field("onTouchBegin", &GObject::onTouchBegin, "A touch began on the node or a descendant; bubbles.")
+      .Field("onTouchMove", &GObject::onTouchMove, "A touch the node captured moved.")
+      .Field("onTouchEnd", &GObject::onTouchEnd, "A touch the node captured ended.")
+      .Field("onAddedToStage", &GObject::onAddedToStage, "The node joined the root's tree.")
+      .Field("onRemovedFromStage", &GObject::onRemovedFromStage, "The node left the root's tree.")
+      .Field("onDisposed", &GObject::onDisposed, "The node is being disposed.")
+      .Field("onSizeChanged", &GObject::onSizeChanged, "The node's size changed.");
+}
+
+void RegisterComponent(lua::Api& api) {
+  api.Class<GComponent>("ui.GComponent", "A node holding children, found by name, index or dotted path.")
+      .Base<GObject>()
+      .StaticMethod("New", &Make<GComponent>, "An empty component.")
+      .Method("AddChild", &GComponent::AddChild, "Adds a child last (moving it from another parent); nil when refused.", {"child"})
+      .Method("AddChildAt", &GComponent::AddChildAt, "Adds a child at an index from 0 (clamped).", {"child", "index"})
+      .Method(
+          "RemoveChild", [](GComponent& c, GObject* child, std::optional<bool> dispose) { return c.RemoveChild(child, dispose.value_or(false)); },
+          "Removes a child, disposing it when asked; false when it was not a child.", {"child", "dispose"})
+      .Method(
+          "RemoveChildAt", [](GComponent& c, int index, std::optional<bool> dispose) { return c.RemoveChildAt(index, dispose.value_or(false)); },
+          "Removes the child at an index; returns it unless disposed.", {"index", "dispose"})
+      .Method(
+          "RemoveChildren",
+          [](GComponent& c, std::optional<int> begin, std::optional<int> end, std::optional<bool> dispose) {
+            c.RemoveChildren(begin.value_or(0), end.value_or(-1), dispose.value_or(false));
+          },
+          "Removes the children in [begin, end) (end -1: to the last), disposing them when asked.", {"begin", "end", "dispose"})
+      .Method("SetChildIndex", &GComponent::SetChildIndex, "Moves a child to an index.", {"child", "index"})
+      .Method("GetChildAt", &GComponent::GetChildAt, "The child at an index from 0, or nil.", {"index"})
+      .Method("GetChildIndex", &GComponent::GetChildIndex, "The index of a child, -1 when not a child.", {"child"})
+      .Method("GetChild", [](const GComponent& c, const std::string& n) { return c.GetChild(n); }, "The first direct child of that name, or nil.", {"name"})
+      .Method("GetChildByPath", [](const GComponent& c, const std::string& p) { return c.GetChildByPath(p); },
+              "The node at a dotted path of child names (\"apps.icon\"), or nil.", {"path"})
+      .Property("numChildren", &GComponent::numChildren, "Number of children.")
+      .Property("opaque", &GComponent::opaque, &GComponent::SetOpaque, "Whether empty areas take touches.")
+      .Property("clipChildren", &GComponent::clipChildren, &GComponent::SetClipChildren, "Whether children are cut to the box.")
+      .Property("modal", &GComponent::modal, &GComponent::SetModal, "A modal component takes every touch that reaches it, wherever it lands.");
+  api.Enum<ScreenMatch>("ui.ScreenMatch", "Which design side is scaled to the screen.",
+                        {{"Width", ScreenMatch::Width}, {"Height", ScreenMatch::Height}, {"Both", ScreenMatch::Both}});
+  api.Class<GRoot>("ui.GRoot", "The root of the UI: covers the screen in design-scaled units and turns touches into events.")
+      .Base<GComponent>()
+      .StaticProperty("inst", &GRoot::inst, "The root (made on first use).")
+      .Method("SetContentScale", &GRoot::SetContentScale, "Scales a design size to the screen by width, height or both.",
+              {"designWidth", "designHeight", "match"})
+      .Property("contentScale", &GRoot::contentScale, "Screen pixels per UI unit.")
+      .Property("center", &GRoot::center, "The centre of the root in root units.")
+      .Method("HitTestAt", &GRoot::HitTestAt, "The node a touch at a root position would reach.", {"position"})
+      .Method(
+          "Touch",
+          [](GRoot& r, TouchPhase phase, float x, float y, std::optional<int> id) {
+            r.HandleTouch(phase, r.RootToScreen({x, y}), id.value_or(0));
+          },
+          "Handles a touch at (x, y) in root units now (tests).", {"phase", "x", "y", "pointerId"})
+      .Method("CancelClick", &GRoot::CancelClick, "The pointer's touch makes no click when it ends.", {"pointerId"})
+      .Method("CaptureTouch", &GRoot::CaptureTouch, "The node gets the rest of the pointer's touch.", {"pointerId", "node"});
+}
+
+void RegisterPictures(lua::Api& api) {
+  api.Class<GImage>("ui.GImage", "A picture: a texture, optionally nine-sliced, tinted and flipped.")
+      .Base<GObject>()
+      .StaticMethod("New", &Make<GImage>, "An image without a picture.")
+      .Property("texture", &GImage::texture, &GImage::SetTexture, "The picture (the node takes its size when it has none).")
+      .Property("color", [](const GImage& i) { return HexOf(i.color()); }, [](GImage& i, const std::string& h) { i.SetColor(ColorArg(h)); },
+                "Tint as \"#RRGGBB\" or \"#RRGGBBAA\".")
+      .Method("SetFlip", &GImage::SetFlip, "Flips the picture horizontally and/or vertically.", {"flipX", "flipY"})
+      .Method(
+          "SetNineSlice", [](GImage& i, float l, float t, float r, float b) { i.SetNineSlice({l, t, r, b}); },
+          "Nine-slice borders in picture pixels (all 0: stretched whole).", {"left", "top", "right", "bottom"});
+  api.Class<GGraph>("ui.GGraph", "A shape: a rectangle with a fill and a border line.")
+      .Base<GObject>()
+      .StaticMethod("New", &Make<GGraph>, "An empty graph.")
+      .Method(
+          "DrawRect",
+          [](GGraph& g, float w, float h, float line, const std::string& lineColor, const std::string& fill) {
+            g.DrawRect(w, h, line, ColorArg(lineColor), ColorArg(fill));
+          },
+          "Makes the graph a rectangle of that size, border width and colours.", {"width", "height", "lineSize", "lineColor", "fillColor"})
+      .Property("color", [](const GGraph& g) { return HexOf(g.fillColor()); }, [](GGraph& g, const std::string& h) { g.SetFillColor(ColorArg(h)); },
+                "Fill colour.");
+  api.Enum<LoaderFill>("ui.LoaderFill", "How a loader fits its picture.",
+                       {{"None", LoaderFill::None}, {"Scale", LoaderFill::Scale}, {"Stretch", LoaderFill::Stretch}});
+  api.Class<GLoader>("ui.GLoader", "A picture shown by URL: \"ui://package/item\" or a file path.")
+      .Base<GObject>()
+      .StaticMethod("New", &Make<GLoader>, "An empty loader.")
+      .Property("url", &GLoader::url, &GLoader::SetURL, "What is shown.")
+      .Property("fill", &GLoader::fill, &GLoader::SetFill, "How the picture fits the box.")
+      .Property("hasPicture", &GLoader::hasPicture, "Whether the URL gave a picture.")
+      .Property("color", [](const GLoader& l) { return HexOf(l.color()); }, [](GLoader& l, const std::string& h) { l.SetColor(ColorArg(h)); },
+                "Tint.");
+}
+
+void RegisterTexts(lua::Api& api) {
+  api.Enum<AutoSize>("ui.AutoSize", "How a text field's box follows its text.",
+                     {{"None", AutoSize::None}, {"Both", AutoSize::Both}, {"Height", AutoSize::Height}, {"Shrink", AutoSize::Shrink}});
+  api.Class<GTextField>("ui.GTextField", "A text with colour tags [color=#RRGGBB]…[/color] and template variables {name=default}.")
+      .Base<GObject>()
+      .StaticMethod("New", &Make<GTextField>, "An empty text field.")
+      .Property("shownText", &GTextField::shownText, "The text as shown: variables applied, tags removed.")
+      .Property("templateVars", &GTextField::templateVars, &GTextField::SetTemplateVars, "Whether {name} placeholders are replaced.")
+      .Method("SetVar", &GTextField::SetVar, "Sets a template variable (shown after ApplyVars).", {"name", "value"})
+      .Method("ApplyVars", &GTextField::ApplyVars, "Shows the variables set.")
+      .Method("ClearVars", &GTextField::ClearVars, "Forgets every variable.")
+      .Property("fontSize", &GTextField::fontSize, &GTextField::SetFontSize, "Font size in UI units.")
+      .Property("font", &GTextField::font, &GTextField::SetFont, "Font family or file.")
+      .Property("bold", &GTextField::bold, &GTextField::SetBold, "Bold weight.")
+      .Property("color", [](const GTextField& t) { return HexOf(t.color()); }, [](GTextField& t, const std::string& h) { t.SetColor(ColorArg(h)); },
+                "Text colour.")
+      .Property("align", &GTextField::align, &GTextField::SetAlign, "Alignment of the lines in the box.")
+      .Property("autoSize", &GTextField::autoSize, &GTextField::SetAutoSize, "How the box follows the text.")
+      .Property("singleLine", &GTextField::singleLine, &GTextField::SetSingleLine, "One line, cut with an ellipsis.")
+      .Method(
+          "SetOutline", [](GTextField& t, int w, const std::string& c) { t.SetOutline(w, ColorArg(c)); },
+          "An outline of that width and colour (0: none).", {"width", "color"})
+      .Method(
+          "SetShadow", [](GTextField& t, float dx, float dy, const std::string& c) { t.SetShadow({dx, dy}, ColorArg(c)); },
+          "A shadow at that offset and colour.", {"dx", "dy", "color"})
+      .Property("textWidth", &GTextField::textWidth, "Width of the laid-out text.")
+      .Property("textHeight", &GTextField::textHeight, "Height of the laid-out text.");
+  api.Class<GRichTextField>("ui.GRichTextField", "A rich text: the markup of a text field.")
+      .Base<GTextField>()
+      .StaticMethod("New", &Make<GRichTextField>, "An empty rich text field.");
+}
+
+void RegisterTitled(lua::Api& api) {
+  api.Class<GLabel>("ui.GLabel", "A component with a title and an icon (its \"title\" and \"icon\" children).")
+      .Base<GComponent>()
+      .StaticMethod("New", &Make<GLabel>, "An empty label.")
+      .Property("title", &GLabel::title, &GLabel::SetTitle, "The title text.")
+      .Method("GetTextField", &GLabel::titleField, "The \"title\" child as a text field, or nil.");
+  api.Class<GButton>("ui.GButton", "A button: a label that shows being held down, with an enabled state.")
+      .Base<GLabel>()
+      .StaticMethod("New", &Make<GButton>, "An empty button.")
+      .Property("enabled", &GButton::enabled, &GButton::SetEnabled, "Touchable and not grayed.")
+      .Property("down", &GButton::down, "Whether a touch holds it down now.");
+  api.Class<GProgressBar>("ui.GProgressBar", "A bar filled from min to max (its \"bar\" child, or a coloured rectangle).")
+      .Base<GComponent>()
+      .StaticMethod("New", &Make<GProgressBar>, "A bar at 50 of 100.")
+      .Property("value", &GProgressBar::value, &GProgressBar::SetValue, "The value shown.")
+      .Property("max", &GProgressBar::max, &GProgressBar::SetMax, "The full value.")
+      .Property("min", &GProgressBar::min, &GProgressBar::SetMin, "The empty value.")
+      .Property("color", [](const GProgressBar& b) { return HexOf(b.barColor()); }, [](GProgressBar& b, const std::string& h) { b.SetBarColor(ColorArg(h)); },
+                "Colour of the bar when there is no \"bar\" child.");
+}
+}  // namespace
+
+void RegisterUiLua(lua::Api& api) {
+  RegisterEvents(api);
+  RegisterObject(api);
+  RegisterComponent(api);
+  RegisterPictures(api);
+  RegisterTexts(api);
+  RegisterTitled(api);
+}
+
+}  // namespace engine::ui
