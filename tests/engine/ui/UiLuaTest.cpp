@@ -1,0 +1,86 @@
+// The toolkit from Lua: building a tree, events taking Lua functions, injected touches, and the
+// clear error on a disposed node.
+#include "UiFixture.h"
+#include "engine/input/InputLua.h"
+#include "engine/lua/Api.h"
+#include "engine/lua/EngineLua.h"
+#include "engine/lua/LuaError.h"
+#include "engine/lua/State.h"
+#include "engine/render/RenderLua.h"
+#include "engine/ui/UiLua.h"
+
+namespace {
+
+using namespace engine;
+
+class UiLuaTest : public test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    lua::RegisterEngineLua(api);
+    render::RegisterRenderLua(api);
+    RegisterInputLua(api);
+    ui::RegisterUiLua(api);
+    api.Install(L);
+  }
+  lua::Api api;
+  lua::State L;
+};
+
+TEST_F(UiLuaTest, ScriptsBuildTreesListenAndTouch) {
+  L.DoString(R"(
+    local ui = host.ui
+    local root = ui.GRoot.inst
+    local dialog = ui.GComponent.New()
+    dialog.name = "兑换_主界面_竖屏"
+    dialog:SetSize(400, 400)
+    local btn = ui.GButton.New()
+    btn.name = "ok"
+    btn:SetPosition(10, 20)
+    btn:SetSize(100, 40)
+    btn.title = "AD +1"
+    dialog:AddChild(btn)
+    local text = ui.GTextField.New()
+    text.name = "title"
+    text.text = "[color=#FF0000]{val=1}[/color] left"
+    text:SetVar("val", "3")
+    text:ApplyVars()
+    dialog:AddChild(text)
+    root:AddChild(dialog)
+    clicks = {}
+    btn.onClick:Add(function(ctx) clicks[#clicks + 1] = "btn:" .. ctx.sender.name end)
+    dialog.onClick:Set(function(ctx) clicks[#clicks + 1] = "dialog:" .. ctx.initiator.name end)
+    root:Touch(host.engine.TouchPhase.Began, 50, 30)
+    root:Touch(host.engine.TouchPhase.Ended, 50, 30)
+    found = root:GetChild("兑换_主界面_竖屏"):GetChild("ok"):asButton()
+    shown = text.shownText
+    notButton = text:asButton()
+    foundText = found.text
+    dialog:Dispose()
+  )");
+  EXPECT_EQ(L.DoString("return table.concat(clicks, ',')")[0].ToString(), "btn:ok,dialog:ok");
+  EXPECT_EQ(L.DoString("return foundText")[0].ToString(), "AD +1");
+  EXPECT_EQ(L.DoString("return shown")[0].ToString(), "3 left");
+  EXPECT_TRUE(L.DoString("return notButton == nil")[0].As<bool>());
+  EXPECT_EQ(ui::GRoot::inst()->numChildren(), 0);
+  // A disposed node raises the binding's error; a bad colour is refused.
+  EXPECT_THROW(L.DoString("return found.text"), lua::LuaError);
+  EXPECT_THROW(L.DoString("host.ui.GGraph.New():DrawRect(1, 1, 0, '#FFFFFF', 'black')"), lua::LuaError);
+}
+
+TEST_F(UiLuaTest, AFailingListenerDoesNotStopTheOthers) {
+  L.DoString(R"(
+    local b = host.ui.GButton.New()
+    b:SetSize(50, 50)
+    host.ui.GRoot.inst:AddChild(b)
+    ran = false
+    b.onClick:Add(function() error("boom") end)
+    b.onClick:Add(function() ran = true end)
+    host.engine.Input.Touch(host.engine.TouchPhase.Began, 10, 10)
+    host.engine.Input.Touch(host.engine.TouchPhase.Ended, 10, 10)
+  )");
+  Frames(1);
+  EXPECT_TRUE(L.DoString("return ran")[0].As<bool>());
+}
+
+}  // namespace
