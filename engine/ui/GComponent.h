@@ -49,6 +49,10 @@ class GComponent : public GObject {
 
   GObject* HitTest(Vector2 local) override;
 
+  // Called once on a node made from a package item, after its children exist (subclasses find
+  // their children here).
+  virtual void OnConstructed() {}
+
   // The draw order changed (a child's sorting order).
   void ChildOrderChanged() { orderDirty_ = true; }
 

@@ -85,6 +85,10 @@ class GObject : public Object {
   const std::string& data() const { return data_; }
   void SetData(std::string d) { data_ = std::move(d); }
 
+  // "ui://package/item" of a node made from a package item ("" otherwise).
+  const std::string& resourceURL() const { return resourceURL_; }
+  void SetResourceURL(std::string url) { resourceURL_ = std::move(url); }
+
   GComponent* parent() const { return parent_; }
   // Whether the node is in the tree of the root.
   bool onStage() const;
@@ -157,6 +161,7 @@ class GObject : public Object {
   bool pivotAsAnchor_ = false, visible_ = true, touchable_ = true, grayed_ = false, focusable_ = false;
   int sortingOrder_ = 0;
   std::string data_;
+  std::string resourceURL_;
 };
 
 using GObjectPtr = std::shared_ptr<GObject>;

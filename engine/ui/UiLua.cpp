@@ -9,6 +9,7 @@
 #include "engine/ui/GLoader.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/GTextField.h"
+#include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
 
@@ -252,6 +253,27 @@ void RegisterTitled(lua::Api& api) {
       .Property("color", [](const GProgressBar& b) { return HexOf(b.barColor()); }, [](GProgressBar& b, const std::string& h) { b.SetBarColor(ColorArg(h)); },
                 "Colour of the bar when there is no \"bar\" child.");
 }
+void RegisterPackages(lua::Api& api) {
+  api.Class<UIPackage>("ui.UIPackage", "UI packages: loading, the object factory by item and \"ui://package/item\" URL, extensions.")
+      .StaticMethod(
+          "AddPackage", [](const std::string& name) { return UIPackage::AddPackage(name) != nullptr; },
+          "Loads a package registered by the bundle loader unless loaded; false (logged) when it cannot.", {"name"})
+      .StaticMethod(
+          "AddPackageFromFolder", [](const std::string& folder) { return UIPackage::AddPackageFromFolder(folder) != nullptr; },
+          "Loads a package folder from disk; false (logged) when refused.", {"folder"})
+      .StaticMethod("IsLoaded", &UIPackage::IsLoaded, "Whether the package is loaded.", {"name"})
+      .StaticMethod("RemovePackage", &UIPackage::RemovePackage, "Unloads a package and lets its pictures go.", {"name"})
+      .StaticMethod("CreateObject", &UIPackage::CreateObject, "A node of an item; nil (logged) when unknown.", {"package", "item"})
+      .StaticMethod("CreateObjectFromURL", &UIPackage::CreateObjectFromURL, "A node of a \"ui://package/item\" URL; nil (logged) when unknown.", {"url"})
+      .StaticMethod(
+          "HasItem", [](const std::string& url) { return UIPackage::GetItemByURL(url) != nullptr; },
+          "Whether a \"ui://package/item\" URL names an item of a loaded package.", {"url"})
+      .StaticMethod("GetItemURL", &UIPackage::GetItemURL, "The URL of an item by name.", {"package", "item"})
+      .StaticMethod(
+          "SetExtension",
+          [](const std::string& url, std::function<void(GComponent*)> f) { UIPackage::SetConstructHook(url, std::move(f)); },
+          "Calls extend with every node made from the item URL, once its children exist (nil removes it).", {"url", "extend(node)"});
+}
 }  // namespace
 
 void RegisterUiLua(lua::Api& api) {
@@ -261,6 +283,7 @@ void RegisterUiLua(lua::Api& api) {
   RegisterPictures(api);
   RegisterTexts(api);
   RegisterTitled(api);
+  RegisterPackages(api);
 }
 
 }  // namespace engine::ui

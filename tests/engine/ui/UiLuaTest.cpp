@@ -1,6 +1,10 @@
 // The toolkit from Lua: building a tree, events taking Lua functions, injected touches, and the
 // clear error on a disposed node.
+#include <filesystem>
+
 #include "UiFixture.h"
+#include "engine/ui/UIPackage.h"
+#include "support/TempDir.h"
 #include "engine/input/InputLua.h"
 #include "engine/lua/Api.h"
 #include "engine/lua/EngineLua.h"
@@ -81,6 +85,27 @@ TEST_F(UiLuaTest, AFailingListenerDoesNotStopTheOthers) {
   )");
   Frames(1);
   EXPECT_TRUE(L.DoString("return ran")[0].As<bool>());
+}
+
+TEST_F(UiLuaTest, ScriptsLoadPackagesAndExtendItems) {
+  test::TempDir dir;
+  std::filesystem::create_directories(dir / "Shop");
+  test::WriteAll(dir / "Shop/package.json", R"({"items": {
+    "Card": {"type": "component", "kind": "button", "size": [80, 30], "children": [
+      {"type": "text", "name": "title", "text": "card"}]}}})");
+  L.DoString(R"(
+    local P = host.ui.UIPackage
+    P.SetExtension("ui://Shop/Card", function(node) node.data = "extended:" .. node:GetChild("title").text end)
+    ok = P.AddPackageFromFolder(")" + (dir / "Shop") + R"(")
+    card = P.CreateObject("Shop", "Card")
+    missing = P.CreateObjectFromURL("ui://Shop/Nothing")
+  )");
+  EXPECT_TRUE(L.DoString("return ok")[0].As<bool>());
+  EXPECT_EQ(L.DoString("return card.data")[0].ToString(), "extended:card");
+  EXPECT_EQ(L.DoString("return card:asButton().width")[0].As<double>(), 80);
+  EXPECT_TRUE(L.DoString("return missing == nil and host.ui.UIPackage.IsLoaded('Shop')")[0].As<bool>());
+  ui::UIPackage::RemoveAllPackages();
+  ui::UIPackage::ClearExtensions();
 }
 
 }  // namespace

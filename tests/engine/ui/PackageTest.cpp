@@ -1,0 +1,183 @@
+// Packages: loading through a load function, the schema check, the object factory and custom
+// classes.
+#include <map>
+
+#include "UiFixture.h"
+#include "engine/base/Debug.h"
+#include "engine/image/Texture2D.h"
+#include "engine/ui/GButton.h"
+#include "engine/ui/GImage.h"
+#include "engine/ui/GTextField.h"
+#include "engine/ui/UIPackage.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+std::string Png(int w, int h, uint8_t r, uint8_t g, uint8_t b, uint8_t a = 255) {
+  std::string px;
+  for (int i = 0; i < w * h; ++i) px += {char(r), char(g), char(b), char(a)};
+  return Texture2D(w, h, px).EncodePng();
+}
+
+const char* kPackage = R"({
+  "name": "Shop",
+  "designSize": [720, 1280],
+  "items": {
+    "bg": {"type": "image", "file": "bg.png", "nineSlice": [2, 2, 2, 2]},
+    "Card": {"type": "component", "kind": "button", "size": [200, 80], "children": [
+      {"type": "image", "name": "bg", "src": "bg", "size": [200, 80]},
+      {"type": "text", "name": "title", "text": "{val=1} left", "vars": true, "size": [200, 40], "fontSize": 20},
+      {"type": "loader", "name": "icon", "xy": [150, 10], "size": [40, 40], "url": "ui://Shop/bg"}
+    ]},
+    "兑换_主界面_竖屏": {"type": "component", "size": [720, 1280], "opaque": false, "children": [
+      {"type": "graph", "name": "mask", "size": [720, 1280], "fill": "#00000080"},
+      {"type": "component", "name": "card", "src": "ui://Shop/Card", "xy": [10, 20], "title": "AD +1"},
+      {"type": "component", "name": "bar", "src": "Bar", "value": 25},
+      {"type": "richtext", "name": "tips", "text": "[color=#FF0000]hot[/color]"}
+    ]},
+    "Bar": {"type": "component", "kind": "progress", "size": [100, 10], "max": 100, "children": [
+      {"type": "image", "name": "bar", "src": "bg", "size": [100, 10]}
+    ]}
+  }
+})";
+
+class PackageTest : public test::UiTest {
+ protected:
+  void TearDown() override {
+    UIPackage::RemoveAllPackages();
+    UIPackage::ClearExtensions();
+    if (logHandle) Debug::Unsubscribe(logHandle);
+    UiTest::TearDown();
+  }
+  UIPackage::LoadFunc Files() {
+    return [this](const std::string& name, const std::string& type) -> std::shared_ptr<Asset> {
+      ++asked[name];
+      auto it = files.find(name);
+      if (it == files.end()) return nullptr;
+      auto a = std::make_shared<Asset>();
+      a->name = name;
+      a->type = type;
+      a->bytes = it->second;
+      return a;
+    };
+  }
+  std::map<std::string, std::string> files = {{"package.json", kPackage}, {"bg.png", Png(8, 8, 200, 100, 0)}};
+  std::map<std::string, int> asked;
+  int logHandle = 0;
+};
+
+TEST_F(PackageTest, CreatesComponentsWithTheirChildTrees) {
+  ASSERT_FALSE(UIPackage::IsLoaded("Shop"));
+  UIPackage* pkg = UIPackage::AddPackage("Shop", Files());
+  ASSERT_TRUE(pkg);
+  EXPECT_TRUE(UIPackage::IsLoaded("Shop"));
+  EXPECT_EQ(asked["bg.png!a"], 1);  // the optional alpha picture was asked for
+  auto main = UIPackage::CreateObject("Shop", "兑换_主界面_竖屏");
+  ASSERT_TRUE(main && main->asCom());
+  GComponent* com = main->asCom();
+  EXPECT_EQ(com->numChildren(), 4);
+  EXPECT_FALSE(com->opaque());
+  EXPECT_EQ(main->resourceURL(), "ui://Shop/兑换_主界面_竖屏");
+  GButton* card = com->GetChild("card")->asButton();
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->x(), 10);
+  EXPECT_EQ(card->width(), 200);  // the item's authored size
+  EXPECT_EQ(card->text(), "AD +1");
+  EXPECT_EQ(card->resourceURL(), "ui://Shop/Card");
+  EXPECT_EQ(com->GetChildByPath("card.bg")->asImage()->nineSlice().left, 2);
+  EXPECT_TRUE(com->GetChildByPath("card.icon")->asLoader()->hasPicture());
+  EXPECT_FLOAT_EQ(com->GetChildByPath("bar.bar")->width(), 25);
+  EXPECT_EQ(com->GetChild("tips")->asRichTextField()->shownText(), "hot");
+  card->titleField()->SetVar("val", "3");
+  card->titleField()->ApplyVars();
+  EXPECT_EQ(card->titleField()->shownText(), "AD +1");  // the title set replaced the authored text
+  auto fresh = UIPackage::CreateObjectFromURL("ui://Shop/Card");
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->asButton()->titleField()->shownText(), "1 left");
+
+  EXPECT_TRUE(UIPackage::GetItemByURL("ui://Shop/bg"));
+  EXPECT_EQ(UIPackage::GetItemByURL("ui://Shop/nothing"), nullptr);
+  EXPECT_EQ(UIPackage::GetItemByURL("ui://Other/bg"), nullptr);
+
+  std::vector<std::string> errors;
+  logHandle = Debug::Subscribe([&](const std::string& text, const std::string&, LogType type) {
+    if (type == LogType::Error) errors.push_back(text);
+  });
+  EXPECT_EQ(UIPackage::CreateObject("Shop", "nothing"), nullptr);
+  EXPECT_EQ(UIPackage::CreateObjectFromURL("ui://Shop"), nullptr);
+  EXPECT_EQ(errors.size(), 2u);
+
+  auto texture = pkg->GetItem("bg")->texture;
+  EXPECT_TRUE(UIPackage::RemovePackage("Shop"));
+  EXPECT_FALSE(UIPackage::IsLoaded("Shop"));
+  EXPECT_EQ(UIPackage::CreateObject("Shop", "Card"), nullptr);
+  main.reset();
+  fresh.reset();
+  EXPECT_EQ(texture.use_count(), 1);  // the package and its nodes let the picture go
+}
+
+TEST_F(PackageTest, AlphaPictureAndRegisteredSources) {
+  files["bg.png!a"] = Png(8, 8, 64, 64, 64);
+  UIPackage::RegisterSource("Shop", Files());
+  ASSERT_TRUE(UIPackage::AddPackage("Shop"));
+  EXPECT_EQ(uint8_t(UIPackage::GetItemByURL("ui://Shop/bg")->texture->pixels()[3]), 64);
+  EXPECT_EQ(UIPackage::AddPackage("Nowhere"), nullptr);
+}
+
+class Card : public GButton {
+ public:
+  void OnConstructed() override { childrenAtConstruction = numChildren(); }
+  int childrenAtConstruction = -1;
+};
+
+TEST_F(PackageTest, CustomClassesAreBuiltAfterTheirChildren) {
+  UIPackage::SetClassFactory("ui://Shop/Card", [] { return std::make_shared<Card>(); });
+  int hooked = 0;
+  UIPackage::SetConstructHook("ui://Shop/Card", [&](GComponent* c) {
+    EXPECT_TRUE(c->GetChild("title"));
+    ++hooked;
+  });
+  ASSERT_TRUE(UIPackage::AddPackage("Shop", Files()));
+  auto main = UIPackage::CreateObject("Shop", "兑换_主界面_竖屏");
+  auto* card = dynamic_cast<Card*>(main->asCom()->GetChild("card"));  // a nested instance
+  ASSERT_TRUE(card);
+  EXPECT_EQ(card->childrenAtConstruction, 3);
+  EXPECT_EQ(hooked, 1);
+}
+
+TEST_F(PackageTest, SchemaErrorsNameTheFileAndPath) {
+  auto has = [](const std::string& f) { return f == "a.png"; };
+  struct Case {
+    const char* json;
+    const char* error;
+  } cases[] = {
+      {"{", "p.json: $: not valid JSON"},
+      {R"({"items": {}})", "p.json: $.items: expected an object of items"},
+      {R"({"designSize": [0, 5], "items": {"a": {"type": "image", "file": "a.png"}}})",
+       "p.json: $.designSize: expected an array of 2 positive numbers"},
+      {R"({"items": {"a": {"type": "image", "file": "b.png"}}})", "p.json: $.items.a.file: missing picture 'b.png'"},
+      {R"({"items": {"a": {"type": "sound"}}})", "p.json: $.items.a.type: expected \"image\" or \"component\""},
+      {R"({"name": "P", "items": {"c": {"type": "component", "children": [{"type": "image", "src": "ui://P/x"}]}}})",
+       "p.json: $.items.c.children[0].src: unknown item 'ui://P/x'"},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "text", "color": "red"}]}}})",
+       "p.json: $.items.c.children[0].color: expected a colour \"#RRGGBB\" or \"#RRGGBBAA\""},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "component", "src": "d"}]},
+                     "d": {"type": "component", "children": [{"type": "component", "src": "c"}]}}})",
+       "p.json: $.items.c: components nest in a cycle: c > d > c"},
+      {R"({"items": {"c": {"type": "component", "kind": "slider"}}})",
+       "p.json: $.items.c.kind: expected \"component\", \"button\", \"label\" or \"progress\""},
+  };
+  for (const auto& c : cases) {
+    auto errors = UIPackage::Check(c.json, has, "p.json");
+    ASSERT_EQ(errors.size(), 1u) << c.json << (errors.empty() ? "" : "\n" + errors[0]);
+    EXPECT_EQ(errors[0], c.error);
+  }
+  // A refused package stays unloaded.
+  files["package.json"] = R"({"items": {"a": {"type": "image", "file": "gone.png"}}})";
+  EXPECT_EQ(UIPackage::AddPackage("Shop", Files()), nullptr);
+  EXPECT_FALSE(UIPackage::IsLoaded("Shop"));
+}
+
+}  // namespace
