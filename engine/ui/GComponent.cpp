@@ -144,6 +144,21 @@ GObject* GComponent::HitTest(Vector2 local) {
   return opaque_ && inside ? this : nullptr;
 }
 
+Controller* GComponent::AddController(std::string name, std::vector<Controller::Page> pages) {
+  controllers_.push_back(std::make_unique<Controller>(std::move(name), std::move(pages)));
+  return controllers_.back().get();
+}
+
+Controller* GComponent::GetController(std::string_view name) const {
+  for (auto& c : controllers_)
+    if (c->name() == name) return c.get();
+  return nullptr;
+}
+
+Controller* GComponent::GetControllerAt(int index) const {
+  return index >= 0 && index < numControllers() ? controllers_[size_t(index)].get() : nullptr;
+}
+
 void GComponent::StageChanged(bool on) {
   GObject::StageChanged(on);
   std::vector<GObjectPtr> copy = children_;

@@ -4,6 +4,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/ui/Controller.h"
 #include "engine/ui/GObject.h"
 
 namespace engine::ui {
@@ -49,6 +50,12 @@ class GComponent : public GObject {
 
   GObject* HitTest(Vector2 local) override;
 
+  Controller* AddController(std::string name, std::vector<Controller::Page> pages);
+  // The first controller of that name, or null.
+  Controller* GetController(std::string_view name) const;
+  Controller* GetControllerAt(int index) const;
+  int numControllers() const { return int(controllers_.size()); }
+
   // Called once on a node made from a package item, after its children exist (subclasses find
   // their children here).
   virtual void OnConstructed() {}
@@ -72,6 +79,7 @@ class GComponent : public GObject {
   void Detach(GObject* child);
 
   std::vector<GObjectPtr> children_;
+  std::vector<std::unique_ptr<Controller>> controllers_;
   std::vector<GObject*> order_;
   bool orderDirty_ = true;
   bool opaque_ = true, clip_ = false, modal_ = false;

@@ -20,6 +20,7 @@ class GImage : public GObject {
   const render::Borders& nineSlice() const { return borders_; }
   render::Color color() const { return color_; }
   void SetColor(render::Color c) { color_ = c; }
+  void SetTint(render::Color c) override { color_ = c; }
   bool flipX() const { return flipX_; }
   bool flipY() const { return flipY_; }
   void SetFlip(bool x, bool y) { flipX_ = x, flipY_ = y; }
@@ -43,6 +44,7 @@ class GGraph : public GObject {
   void DrawRect(float width, float height, float lineSize, render::Color lineColor, render::Color fillColor);
   render::Color fillColor() const { return fill_; }
   void SetFillColor(render::Color c) { fill_ = c; }
+  void SetTint(render::Color c) override { fill_ = c; }
   render::Color lineColor() const { return line_; }
   float lineSize() const { return lineSize_; }
 

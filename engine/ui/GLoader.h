@@ -35,6 +35,7 @@ class GLoader : public GObject {
   void SetFill(LoaderFill f) { fill_ = f; }
   render::Color color() const { return color_; }
   void SetColor(render::Color c) { color_ = c; }
+  void SetTint(render::Color c) override { color_ = c; }
   bool hasPicture() const { return picture_.texture != nullptr; }
   const render::TexturePtr& texture() const { return picture_.texture; }
 

@@ -98,6 +98,8 @@ class GObject : public Object {
   // URL; nothing for the other kinds.
   virtual std::string text() const { return {}; }
   virtual void SetText(const std::string&) {}
+  // The colour a colour gear sets: a text's colour, a picture's tint, a graph's fill.
+  virtual void SetTint(render::Color) {}
   virtual std::string icon() const { return {}; }
   virtual void SetIcon(const std::string&) {}
 

@@ -41,6 +41,7 @@ class GTextField : public GObject {
   void SetBold(bool b);
   render::Color color() const { return style_.color; }
   void SetColor(render::Color c) { style_.color = c; }
+  void SetTint(render::Color c) override { style_.color = c; }
   render::TextAlign align() const { return style_.align; }
   void SetAlign(render::TextAlign a);
   AutoSize autoSize() const { return autoSize_; }

@@ -96,6 +96,37 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
     c.Numbers(item, "size", 2, path);
     c.Kind(item, "opaque", &json::is_boolean, "true or false", path);
     c.Kind(item, "clip", &json::is_boolean, "true or false", path);
+    // Controllers: name → page names.
+    std::map<std::string, std::set<std::string>> controllers;
+    if (item.contains("controllers")) {
+      if (!item["controllers"].is_array()) c.Error(path + ".controllers", "expected an array");
+      const json& ctls = item["controllers"].is_array() ? item["controllers"] : json::array();
+      for (size_t i = 0; i < ctls.size(); ++i) {
+        const std::string kp = path + ".controllers[" + std::to_string(i) + "]";
+        const json& k = ctls[i];
+        if (!k.is_object() || !k.contains("name") || !k["name"].is_string()) {
+          c.Error(kp + ".name", "expected the controller's name");
+          continue;
+        }
+        std::string kn = k["name"].get<std::string>();
+        if (controllers.count(kn)) c.Error(kp + ".name", "duplicate controller '" + kn + "'");
+        auto& pages = controllers[kn];
+        if (!k.contains("pages") || !k["pages"].is_array() || k["pages"].empty()) {
+          c.Error(kp + ".pages", "expected an array of page names");
+          continue;
+        }
+        for (const auto& p : k["pages"]) {
+          if (!p.is_string()) {
+            c.Error(kp + ".pages", "expected an array of page names");
+            break;
+          }
+          if (!pages.insert(p.get<std::string>()).second) c.Error(kp + ".pages", "duplicate page '" + p.get<std::string>() + "'");
+        }
+        if (k.contains("selected") && (!k["selected"].is_number_integer() || k["selected"].get<int>() < 0 ||
+                                       k["selected"].get<size_t>() >= k["pages"].size()))
+          c.Error(kp + ".selected", "expected a page index");
+      }
+    }
     if (!item.contains("children")) continue;
     if (!item["children"].is_array()) {
       c.Error(path + ".children", "expected an array");
@@ -122,6 +153,46 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
       for (const char* k : {"color", "fill", "lineColor", "outlineColor"}) c.Colour(ch, k, cp);
       for (const char* k : {"text", "url", "title", "icon"}) c.Kind(ch, k, &json::is_string, "a string", cp);
       if (ch.contains("sortingOrder") && !ch["sortingOrder"].is_number_integer()) c.Error(cp + ".sortingOrder", "expected an integer");
+      if (ch.contains("gears")) {
+        static const std::set<std::string> kGears = {"display", "xy", "size", "text", "icon", "color"};
+        const json& gears = ch["gears"];
+        if (!gears.is_object()) c.Error(cp + ".gears", "expected an object");
+        for (auto g = gears.begin(); gears.is_object() && g != gears.end(); ++g) {
+          const std::string gp = cp + ".gears." + g.key();
+          if (!kGears.count(g.key())) {
+            c.Error(gp, "unknown gear (expected display, xy, size, text, icon or color)");
+            continue;
+          }
+          const json& gv = g.value();
+          std::string kn = gv.is_object() ? gv.value("controller", std::string()) : "";
+          auto k = controllers.find(kn);
+          if (k == controllers.end()) {
+            c.Error(gp + ".controller", "unknown controller '" + kn + "'");
+            continue;
+          }
+          if (g.key() == "display") {
+            if (!gv.contains("pages") || !gv["pages"].is_array()) c.Error(gp + ".pages", "expected an array of page names");
+            for (const auto& p : gv.value("pages", json::array()))
+              if (!p.is_string() || !k->second.count(p.get<std::string>()))
+                c.Error(gp + ".pages", "unknown page " + p.dump() + " of controller '" + kn + "'");
+            continue;
+          }
+          if (!gv.contains("values") || !gv["values"].is_object()) {
+            c.Error(gp + ".values", "expected an object of values by page name");
+            continue;
+          }
+          for (auto v = gv["values"].begin(); v != gv["values"].end(); ++v) {
+            const std::string vp = gp + ".values." + v.key();
+            if (!k->second.count(v.key())) c.Error(vp, "unknown page '" + v.key() + "' of controller '" + kn + "'");
+            const json& x = v.value();
+            bool pair = x.is_array() && x.size() == 2 && x[0].is_number() && x[1].is_number();
+            if ((g.key() == "xy" || g.key() == "size") && !pair) c.Error(vp, "expected an array of 2 numbers");
+            if ((g.key() == "text" || g.key() == "icon") && !x.is_string()) c.Error(vp, "expected a string");
+            if (g.key() == "color" && (!x.is_string() || !render::Color::FromHex(x.get<std::string>())))
+              c.Error(vp, "expected a colour \"#RRGGBB\" or \"#RRGGBBAA\"");
+          }
+        }
+      }
       if (ct == "image" || ct == "component") {
         if (!ch.contains("src") || !ch["src"].is_string()) {
           c.Error(cp + ".src", "expected the item it shows");

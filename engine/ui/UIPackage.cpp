@@ -119,6 +119,37 @@ const UIPackage::Item* Source(const UIPackage& pkg, const std::string& ref) {
   return pkg.GetItem(ref);
 }
 
+// "gears": {"display": {"controller": c, "pages": [...]}, "xy"/"size": {"controller": c,
+// "values": {page: [a, b]}}, "text"/"icon"/"color": {"controller": c, "values": {page: "…"}}}.
+void AddGears(GComponent& com, GObject& child, const json& gears) {
+  static const std::map<std::string, GearType> kTypes = {{"display", GearType::Display}, {"xy", GearType::Position},
+                                                         {"size", GearType::Size},       {"text", GearType::Text},
+                                                         {"icon", GearType::Icon},       {"color", GearType::Color}};
+  for (auto it = gears.begin(); it != gears.end(); ++it) {
+    auto type = kTypes.find(it.key());
+    const json& g = it.value();
+    Controller* ctl = com.GetController(g.value("controller", std::string()));
+    if (type == kTypes.end() || !ctl) continue;
+    std::map<std::string, GearValue> values;
+    if (type->second == GearType::Display) {
+      for (const json& p : g["pages"]) values[p.get<std::string>()] = {};
+    } else {
+      for (auto v = g["values"].begin(); v != g["values"].end(); ++v) {
+        GearValue gv;
+        if (v.value().is_array()) {
+          gv.a = v.value()[0].get<float>();
+          gv.b = v.value()[1].get<float>();
+        } else {
+          gv.text = v.value().get<std::string>();
+          gv.color = render::Color::FromHex(gv.text).value_or(render::Color{});
+        }
+        values[v.key()] = gv;
+      }
+    }
+    ctl->AddGear(&child, type->second, std::move(values));
+  }
+}
+
 std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const std::string& where, int depth) {
   std::string type = c.value("type", std::string());
   std::shared_ptr<GObject> n;
@@ -211,12 +242,22 @@ std::shared_ptr<GObject> Build(const UIPackage& pkg, const UIPackage::Item& item
   com->SetOpaque(desc.value("opaque", true));
   com->SetClipChildren(desc.value("clip", false));
   com->SetResourceURL(item.url);
+  if (desc.contains("controllers"))
+    for (const json& c : desc["controllers"]) {
+      std::vector<Controller::Page> pages;
+      for (const json& p : c["pages"]) pages.push_back({"", p.get<std::string>()});
+      Controller* ctl = com->AddController(c["name"].get<std::string>(), std::move(pages));
+      if (c.contains("selected")) ctl->SetSelectedIndex(c["selected"].get<int>());
+    }
   if (desc.contains("children")) {
     const json& children = desc["children"];
     for (size_t i = 0; i < children.size(); ++i)
-      if (auto child = BuildChild(pkg, children[i], item.name + ".children[" + std::to_string(i) + "]", depth))
+      if (auto child = BuildChild(pkg, children[i], item.name + ".children[" + std::to_string(i) + "]", depth)) {
         com->AddChild(child);
+        if (children[i].contains("gears")) AddGears(*com, *child, children[i]["gears"]);
+      }
   }
+  for (int i = 0; i < com->numControllers(); ++i) com->GetControllerAt(i)->ApplyGears();
   if (auto* bar = com->asProgress()) {
     bar->SetMax(desc.value("max", 100.0));
     bar->SetValue(desc.value("value", 0.0));

@@ -119,6 +119,19 @@ void RegisterObject(lua::Api& api) {
       .Field("onSizeChanged", &GObject::onSizeChanged, "The node's size changed.");
 }
 
+void RegisterController(lua::Api& api) {
+  api.Class<Controller>("ui.Controller", "Named pages of a component, one selected, driving the gears of its children.")
+      .Property("name", &Controller::name, "The controller's name.")
+      .Property("selectedIndex", &Controller::selectedIndex, &Controller::SetSelectedIndex, "The selected page from 0 (out of range: no change).")
+      .Property("selectedPage", &Controller::selectedPage, &Controller::SetSelectedPage, "The selected page's name (unknown names change nothing).")
+      .Property("previousIndex", &Controller::previousIndex, "The page selected before the last change (-1: none).")
+      .Property("pageCount", &Controller::pageCount, "Number of pages.")
+      .Method("GetPageName", &Controller::GetPageName, "The name of the page at an index from 0 (\"\" out of range).", {"index"})
+      .Method("GetPageId", &Controller::GetPageId, "The page's id by its name (\"\" when unknown).", {"pageName"})
+      .Method("GetPageIndex", &Controller::GetPageIndex, "The page's index by its name (-1 when unknown).", {"pageName"})
+      .Field("onChanged", &Controller::onChanged, "The selected page changed.");
+}
+
 void RegisterComponent(lua::Api& api) {
   api.Class<GComponent>("ui.GComponent", "A node holding children, found by name, index or dotted path.")
       .Base<GObject>()
@@ -146,7 +159,18 @@ void RegisterComponent(lua::Api& api) {
       .Property("numChildren", &GComponent::numChildren, "Number of children.")
       .Property("opaque", &GComponent::opaque, &GComponent::SetOpaque, "Whether empty areas take touches.")
       .Property("clipChildren", &GComponent::clipChildren, &GComponent::SetClipChildren, "Whether children are cut to the box.")
-      .Property("modal", &GComponent::modal, &GComponent::SetModal, "A modal component takes every touch that reaches it, wherever it lands.");
+      .Property("modal", &GComponent::modal, &GComponent::SetModal, "A modal component takes every touch that reaches it, wherever it lands.")
+      .Method("GetController", [](const GComponent& c, const std::string& n) { return c.GetController(n); }, "The controller of that name, or nil.", {"name"})
+      .Method("GetControllerAt", &GComponent::GetControllerAt, "The controller at an index from 0, or nil.", {"index"})
+      .Property("numControllers", &GComponent::numControllers, "Number of controllers.")
+      .Method(
+          "AddController",
+          [](GComponent& c, const std::string& name, const std::vector<std::string>& pages) {
+            std::vector<Controller::Page> p;
+            for (auto& n : pages) p.push_back({"", n});
+            return c.AddController(name, std::move(p));
+          },
+          "Adds a controller with named pages (the first selected).", {"name", "pages"});
   api.Enum<ScreenMatch>("ui.ScreenMatch", "Which design side is scaled to the screen.",
                         {{"Width", ScreenMatch::Width}, {"Height", ScreenMatch::Height}, {"Both", ScreenMatch::Both}});
   api.Class<GRoot>("ui.GRoot", "The root of the UI: covers the screen in design-scaled units and turns touches into events.")
@@ -279,6 +303,7 @@ void RegisterPackages(lua::Api& api) {
 void RegisterUiLua(lua::Api& api) {
   RegisterEvents(api);
   RegisterObject(api);
+  RegisterController(api);
   RegisterComponent(api);
   RegisterPictures(api);
   RegisterTexts(api);

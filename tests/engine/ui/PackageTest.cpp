@@ -181,3 +181,114 @@ TEST_F(PackageTest, SchemaErrorsNameTheFileAndPath) {
 }
 
 }  // namespace
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+const char* kTabs = R"({"name": "Tabs", "items": {
+  "Panel": {"type": "component", "size": [300, 100],
+    "controllers": [{"name": "state", "pages": ["off", "on", "red"], "selected": 0}],
+    "children": [
+      {"type": "graph", "name": "dot", "size": [10, 10], "fill": "#FFFFFF",
+       "gears": {"display": {"controller": "state", "pages": ["on", "red"]},
+                 "xy": {"controller": "state", "values": {"on": [50, 0], "red": [90, 0]}},
+                 "color": {"controller": "state", "values": {"red": "#FF0000"}}}},
+      {"type": "text", "name": "label", "text": "Off",
+       "gears": {"text": {"controller": "state", "values": {"off": "Off", "on": "On"}},
+                 "size": {"controller": "state", "values": {"on": [120, 40]}}}}
+    ]}}})";
+
+class ControllerTest : public test::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    pkg = UIPackage::AddPackage("Tabs", [](const std::string& f, const std::string&) -> std::shared_ptr<Asset> {
+      if (f != "package.json") return nullptr;
+      auto a = std::make_shared<Asset>();
+      a->bytes = kTabs;
+      return a;
+    });
+  }
+  void TearDown() override {
+    UIPackage::RemoveAllPackages();
+    UiTest::TearDown();
+  }
+  UIPackage* pkg = nullptr;
+};
+
+TEST_F(ControllerTest, PagesDriveGearsAndCodeSetValuesStand) {
+  ASSERT_TRUE(pkg);
+  auto panel = UIPackage::CreateObject("Tabs", "Panel");
+  GComponent* com = panel->asCom();
+  Controller* state = com->GetController("state");
+  ASSERT_TRUE(state);
+  EXPECT_EQ(com->numControllers(), 1);
+  GObject* dot = com->GetChild("dot");
+  GObject* label = com->GetChild("label");
+  EXPECT_FALSE(dot->visible());  // applied once at build: page "off"
+  EXPECT_EQ(label->text(), "Off");
+
+  int changes = 0;
+  state->onChanged.Add([&](EventContext&) { ++changes; });
+  struct Step {
+    std::function<void()> act;
+    int index;
+    bool dotVisible;
+    float dotX;
+    const char* label;
+  } steps[] = {
+      {[&] { state->SetSelectedPage("on"); }, 1, true, 50, "On"},
+      {[&] { state->SetSelectedPage("nothing"); }, 1, true, 50, "On"},  // unknown: no change, no error
+      {[&] { state->SetSelectedIndex(7); }, 1, true, 50, "On"},
+      {[&] { state->SetSelectedIndex(2); }, 2, true, 90, "On"},  // "red" has no text value: kept
+      {[&] { state->SetSelectedPage("off"); }, 0, false, 90, "Off"},
+  };
+  for (size_t i = 0; i < std::size(steps); ++i) {
+    steps[i].act();
+    EXPECT_EQ(state->selectedIndex(), steps[i].index) << i;
+    EXPECT_EQ(dot->visible(), steps[i].dotVisible) << i;
+    EXPECT_EQ(dot->x(), steps[i].dotX) << i;
+    EXPECT_EQ(label->text(), steps[i].label) << i;
+  }
+  EXPECT_EQ(changes, 3);
+  EXPECT_EQ(state->GetPageId("red"), "2");
+  EXPECT_EQ(state->GetPageId("blue"), "");
+  EXPECT_EQ(state->GetPageName(1), "on");
+  EXPECT_EQ(dot->asGraph()->fillColor(), render::Color::Rgba(255, 0, 0));
+
+  // Values the code sets after a change stand until the next change.
+  state->SetSelectedPage("on");
+  label->SetText("code");
+  dot->SetX(5);
+  state->SetSelectedPage("on");  // the same page: no change
+  EXPECT_EQ(label->text(), "code");
+  EXPECT_EQ(dot->x(), 5);
+  EXPECT_FLOAT_EQ(label->width(), 120);
+  state->SetSelectedPage("off");
+  EXPECT_EQ(label->text(), "Off");
+}
+
+TEST_F(ControllerTest, GearsAreCheckedAgainstTheirControllers) {
+  auto has = [](const std::string&) { return true; };
+  struct Case {
+    const char* gears;
+    const char* error;
+  } cases[] = {
+      {R"({"display": {"controller": "nope", "pages": ["a"]}})", "$.items.c.children[0].gears.display.controller: unknown controller 'nope'"},
+      {R"({"display": {"controller": "k", "pages": ["z"]}})", "$.items.c.children[0].gears.display.pages: unknown page \"z\" of controller 'k'"},
+      {R"({"xy": {"controller": "k", "values": {"a": [1]}}})", "$.items.c.children[0].gears.xy.values.a: expected an array of 2 numbers"},
+      {R"({"text": {"controller": "k", "values": {"q": "x"}}})", "$.items.c.children[0].gears.text.values.q: unknown page 'q' of controller 'k'"},
+      {R"({"spin": {}})", "$.items.c.children[0].gears.spin: unknown gear (expected display, xy, size, text, icon or color)"},
+  };
+  for (const auto& c : cases) {
+    std::string json = std::string(R"({"items": {"c": {"type": "component", "controllers": [{"name": "k", "pages": ["a", "b"]}],
+      "children": [{"type": "graph", "gears": )") + c.gears + "}]}}}";
+    auto errors = UIPackage::Check(json, has, "p.json");
+    ASSERT_EQ(errors.size(), 1u) << c.gears;
+    EXPECT_EQ(errors[0], std::string("p.json: ") + c.error);
+  }
+}
+
+}  // namespace

@@ -60,11 +60,16 @@ TEST_F(UiLuaTest, ScriptsBuildTreesListenAndTouch) {
     shown = text.shownText
     notButton = text:asButton()
     foundText = found.text
+    local c = dialog:AddController("state", {"off", "on"})
+    c.selectedPage = "on"
+    c.selectedPage = "bogus"
+    page = dialog:GetController("state").selectedIndex
     dialog:Dispose()
   )");
   EXPECT_EQ(L.DoString("return table.concat(clicks, ',')")[0].ToString(), "btn:ok,dialog:ok");
   EXPECT_EQ(L.DoString("return foundText")[0].ToString(), "AD +1");
   EXPECT_EQ(L.DoString("return shown")[0].ToString(), "3 left");
+  EXPECT_EQ(L.DoString("return page")[0].As<int>(), 1);
   EXPECT_TRUE(L.DoString("return notButton == nil")[0].As<bool>());
   EXPECT_EQ(ui::GRoot::inst()->numChildren(), 0);
   // A disposed node raises the binding's error; a bad colour is refused.
