@@ -128,6 +128,14 @@ class GObject : public Object {
   virtual GTextInput* asTextInput() { return nullptr; }
   virtual GLoader* asLoader() { return nullptr; }
   virtual GList* asList() { return nullptr; }
+  // Kinds this toolkit does not have (yet): always null.
+  GObject* asSlider() { return nullptr; }
+  GObject* asComboBox() { return nullptr; }
+  GObject* asLoader3D() { return nullptr; }
+  GObject* asGroup() { return nullptr; }
+  GObject* asMovieClip() { return nullptr; }
+  GObject* asTree() { return nullptr; }
+  GObject* treeNode() { return nullptr; }
 
   // Draws the node under `parent` (parent's local units to pixels) with the parent's opacity.
   void Draw(Canvas& canvas, const Affine& parent, float parentAlpha);

@@ -5,6 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GButton.h"
+#include "engine/ui/GList.h"
 
 namespace engine::ui {
 
@@ -113,6 +114,8 @@ void GRoot::Dispatch(EventListeners GObject::*event, const std::vector<Ref<GObje
     GObject* n = r.get();
     if (!n) continue;
     ctx.sender = n;
+    if (event == &GObject::onTouchMove)
+      if (GList* list = n->asList()) list->HandleTouch(TouchPhase::Moved, ctx);
     (n->*event).Call(ctx);
   }
 }
@@ -139,6 +142,7 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
       if (!n) continue;
       p.captured.push_back(r);
       ctx.sender = n;
+      if (GList* list = n->asList()) list->HandleTouch(TouchPhase::Began, ctx);
       n->onTouchBegin.Call(ctx);
       if (ctx.stopped) break;
     }
@@ -159,6 +163,11 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
     Dispatch(&GObject::onTouchMove, captured, ctx);
     return;
   }
+  for (const auto& r : captured)
+    if (GObject* n = r.get(); n && n->asList()) {
+      ctx.sender = n;
+      n->asList()->HandleTouch(phase, ctx);
+    }
 
   Pointer p = std::move(it->second);
   pointers_.erase(it);
@@ -177,12 +186,15 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
   click.initiator = clicked;
   std::vector<Ref<GObject>> chain;
   for (GObject* n = clicked; n; n = n->parent()) chain.emplace_back(n);
+  GObject* below = nullptr;  // the previous node of the chain
   for (auto& r : chain) {
     GObject* n = r.get();
-    if (!n) continue;
+    if (!n) break;
     click.sender = n;
-    n->onClick.Call(click);
+    if (GList* list = n->asList(); list && below && below->parent() == n) list->HandleClick(below, click);
+    if (!click.stopped) n->onClick.Call(click);
     if (click.stopped) break;
+    below = n;
   }
 }
 

@@ -10,7 +10,7 @@ namespace engine::ui {
 namespace {
 using nlohmann::json;
 
-const std::set<std::string> kChildTypes = {"image", "graph", "text", "richtext", "loader", "component"};
+const std::set<std::string> kChildTypes = {"image", "graph", "text", "richtext", "loader", "component", "list"};
 const std::set<std::string> kKinds = {"component", "button", "label", "progress"};
 
 struct Checker {
@@ -142,13 +142,30 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
       }
       std::string ct = ch.value("type", std::string());
       if (!kChildTypes.count(ct)) {
-        c.Error(cp + ".type", "expected one of image, graph, text, richtext, loader, component");
+        c.Error(cp + ".type", "expected one of image, graph, text, richtext, loader, component, list");
         continue;
       }
       c.Kind(ch, "name", &json::is_string, "a string", cp);
       for (const char* k : {"xy", "size", "scale", "pivot"}) c.Numbers(ch, k, 2, cp);
-      for (const char* k : {"rotation", "alpha", "fontSize", "lineSize", "value", "max"}) c.Kind(ch, k, &json::is_number, "a number", cp);
-      for (const char* k : {"anchor", "visible", "touchable", "grayed", "singleLine", "vars"})
+      for (const char* k : {"rotation", "alpha", "fontSize", "lineSize", "value", "max", "lineGap", "columnGap"})
+        c.Kind(ch, k, &json::is_number, "a number", cp);
+      for (const char* k : {"columns", "numItems"}) c.Kind(ch, k, &json::is_number_integer, "an integer", cp);
+      if (ct == "list") {
+        static const std::set<std::string> kLayouts = {"column", "row", "flow", "grid"};
+        if (ch.contains("layout") && (!ch["layout"].is_string() || !kLayouts.count(ch["layout"].get<std::string>())))
+          c.Error(cp + ".layout", "expected \"column\", \"row\", \"flow\" or \"grid\"");
+        if (ch.contains("defaultItem")) {
+          std::string ref = ch["defaultItem"].is_string() ? ch["defaultItem"].get<std::string>() : "";
+          std::string name = local(ref);
+          if (name == "\x01" || ref.empty())
+            c.Error(cp + ".defaultItem", "expected an item name or \"ui://package/item\"");
+          else if (!name.empty() && !items.contains(name))
+            c.Error(cp + ".defaultItem", "unknown item '" + ref + "'");
+          else if (!name.empty())
+            nests[it.key()].insert(name);
+        }
+      }
+      for (const char* k : {"anchor", "visible", "touchable", "grayed", "singleLine", "vars", "virtual", "scroll"})
         c.Kind(ch, k, &json::is_boolean, "true or false", cp);
       for (const char* k : {"color", "fill", "lineColor", "outlineColor"}) c.Colour(ch, k, cp);
       for (const char* k : {"text", "url", "title", "icon"}) c.Kind(ch, k, &json::is_string, "a string", cp);

@@ -9,6 +9,7 @@
 #include "engine/image/Texture2D.h"
 #include "engine/ui/GButton.h"
 #include "engine/ui/GImage.h"
+#include "engine/ui/GList.h"
 #include "engine/ui/GTextField.h"
 
 namespace engine::ui {
@@ -187,6 +188,24 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     std::string fill = c.value("fill", std::string("scale"));
     l->SetFill(fill == "none" ? LoaderFill::None : fill == "stretch" ? LoaderFill::Stretch : LoaderFill::Scale);
     l->SetColor(ColorOf(c, "color", {}));
+    n = l;
+  } else if (type == "list") {
+    auto l = std::make_shared<GList>();
+    static const std::map<std::string, ListLayout> kLayouts = {
+        {"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}, {"grid", ListLayout::Grid}};
+    auto lay = kLayouts.find(c.value("layout", std::string("column")));
+    l->SetLayout(lay == kLayouts.end() ? ListLayout::Column : lay->second);
+    l->SetLineGap(c.value("lineGap", 0.0f));
+    l->SetColumnGap(c.value("columnGap", 0.0f));
+    l->SetColumnCount(c.value("columns", 1));
+    l->SetTouchScrollable(c.value("scroll", true));
+    std::string item = c.value("defaultItem", std::string());
+    if (!item.empty() && item.rfind("ui://", 0) != 0) item = "ui://" + pkg.name() + "/" + item;
+    l->SetDefaultItem(item);
+    Vector2 size = Pair(c, "size", {0, 0});
+    l->SetSize(size.x, size.y);
+    if (c.value("virtual", false)) l->SetVirtual();
+    if (c.contains("numItems")) l->SetNumItems(c["numItems"].get<int>());
     n = l;
   } else if (type == "component") {
     const auto* src = Source(pkg, c.value("src", std::string()));

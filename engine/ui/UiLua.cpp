@@ -6,6 +6,7 @@
 #include "engine/lua/Api.h"
 #include "engine/ui/GButton.h"
 #include "engine/ui/GImage.h"
+#include "engine/ui/GList.h"
 #include "engine/ui/GLoader.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/GTextField.h"
@@ -109,6 +110,14 @@ void RegisterObject(lua::Api& api) {
       .Method("asTextField", &GObject::asTextField, "The node as a text field (rich texts too), or nil.")
       .Method("asRichTextField", &GObject::asRichTextField, "The node as a rich text field, or nil.")
       .Method("asLoader", &GObject::asLoader, "The node as a loader, or nil.")
+      .Method("asList", &GObject::asList, "The node as a list, or nil.")
+      .Method("asSlider", &GObject::asSlider, "Always nil: there are no sliders.")
+      .Method("asComboBox", &GObject::asComboBox, "Always nil: there are no combo boxes.")
+      .Method("asLoader3D", &GObject::asLoader3D, "Always nil: there are no 3D loaders.")
+      .Method("asGroup", &GObject::asGroup, "Always nil: there are no groups.")
+      .Method("asMovieClip", &GObject::asMovieClip, "Always nil: there are no movie clips.")
+      .Method("asTree", &GObject::asTree, "Always nil: there are no trees.")
+      .Property("treeNode", &GObject::treeNode, "Always nil: there are no tree nodes.")
       .Field("onClick", &GObject::onClick, "Touch ended on the node the touch began on; bubbles.")
       .Field("onTouchBegin", &GObject::onTouchBegin, "A touch began on the node or a descendant; bubbles.")
       .Field("onTouchMove", &GObject::onTouchMove, "A touch the node captured moved.")
@@ -277,6 +286,49 @@ void RegisterTitled(lua::Api& api) {
       .Property("color", [](const GProgressBar& b) { return HexOf(b.barColor()); }, [](GProgressBar& b, const std::string& h) { b.SetBarColor(ColorArg(h)); },
                 "Colour of the bar when there is no \"bar\" child.");
 }
+void RegisterList(lua::Api& api) {
+  api.Enum<ListLayout>("ui.ListLayout", "How a list lays out its items.",
+                       {{"Column", ListLayout::Column}, {"Row", ListLayout::Row}, {"Flow", ListLayout::Flow}, {"Grid", ListLayout::Grid}});
+  api.Class<GList>("ui.GList", "A scrolling list of items in a column, row, flow or grid; virtual lists make only the items in view.")
+      .Base<GComponent>()
+      .StaticMethod("New", &Make<GList>, "An empty list (clipped, scrolling).")
+      .Property("layout", &GList::layout, &GList::SetLayout, "Column, row, flow or grid.")
+      .Property("lineGap", &GList::lineGap, &GList::SetLineGap, "Gap between lines.")
+      .Property("columnGap", &GList::columnGap, &GList::SetColumnGap, "Gap between columns.")
+      .Property("columnCount", &GList::columnCount, &GList::SetColumnCount, "Columns of a grid.")
+      .Property("defaultItem", &GList::defaultItem, [](GList& l, const std::string& u) { l.SetDefaultItem(u); }, "URL of the default item.")
+      .Method(
+          "AddItemFromPool", [](GList& l, std::optional<std::string> url) { return l.AddItemFromPool(url.value_or("")); },
+          "Adds an item of the URL (the default item when nil) from the pool; nil when the URL names nothing.", {"url"})
+      .Method(
+          "GetFromPool", [](GList& l, std::optional<std::string> url) { return l.GetFromPool(url.value_or("")); },
+          "A node of the URL from the pool, not added.", {"url"})
+      .Method("RemoveChildToPool", &GList::RemoveChildToPool, "Removes a child and keeps it for reuse.", {"child"})
+      .Method(
+          "RemoveChildrenToPool",
+          [](GList& l, std::optional<int> b, std::optional<int> e) { l.RemoveChildrenToPool(b.value_or(0), e.value_or(-1)); },
+          "Removes the children in [begin, end) for reuse (end -1: to the last).", {"begin", "end"})
+      .Method("SetVirtual", &GList::SetVirtual, "Makes the list virtual: only the items in view exist.")
+      .Property("isVirtual", &GList::isVirtual, "Whether the list is virtual.")
+      .Property("numItems", &GList::numItems, &GList::SetNumItems, "Number of items (a plain list makes or pools children to match).")
+      .Field("itemRenderer", &GList::itemRenderer, "Binds an item node to its index (from 0).", {"index", "item"})
+      .Method("RefreshVirtualList", &GList::RefreshVirtualList, "Binds the items in view again.")
+      .Method("ChildIndexToItemIndex", &GList::ChildIndexToItemIndex, "The item a child shows (-1: none).", {"childIndex"})
+      .Method("ItemIndexToChildIndex", &GList::ItemIndexToChildIndex, "The child showing an item (-1: not in view).", {"itemIndex"})
+      .Method(
+          "ScrollToView", [](GList& l, int index, std::optional<bool> animated) { l.ScrollToView(index, animated.value_or(false)); },
+          "Scrolls an item into view, animated when asked.", {"itemIndex", "animated"})
+      .Method(
+          "SetScrollPosition", [](GList& l, float x, float y, std::optional<bool> animated) { l.SetScrollPosition(x, y, animated.value_or(false)); },
+          "Scrolls to a position of the content.", {"x", "y", "animated"})
+      .Property("scrollX", &GList::scrollX, "Horizontal scroll position.")
+      .Property("scrollY", &GList::scrollY, "Vertical scroll position.")
+      .Property("touchScrollable", &GList::touchScrollable, &GList::SetTouchScrollable, "Whether dragging scrolls.")
+      .Property("isDragging", &GList::isDragging, "Whether a finger drags it now.")
+      .Field("onClickItem", &GList::onClickItem, "An item or something in it was clicked (data: the item).")
+      .Field("onScroll", &GList::onScroll, "The scroll position changed.");
+}
+
 void RegisterPackages(lua::Api& api) {
   api.Class<UIPackage>("ui.UIPackage", "UI packages: loading, the object factory by item and \"ui://package/item\" URL, extensions.")
       .StaticMethod(
@@ -308,6 +360,7 @@ void RegisterUiLua(lua::Api& api) {
   RegisterPictures(api);
   RegisterTexts(api);
   RegisterTitled(api);
+  RegisterList(api);
   RegisterPackages(api);
 }
 
