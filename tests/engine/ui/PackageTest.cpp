@@ -9,6 +9,7 @@
 #include "engine/ui/GImage.h"
 #include "engine/ui/GTextField.h"
 #include "engine/ui/UIPackage.h"
+#include "support/TempDir.h"
 
 namespace {
 
@@ -289,6 +290,21 @@ TEST_F(ControllerTest, GearsAreCheckedAgainstTheirControllers) {
     ASSERT_EQ(errors.size(), 1u) << c.gears;
     EXPECT_EQ(errors[0], std::string("p.json: ") + c.error);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The worked example of the package format passes the check.
+TEST(PackageDocTest, TheWorkedExampleIsAValidPackage) {
+  std::string readme = test::ReadAll(std::string(REEL_SOURCE_DIR) + "/engine/ui/README.md");
+  size_t begin = readme.find("```json\n");
+  ASSERT_NE(begin, std::string::npos);
+  begin += 8;
+  size_t end = readme.find("```", begin);
+  auto errors = engine::ui::UIPackage::Check(readme.substr(begin, end - begin), [](const std::string&) { return true; });
+  EXPECT_TRUE(errors.empty()) << errors[0];
 }
 
 }  // namespace
