@@ -6,6 +6,7 @@
 #include "engine/render/Screen.h"
 #include "engine/ui/GButton.h"
 #include "engine/ui/GList.h"
+#include "engine/ui/GTextInput.h"
 
 namespace engine::ui {
 
@@ -53,6 +54,12 @@ void GRoot::Hook() {
   touchListener_ = Input::AddTouchListener(
       [this](const TouchEvent& e) { HandleTouch(e.phase, e.screenPosition, e.pointerId); });
   resizeListener_ = Screen::AddResizeListener([this](int, int) { UpdateSize(); });
+  textListener_ = Input::AddTextListener([this](const TextEvent& e) {
+    if (GTextInput* in = focus(); in && !e.composing) in->Insert(e.text);
+  });
+  keyListener_ = Input::AddKeyListener([this](const KeyEvent& e) {
+    if (GTextInput* in = focus(); in && e.down) in->HandleKey(e.key);
+  });
   UpdateSize();
 }
 
@@ -60,7 +67,10 @@ void GRoot::Unhook() {
   if (layer_) render::RenderSystem::Get().RemoveLayer(layer_);
   if (touchListener_) Input::RemoveListener(touchListener_);
   if (resizeListener_) Screen::RemoveResizeListener(resizeListener_);
-  layer_ = touchListener_ = resizeListener_ = 0;
+  if (textListener_) Input::RemoveListener(textListener_);
+  if (keyListener_) Input::RemoveListener(keyListener_);
+  layer_ = touchListener_ = resizeListener_ = textListener_ = keyListener_ = 0;
+  focus_.reset();
   pointers_.clear();
 }
 
@@ -87,6 +97,24 @@ void GRoot::DrawTree(render::DrawList& list) {
 GObject* GRoot::HitTestAt(Vector2 position) {
   GObject* hit = HitTest(position);
   return hit ? hit : this;
+}
+
+GTextInput* GRoot::focus() const {
+  GObject* f = focus_.get();
+  return f ? f->asTextInput() : nullptr;
+}
+
+void GRoot::SetFocus(GTextInput* input) {
+  GTextInput* old = focus();
+  if (old == input) return;
+  focus_ = input ? Ref<GObject>(static_cast<GObject*>(input)) : Ref<GObject>();
+  if (old) old->Fire(old->onFocusOut);
+  if (input) {
+    Input::StartTextInput();
+    input->Fire(input->onFocusIn);
+  } else {
+    Input::StopTextInput();
+  }
 }
 
 GObject* GRoot::touchTarget(int pointerId) const {
@@ -136,7 +164,11 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
     ctx.initiator = hit;
     // Bubble from the hit node; every node reached captures the touch.
     std::vector<Ref<GObject>> chain;
-    for (GObject* n = hit; n; n = n->parent()) chain.emplace_back(n);
+    std::vector<std::shared_ptr<Object>> hold;  // listeners may dispose and drop these nodes
+    for (GObject* n = hit; n; n = n->parent()) {
+      chain.emplace_back(n);
+      hold.push_back(n->shared_from_this());
+    }
     for (auto& r : chain) {
       GObject* n = r.get();
       if (!n) continue;
@@ -146,7 +178,10 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
       n->onTouchBegin.Call(ctx);
       if (ctx.stopped) break;
     }
-    for (GObject* n = hit; n; n = n->parent())
+    GTextInput* input = nullptr;
+    for (GObject* n = hit; n && !input && !n->IsDestroyed(); n = n->parent()) input = n->asTextInput();
+    SetFocus(input && input->editable() && !input->IsDestroyed() ? input : nullptr);
+    for (GObject* n = hit; n && !n->IsDestroyed(); n = n->parent())
       if (GButton* b = n->asButton()) {
         b->SetDown(true);
         pointers_[pointerId].pressed = Ref<GObject>(b);
@@ -185,7 +220,11 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
   click.pointerId = pointerId;
   click.initiator = clicked;
   std::vector<Ref<GObject>> chain;
-  for (GObject* n = clicked; n; n = n->parent()) chain.emplace_back(n);
+  std::vector<std::shared_ptr<Object>> hold;
+  for (GObject* n = clicked; n; n = n->parent()) {
+    chain.emplace_back(n);
+    hold.push_back(n->shared_from_this());
+  }
   GObject* below = nullptr;  // the previous node of the chain
   for (auto& r : chain) {
     GObject* n = r.get();

@@ -53,6 +53,9 @@ class GRoot : public GComponent {
   GObject* touchTarget(int pointerId) const;
   // Adds a node to the nodes that get the rest of the pointer's touch (moves and end).
   void CaptureTouch(int pointerId, GObject* node);
+  // The text input that takes typed text and keys (null: none).
+  GTextInput* focus() const;
+  void SetFocus(GTextInput* input);
   // Draws the tree into a draw list at the content scale.
   void DrawTree(render::DrawList& list);
 
@@ -72,7 +75,8 @@ class GRoot : public GComponent {
   float scale_ = 1;
   int designW_ = 720, designH_ = 1280;
   ScreenMatch match_ = ScreenMatch::Both;
-  int layer_ = 0, touchListener_ = 0, resizeListener_ = 0;
+  int layer_ = 0, touchListener_ = 0, resizeListener_ = 0, textListener_ = 0, keyListener_ = 0;
+  Ref<GObject> focus_;
   std::map<int, Pointer> pointers_;
 };
 

@@ -81,8 +81,8 @@ const render::TextLayout& GTextField::layout() {
 void GTextField::Relayout() {
   if (!dirty_) return;
   dirty_ = false;
-  std::string source = templateVars_ ? ApplyTemplate(DisplaySource(), vars_) : std::string(DisplaySource());
-  MarkedText marked = ParseColorTags(source);
+  std::string source = templateVars_ && markup_ ? ApplyTemplate(DisplaySource(), vars_) : std::string(DisplaySource());
+  MarkedText marked = markup_ ? ParseColorTags(source) : MarkedText{source, {}};
   shown_ = std::move(marked.text);
   spans_ = std::move(marked.spans);
 

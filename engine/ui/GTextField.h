@@ -71,6 +71,7 @@ class GTextField : public GObject {
   void Relayout();
 
   render::TextStyle style_;
+  bool markup_ = true;  // colour tags and variables are read (not in typed text)
 
  private:
   std::string text_;

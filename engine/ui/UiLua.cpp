@@ -10,6 +10,7 @@
 #include "engine/ui/GLoader.h"
 #include "engine/ui/GRoot.h"
 #include "engine/ui/GTextField.h"
+#include "engine/ui/GTextInput.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -110,6 +111,7 @@ void RegisterObject(lua::Api& api) {
       .Method("asTextField", &GObject::asTextField, "The node as a text field (rich texts too), or nil.")
       .Method("asRichTextField", &GObject::asRichTextField, "The node as a rich text field, or nil.")
       .Method("asLoader", &GObject::asLoader, "The node as a loader, or nil.")
+      .Method("asTextInput", &GObject::asTextInput, "The node as a text input, or nil.")
       .Method("asList", &GObject::asList, "The node as a list, or nil.")
       .Method("asSlider", &GObject::asSlider, "Always nil: there are no sliders.")
       .Method("asComboBox", &GObject::asComboBox, "Always nil: there are no combo boxes.")
@@ -264,6 +266,32 @@ void RegisterTexts(lua::Api& api) {
   api.Class<GRichTextField>("ui.GRichTextField", "A rich text: the markup of a text field.")
       .Base<GTextField>()
       .StaticMethod("New", &Make<GRichTextField>, "An empty rich text field.");
+  api.Class<GTextInput>("ui.GTextInput", "A text input: typed text, prompt, caret and selection, max length, change/submit/focus events.")
+      .Base<GTextField>()
+      .StaticMethod("New", &Make<GTextInput>, "An empty input.")
+      .StaticProperty(
+          "highlightColor", [] { return HexOf(GTextInput::highlightColor()); },
+          [](const std::string& h) { GTextInput::SetHighlightColor(ColorArg(h)); }, "Caret and selection colour of every input.")
+      .Property("promptText", &GTextInput::promptText, [](GTextInput& i, const std::string& p) { i.SetPromptText(p); }, "Shown while empty.")
+      .Property("promptColor", [](const GTextInput& i) { return HexOf(i.promptColor()); },
+                [](GTextInput& i, const std::string& h) { i.SetPromptColor(ColorArg(h)); }, "Colour of the prompt.")
+      .Property("maxLength", &GTextInput::maxLength, &GTextInput::SetMaxLength, "Most characters (0: no limit).")
+      .Property("editable", &GTextInput::editable, &GTextInput::SetEditable, "Whether typing changes it.")
+      .Property("focused", &GTextInput::focused, "Whether it takes typed text now.")
+      .Property("caret", [](const GTextInput& i) { return int64_t(i.caret()); }, [](GTextInput& i, int64_t c) { i.SetCaret(size_t(std::max<int64_t>(0, c))); },
+                "Caret as a byte offset.")
+      .Property("selectedText", &GTextInput::selectedText, "The selected text.")
+      .Method(
+          "SetSelection", [](GTextInput& i, int64_t b, int64_t e) { i.SetSelection(size_t(std::max<int64_t>(0, b)), size_t(std::max<int64_t>(0, e))); },
+          "Selects bytes [begin, end).", {"begin", "end"})
+      .Method("RequestFocus", &GTextInput::RequestFocus, "Takes the focus (the window's text input on).")
+      .Method("ReleaseFocus", &GTextInput::ReleaseFocus, "Gives the focus up.")
+      .Method("Insert", &GTextInput::Insert, "Types text at the caret, replacing the selection (tests).", {"text"})
+      .Method("Submit", &GTextInput::Submit, "Fires onSubmit (tests).")
+      .Field("onChanged", &GTextInput::onChanged, "The text changed by typing.")
+      .Field("onSubmit", &GTextInput::onSubmit, "Return on a single line.")
+      .Field("onFocusIn", &GTextInput::onFocusIn, "It took the focus.")
+      .Field("onFocusOut", &GTextInput::onFocusOut, "It lost the focus.");
 }
 
 void RegisterTitled(lua::Api& api) {
