@@ -11,6 +11,7 @@
 #include "engine/ui/GRoot.h"
 #include "engine/ui/GTextField.h"
 #include "engine/ui/GTextInput.h"
+#include "engine/ui/NodeTween.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -65,6 +66,9 @@ void RegisterEvents(lua::Api& api) {
 }
 
 void RegisterObject(lua::Api& api) {
+  api.Enum<Ease>("ui.Ease", "How a node tween moves over its time.",
+                 {{"Linear", Ease::Linear}, {"QuadIn", Ease::QuadIn}, {"QuadOut", Ease::QuadOut},
+                  {"QuadInOut", Ease::QuadInOut}, {"CubicOut", Ease::CubicOut}, {"BackOut", Ease::BackOut}});
   api.Class<GObject>("ui.GObject", "A UI node: placement, look, touch, events; the base of every kind.")
       .Base<engine::Object>()
       .StaticMethod("New", &Make<GObject>, "A bare node (an empty box).")
@@ -97,6 +101,21 @@ void RegisterObject(lua::Api& api) {
       .Method(
           "SetPivot", [](GObject& o, float px, float py, std::optional<bool> anchor) { o.SetPivot(px, py, anchor.value_or(false)); },
           "Sets the pivot (fractions of the size), optionally as the anchor of x, y.", {"pivotX", "pivotY", "asAnchor"})
+      .Method(
+          "TweenFade",
+          [](GObject& o, float alpha, double seconds, std::optional<Ease> ease, std::function<void()> done) {
+            return TweenFade(o, alpha, seconds, ease.value_or(Ease::QuadOut), std::move(done));
+          },
+          "Fades alpha to a value over seconds with an ease, then calls complete (not when disposed first); returns its id.",
+          {"alpha", "seconds", "ease", "complete()"})
+      .Method(
+          "TweenScale",
+          [](GObject& o, float sx, float sy, double seconds, std::optional<Ease> ease, std::function<void()> done) {
+            return TweenScale(o, sx, sy, seconds, ease.value_or(Ease::QuadOut), std::move(done));
+          },
+          "Scales to (scaleX, scaleY) over seconds with an ease, then calls complete; returns its id.",
+          {"scaleX", "scaleY", "seconds", "ease", "complete()"})
+      .StaticMethod("KillTween", &KillTween, "Stops a node tween without its completion.", {"id"})
       .Method("Dispose", &GObject::Dispose, "Removes and destroys the node and its children; fires onDisposed.")
       .Method("RemoveFromParent", &GObject::RemoveFromParent, "Takes the node out of its parent.")
       .Method("LocalToGlobal", &GObject::LocalToGlobal, "A local point in root units.", {"point"})

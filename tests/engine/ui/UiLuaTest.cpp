@@ -92,6 +92,16 @@ TEST_F(UiLuaTest, AFailingListenerDoesNotStopTheOthers) {
   EXPECT_TRUE(L.DoString("return ran")[0].As<bool>());
 }
 
+TEST_F(UiLuaTest, ScriptsTweenNodes) {
+  L.DoString(R"(
+    node = host.ui.GObject.New()
+    done = false
+    node:TweenFade(0, 0.1, host.ui.Ease.Linear, function() done = true end)
+  )");
+  Frames(10);
+  EXPECT_TRUE(L.DoString("return done and node.alpha == 0")[0].As<bool>());
+}
+
 TEST_F(UiLuaTest, ScriptsLoadPackagesAndExtendItems) {
   test::TempDir dir;
   std::filesystem::create_directories(dir / "Shop");
