@@ -3,6 +3,7 @@
 #include <set>
 
 #include "engine/render/Color.h"
+#include "engine/ui/Relations.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -150,6 +151,28 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
       for (const char* k : {"rotation", "alpha", "fontSize", "lineSize", "value", "max", "lineGap", "columnGap"})
         c.Kind(ch, k, &json::is_number, "a number", cp);
       for (const char* k : {"columns", "numItems"}) c.Kind(ch, k, &json::is_number_integer, "an integer", cp);
+      if (ch.contains("relations")) {
+        if (!ch.contains("name")) c.Error(cp + ".relations", "a node with relations needs a name");
+        const json& rels = ch["relations"];
+        if (!rels.is_array()) c.Error(cp + ".relations", "expected an array");
+        for (size_t r = 0; rels.is_array() && r < rels.size(); ++r) {
+          const std::string rp = cp + ".relations[" + std::to_string(r) + "]";
+          const json& rel = rels[r];
+          if (!rel.is_object() || !rel.contains("types") || !rel["types"].is_array()) {
+            c.Error(rp + ".types", "expected an array of relation names");
+            continue;
+          }
+          for (const auto& t : rel["types"]) {
+            RelationType rt;
+            if (!t.is_string() || !RelationTypeByName(t.get<std::string>(), rt))
+              c.Error(rp + ".types", "unknown relation " + t.dump());
+          }
+          std::string target = rel.value("target", std::string());
+          bool found = target.empty();
+          for (const auto& other : children) found = found || (other.is_object() && other.value("name", std::string()) == target);
+          if (!found) c.Error(rp + ".target", "no sibling named '" + target + "'");
+        }
+      }
       if (ct == "list") {
         static const std::set<std::string> kLayouts = {"column", "row", "flow", "grid"};
         if (ch.contains("layout") && (!ch["layout"].is_string() || !kLayouts.count(ch["layout"].get<std::string>())))

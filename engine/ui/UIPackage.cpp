@@ -11,6 +11,7 @@
 #include "engine/ui/GImage.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/GTextField.h"
+#include "engine/ui/Relations.h"
 
 namespace engine::ui {
 
@@ -277,6 +278,23 @@ std::shared_ptr<GObject> Build(const UIPackage& pkg, const UIPackage::Item& item
       }
   }
   for (int i = 0; i < com->numControllers(); ++i) com->GetControllerAt(i)->ApplyGears();
+  // "relations": [{"target": "" (the component) or a sibling's name, "types": ["width", …]}].
+  if (desc.contains("children")) {
+    const json& children = desc["children"];
+    for (size_t i = 0; i < children.size() && i < size_t(com->numChildren()); ++i) {
+      if (!children[i].contains("relations")) continue;
+      GObject* node = com->GetChild(children[i].value("name", std::string()));
+      if (!node) continue;
+      for (const json& r : children[i]["relations"]) {
+        std::string target = r.value("target", std::string());
+        GObject* t = target.empty() ? static_cast<GObject*>(com.get()) : com->GetChild(target);
+        for (const json& type : r["types"]) {
+          RelationType rt;
+          if (RelationTypeByName(type.get<std::string>(), rt)) AddRelation(*node, t, rt);
+        }
+      }
+    }
+  }
   if (auto* bar = com->asProgress()) {
     bar->SetMax(desc.value("max", 100.0));
     bar->SetValue(desc.value("value", 0.0));

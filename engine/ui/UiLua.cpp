@@ -12,6 +12,7 @@
 #include "engine/ui/GTextField.h"
 #include "engine/ui/GTextInput.h"
 #include "engine/ui/NodeTween.h"
+#include "engine/ui/Relations.h"
 #include "engine/ui/UIPackage.h"
 
 namespace engine::ui {
@@ -66,6 +67,11 @@ void RegisterEvents(lua::Api& api) {
 }
 
 void RegisterObject(lua::Api& api) {
+  api.Enum<RelationType>("ui.RelationType", "What a node keeps when its relation target changes size.",
+                         {{"Width", RelationType::Width}, {"Height", RelationType::Height}, {"Size", RelationType::Size},
+                          {"LeftLeft", RelationType::LeftLeft}, {"RightRight", RelationType::RightRight},
+                          {"TopTop", RelationType::TopTop}, {"BottomBottom", RelationType::BottomBottom},
+                          {"CenterCenter", RelationType::CenterCenter}, {"MiddleMiddle", RelationType::MiddleMiddle}});
   api.Enum<Ease>("ui.Ease", "How a node tween moves over its time.",
                  {{"Linear", Ease::Linear}, {"QuadIn", Ease::QuadIn}, {"QuadOut", Ease::QuadOut},
                   {"QuadInOut", Ease::QuadInOut}, {"CubicOut", Ease::CubicOut}, {"BackOut", Ease::BackOut}});
@@ -116,6 +122,9 @@ void RegisterObject(lua::Api& api) {
           "Scales to (scaleX, scaleY) over seconds with an ease, then calls complete; returns its id.",
           {"scaleX", "scaleY", "seconds", "ease", "complete()"})
       .StaticMethod("KillTween", &KillTween, "Stops a node tween without its completion.", {"id"})
+      .Method(
+          "AddRelation", [](GObject& o, GObject* target, RelationType type) { return AddRelation(o, target, type); },
+          "Follows the size changes of a target (parent, sibling or root); false when refused.", {"target", "type"})
       .Method("Dispose", &GObject::Dispose, "Removes and destroys the node and its children; fires onDisposed.")
       .Method("RemoveFromParent", &GObject::RemoveFromParent, "Takes the node out of its parent.")
       .Method("LocalToGlobal", &GObject::LocalToGlobal, "A local point in root units.", {"point"})

@@ -297,3 +297,48 @@ TEST_F(NodeTest, RootCoversTheScreenAndFollowsResizes) {
 }
 
 }  // namespace
+
+#include "engine/ui/Relations.h"
+
+namespace {
+
+using namespace engine;
+using namespace engine::ui;
+
+class RelationTest : public test::UiTest {};
+
+TEST_F(RelationTest, NodesFollowTheRootOnResize) {
+  struct Case {
+    RelationType type;
+    float x, y, w, h;  // after the screen grows from 720 x 1280 to 1080 x 1280 (root 1080 wide)
+  } cases[] = {
+      {RelationType::Width, 10, 20, 460, 50},        {RelationType::Height, 10, 20, 100, 50},
+      {RelationType::Size, 10, 20, 460, 50},         {RelationType::LeftLeft, 10, 20, 100, 50},
+      {RelationType::RightRight, 370, 20, 100, 50},  {RelationType::CenterCenter, 190, 20, 100, 50},
+      {RelationType::MiddleMiddle, 10, 20, 100, 50}, {RelationType::BottomBottom, 10, 20, 100, 50},
+  };
+  Screen::SetSize(720, 1280);
+  std::vector<GObjectPtr> nodes;
+  for (const auto& c : cases) {
+    auto n = test::Node<GObject>("n", 10, 20, 100, 50);
+    root()->AddChild(n);
+    EXPECT_TRUE(AddRelation(*n, root(), c.type));
+    nodes.push_back(n);
+  }
+  EXPECT_FALSE(AddRelation(*nodes[0], nodes[0].get(), RelationType::Width));
+  Screen::SetSize(1080, 1280);
+  for (size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    EXPECT_EQ(nodes[i]->x(), c.x) << i;
+    EXPECT_EQ(nodes[i]->y(), c.y) << i;
+    EXPECT_EQ(nodes[i]->width(), c.w) << i;
+    EXPECT_EQ(nodes[i]->height(), c.h) << i;
+  }
+  // A disposed node drops its relation.
+  nodes[0]->Dispose();
+  size_t before = root()->onSizeChanged.count();
+  Screen::SetSize(720, 1280);
+  EXPECT_EQ(root()->onSizeChanged.count(), before - 1);
+}
+
+}  // namespace

@@ -167,6 +167,10 @@ TEST_F(PackageTest, SchemaErrorsNameTheFileAndPath) {
       {R"({"items": {"c": {"type": "component", "children": [{"type": "component", "src": "d"}]},
                      "d": {"type": "component", "children": [{"type": "component", "src": "c"}]}}})",
        "p.json: $.items.c: components nest in a cycle: c > d > c"},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "graph", "name": "g", "relations": [{"target": "zz", "types": ["width"]}]}]}}})",
+       "p.json: $.items.c.children[0].relations[0].target: no sibling named 'zz'"},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "graph", "name": "g", "relations": [{"types": ["spin"]}]}]}}})",
+       "p.json: $.items.c.children[0].relations[0].types: unknown relation \"spin\""},
       {R"({"items": {"c": {"type": "component", "kind": "slider"}}})",
        "p.json: $.items.c.kind: expected \"component\", \"button\", \"label\" or \"progress\""},
   };
@@ -196,7 +200,7 @@ const char* kTabs = R"({"name": "Tabs", "items": {
        "gears": {"display": {"controller": "state", "pages": ["on", "red"]},
                  "xy": {"controller": "state", "values": {"on": [50, 0], "red": [90, 0]}},
                  "color": {"controller": "state", "values": {"red": "#FF0000"}}}},
-      {"type": "text", "name": "label", "text": "Off",
+      {"type": "text", "name": "label", "text": "Off", "size": [100, 30], "relations": [{"types": ["width"]}],
        "gears": {"text": {"controller": "state", "values": {"off": "Off", "on": "On"}},
                  "size": {"controller": "state", "values": {"on": [120, 40]}}}}
     ]}}})";
@@ -269,6 +273,9 @@ TEST_F(ControllerTest, PagesDriveGearsAndCodeSetValuesStand) {
   EXPECT_FLOAT_EQ(label->width(), 120);
   state->SetSelectedPage("off");
   EXPECT_EQ(label->text(), "Off");
+  // The label keeps its width relation to the panel.
+  com->SetWidth(400);
+  EXPECT_FLOAT_EQ(label->width(), 220);
 }
 
 TEST_F(ControllerTest, GearsAreCheckedAgainstTheirControllers) {
