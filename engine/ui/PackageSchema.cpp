@@ -11,7 +11,7 @@ namespace engine::ui {
 namespace {
 using nlohmann::json;
 
-const std::set<std::string> kChildTypes = {"image", "graph", "text", "richtext", "loader", "component", "list"};
+const std::set<std::string> kChildTypes = {"image", "graph", "text", "richtext", "loader", "component", "list", "input"};
 const std::set<std::string> kKinds = {"component", "button", "label", "progress"};
 
 struct Checker {
@@ -143,14 +143,16 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
       }
       std::string ct = ch.value("type", std::string());
       if (!kChildTypes.count(ct)) {
-        c.Error(cp + ".type", "expected one of image, graph, text, richtext, loader, component, list");
+        c.Error(cp + ".type", "expected one of image, graph, text, richtext, input, loader, component, list");
         continue;
       }
       c.Kind(ch, "name", &json::is_string, "a string", cp);
       for (const char* k : {"xy", "size", "scale", "pivot"}) c.Numbers(ch, k, 2, cp);
       for (const char* k : {"rotation", "alpha", "fontSize", "lineSize", "value", "max", "lineGap", "columnGap"})
         c.Kind(ch, k, &json::is_number, "a number", cp);
-      for (const char* k : {"columns", "numItems"}) c.Kind(ch, k, &json::is_number_integer, "an integer", cp);
+      for (const char* k : {"prompt"}) c.Kind(ch, k, &json::is_string, "a string", cp);
+      c.Colour(ch, "promptColor", cp);
+      for (const char* k : {"columns", "numItems", "maxLength"}) c.Kind(ch, k, &json::is_number_integer, "an integer", cp);
       if (ch.contains("relations")) {
         if (!ch.contains("name")) c.Error(cp + ".relations", "a node with relations needs a name");
         const json& rels = ch["relations"];

@@ -11,6 +11,7 @@
 #include "engine/ui/GImage.h"
 #include "engine/ui/GList.h"
 #include "engine/ui/GTextField.h"
+#include "engine/ui/GTextInput.h"
 #include "engine/ui/Relations.h"
 
 namespace engine::ui {
@@ -172,8 +173,17 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     g->DrawRect(size.x, size.y, c.value("lineSize", 0.0f), ColorOf(c, "lineColor", render::Color::Rgba(0, 0, 0)),
                 ColorOf(c, "fill", {}));
     n = g;
-  } else if (type == "text" || type == "richtext") {
-    auto t = type == "text" ? std::make_shared<GTextField>() : std::make_shared<GRichTextField>();
+  } else if (type == "text" || type == "richtext" || type == "input") {
+    std::shared_ptr<GTextField> t;
+    if (type == "input") {
+      auto in = std::make_shared<GTextInput>();
+      in->SetPromptText(c.value("prompt", std::string()));
+      in->SetPromptColor(ColorOf(c, "promptColor", in->promptColor()));
+      in->SetMaxLength(c.value("maxLength", 0));
+      t = in;
+    } else {
+      t = type == "text" ? std::make_shared<GTextField>() : std::make_shared<GRichTextField>();
+    }
     t->SetFontSize(c.value("fontSize", 24));
     t->SetColor(ColorOf(c, "color", {}));
     t->SetAlign(AlignOf(c.value("align", std::string())));
