@@ -6,6 +6,7 @@
 #include <sstream>
 
 #include "engine/base/Debug.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/image/Texture2D.h"
 #include "engine/ui/GButton.h"
 #include "engine/ui/GImage.h"
@@ -415,6 +416,19 @@ UIPackage* UIPackage::AddPackageFromFolder(const std::string& folder) {
     a->path = (dir / file).string();
     a->type = type;
     return a;
+  });
+}
+
+UIPackage* UIPackage::AddPackageFromBundle(const std::string& name, const std::shared_ptr<AssetBundle>& bundle) {
+  if (!bundle) {
+    Debug::LogError("UI package " + name + ": no bundle");
+    return nullptr;
+  }
+  return AddPackage(name, [bundle](const std::string& file, const std::string&) -> std::shared_ptr<Asset> {
+    std::string lower = file;
+    for (char& ch : lower) ch = char(std::tolower(static_cast<unsigned char>(ch)));
+    if (!bundle->Contains(lower)) return nullptr;
+    return bundle->LoadAsset(lower);
   });
 }
 

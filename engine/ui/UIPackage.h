@@ -14,6 +14,10 @@
 #include "engine/ui/GComponent.h"
 #include "engine/ui/GLoader.h"
 
+namespace engine {
+class AssetBundle;
+}
+
 namespace engine::ui {
 
 class UIPackage {
@@ -42,6 +46,8 @@ class UIPackage {
   static UIPackage* AddPackage(const std::string& name, LoadFunc load);
   // A package folder on disk (its folder name is the package name unless the JSON says so).
   static UIPackage* AddPackageFromFolder(const std::string& folder);
+  // A package packed by `reelpack ui` (entries: the folder's files, lower-case names).
+  static UIPackage* AddPackageFromBundle(const std::string& name, const std::shared_ptr<AssetBundle>& bundle);
   // A source to load `name` from later (the bundle loader's UI packages).
   static void RegisterSource(const std::string& name, LoadFunc load);
   // Loads a registered source unless loaded; null (with an error line) when it cannot.
