@@ -7,6 +7,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
+#include "engine/ui/UIPackage.h"
 #include "host/GameMaster.h"
 
 using engine::Debug;
@@ -384,6 +385,12 @@ std::shared_ptr<FuiPackage> LoadManager::AddFuiPackage(const std::string& groupN
     return Load(fileName, groupName, type);
   };
   _fuiPackages[pkgName] = pkg;
+  // The UI toolkit reads the package through it while this manager (and the entry) live.
+  std::weak_ptr<FuiPackage> weak = pkg;
+  engine::ui::UIPackage::RegisterSource(pkgName, [weak](const std::string& fileName, const std::string& type) {
+    auto p = weak.lock();
+    return p && p->loadFunc ? p->loadFunc(fileName, type) : nullptr;
+  });
   return pkg;
 }
 

@@ -27,6 +27,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputLua.h"
+#include "engine/ui/UiLua.h"
 #include "engine/render/RenderLua.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -150,6 +151,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.render", &engine::render::RegisterRenderLua);
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);
+  engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);

@@ -4,6 +4,7 @@
 
 #include "app/reelpack/NewGame.h"
 #include "app/reelpack/PackCommands.h"
+#include "app/reelpack/UiPack.h"
 
 namespace {
 
@@ -57,6 +58,13 @@ int main(int argc, char** argv) {
   k->add_option("--out", keygen.out, "path prefix of the two files")->required();
   k->add_flag("--force", keygen.force, "replace existing key files");
 
+  UiPackOptions ui;
+  auto* u = app.add_subcommand("ui", "check a UI package folder (package.json and its pictures) and pack it into a bundle");
+  u->add_option("folder", ui.folder, "the package folder")->required();
+  u->add_option("--out", ui.out, "bundle file to write")->required();
+  u->add_option("--name", ui.name, "bundle name (default: the file name of --out)");
+  AddKeyOptions(u, ui.keys);
+
   NewGameOptions game;
   auto* n = app.add_subcommand("new", "write a minimal game that runs at once: reelhost --config DIR/reelhost.toml");
   n->add_option("dir", game.dir, "folder of the new game")->required();
@@ -72,5 +80,6 @@ int main(int argc, char** argv) {
   if (e->parsed()) return PackCommands::EnterGate(gate);
   if (k->parsed()) return PackCommands::Keygen(keygen);
   if (n->parsed()) return NewGame(game);
+  if (u->parsed()) return PackUi(ui);
   return 2;
 }

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include "engine/image/Texture2D.h"
+#include "engine/ui/GButton.h"
+#include "engine/ui/UIPackage.h"
+
 #include <thread>
 
 #include "content/LoadManager.h"
@@ -217,6 +221,23 @@ TEST_F(LoadManagerTest, UiPackagesSkipMissingAlphaTextures) {
   EXPECT_EQ(pkg->loadFunc("atlas!a", "texture"), nullptr);
   EXPECT_NE(pkg->loadFunc("atlas", "texture"), nullptr);
   EXPECT_EQ(loader->GetProtobufFileData("game.pb"), std::nullopt);
+}
+
+TEST_F(LoadManagerTest, UiPackagesLoadThroughTheirGroup) {
+  test::WriteAll(package / "Resources/ui/shop.json", R"({"items": {
+    "bg": {"type": "image", "file": "bg.png"},
+    "Card": {"type": "component", "kind": "button", "children": [{"type": "image", "name": "bg", "src": "bg"}]}}})");
+  test::WriteAll(package / "Resources/ui/bg.png", engine::Texture2D(2, 2, std::string(16, '\xff')).EncodePng());
+  BootLoader();
+  Table("ui", R"({ ["package.json"] = { path = "ui/shop", isLocal = true }, ["bg.png"] = { path = "ui/bg", isLocal = true } })");
+  lua->DoString(R"(host.LoadManager.Instance:AddFuiPackage("ui", "Shop"))");
+  using engine::ui::UIPackage;
+  EXPECT_FALSE(UIPackage::IsLoaded("Shop"));  // loaded on demand
+  ASSERT_TRUE(UIPackage::AddPackage("Shop"));
+  auto card = UIPackage::CreateObjectFromURL("ui://Shop/Card");
+  ASSERT_TRUE(card && card->asButton());
+  EXPECT_EQ(card->asButton()->GetChild("bg")->width(), 2);
+  UIPackage::RemoveAllPackages();
 }
 
 TEST_F(LoadManagerTest, HotUpdateLuaModulesComeFromLuaBundlesThroughTheLoader) {

@@ -6,6 +6,8 @@
 #include <filesystem>
 
 #include "BundleFixture.h"
+#include "engine/ui/GComponent.h"
+#include "engine/ui/UIPackage.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Hex.h"
 #include "support/OpensslCli.h"
@@ -318,6 +320,35 @@ TEST_F(Reelpack, EnterGateBundleAndItsBase64Form) {
   ASSERT_TRUE(b);
   EXPECT_EQ(b->GetAllAssetNames(), (std::vector<std::string>{"entergate"}));
   EXPECT_EQ(b->LoadTextAsset("EnterGate")->bytes, script);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(Reelpack, UiPackagesAreCheckedThenPackedIntoASignedBundle) {
+  Keygen();
+  std::filesystem::create_directories(dir / "Bad");
+  test::WriteAll(dir / "Bad/package.json", R"({"items": {"a": {"type": "image", "file": "gone.png"},
+    "c": {"type": "component", "children": [{"type": "image", "src": "nothing"}]}}})");
+  EXPECT_EQ(Run("ui " + test::Quote(dir / "Bad") + " --out " + test::Quote(dir / "bad.abpack") + KeyArgs()), 1);
+  EXPECT_NE(output.find("Bad/package.json: $.items.a.file: missing picture 'gone.png'"), std::string::npos) << output;
+  EXPECT_NE(output.find("Bad/package.json: $.items.c.children[0].src: unknown item 'nothing'"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(dir / "bad.abpack"));
+
+  const std::string demo = std::string(REEL_SOURCE_DIR) + "/games/demo/ui/Demo";
+  ASSERT_EQ(Run("ui " + test::Quote(demo) + " --out " + test::Quote(dir / "demo.abpack") + KeyArgs()), 0) << output;
+  AssetBundle::SetDecryptKey(kBundleKey);
+  ASSERT_TRUE(AssetBundle::SetContentPublicKey(publicKey));
+  auto bundle = AssetBundle::LoadFromFile(dir / "demo.abpack");
+  ASSERT_TRUE(bundle);
+  EXPECT_TRUE(bundle->isSigned());
+  ASSERT_TRUE(ui::UIPackage::AddPackageFromBundle("Demo", bundle));
+  auto main = ui::UIPackage::CreateObject("Demo", "Main");
+  ASSERT_TRUE(main && main->asCom());
+  EXPECT_FALSE(ui::UIPackage::GetItemByURL("ui://Demo/coin")->texture->isPlaceholder());
+  ui::UIPackage::RemoveAllPackages();
+  AssetBundle::ClearContentPublicKey();
 }
 
 }  // namespace
