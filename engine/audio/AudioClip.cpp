@@ -1,6 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL.h>
 #include <SDL_mixer.h>
 
 #include "engine/audio/AudioSystem.h"

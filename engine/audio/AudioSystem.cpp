@@ -1,6 +1,8 @@
 #include "engine/audio/AudioSystem.h"
 
-#include <SDL.h>
+#include <SDL_error.h>
+#include <SDL_hints.h>
+#include <SDL_log.h>
 #include <SDL_mixer.h>
 
 #include <chrono>
@@ -25,8 +27,9 @@ constexpr auto kMixerWait = std::chrono::seconds(5);
 }  // namespace
 
 AudioSystem& AudioSystem::Get() {
-  static AudioSystem system;
-  return system;
+  // Never destroyed: a mixer thread may still wait in it while the process ends.
+  static AudioSystem* system = new AudioSystem();
+  return *system;
 }
 
 // On the mixer's thread after every mixed block. With the disk driver it holds the thread here
@@ -62,11 +65,12 @@ bool AudioSystem::OpenDevice(const std::string& driver, const std::string& diskF
     // SDL warns on stderr that it writes to a file; the log line below says so.
     SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
   }
+  // The hint keeps the driver when the mixer starts SDL's audio itself.
   if (driver == "system")
     SDL_ResetHint(SDL_HINT_AUDIODRIVER);
   else
     SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+  if (SDL_AudioInit(driver == "system" ? nullptr : driver.c_str()) != 0) {
     Debug::LogError("Audio->the " + driver + " sound output did not start: " + SDL_GetError());
     return false;
   }
@@ -80,7 +84,7 @@ bool AudioSystem::OpenDevice(const std::string& driver, const std::string& diskF
   if (Mix_OpenAudioDevice(kFrequency, AUDIO_S16LSB, kChannels, kBlockFrames, nullptr, 0) != 0) {
     Debug::LogError("Audio->the " + driver + " sound output did not open: " + Mix_GetError());
     Ungate();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    SDL_AudioQuit();
     return false;
   }
   // The hook set before the open stays (setting it now could wait on a parked mixer thread).
@@ -92,7 +96,7 @@ bool AudioSystem::OpenDevice(const std::string& driver, const std::string& diskF
       lk.unlock();
       Ungate();
       Mix_CloseAudio();
-      SDL_QuitSubSystem(SDL_INIT_AUDIO);
+      SDL_AudioQuit();
       return false;
     }
   }
@@ -150,7 +154,7 @@ void AudioSystem::Close() {
   Ungate();
   Mix_CloseAudio();
   Mix_SetPostMix(nullptr, nullptr);  // after the close: every block written was counted
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_AudioQuit();
   open_ = false;
   driver_.clear();
   diskFile_.clear();

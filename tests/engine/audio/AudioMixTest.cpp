@@ -182,3 +182,32 @@ TEST_F(AudioMixTest, ScriptsPlayClipsOnPlayers) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(AudioDrivers, TheSettingChoosesTheOutputAndUnknownNamesFallBackToDummy) {
+  auto& system = AudioSystem::Get();
+  test::LogCapture log;
+  ASSERT_TRUE(system.Open("dummy"));
+  EXPECT_EQ(system.driver(), "dummy");
+  EXPECT_TRUE(AudioClip::Decode(test::SquareWav(100), "t")->isValid());
+  ASSERT_TRUE(system.Open("speaker-of-doom"));
+  EXPECT_EQ(system.driver(), "dummy");
+  EXPECT_TRUE(log.Contains("unknown audio.driver 'speaker-of-doom'", engine::LogType::Error));
+  test::TempDir dir;
+  auto clip = AudioClip::Decode(test::SquareWav(100), "t");
+  ASSERT_TRUE(system.Open("disk", dir / "sub/out.raw"));  // the driver changes on a reopen
+  EXPECT_EQ(system.driver(), "disk");
+  EXPECT_FALSE(clip->isValid());  // decoded for the earlier output
+  AudioSource source;
+  source.PlayOneShot(clip);  // silence, no crash
+  source.PlayOneShot(AudioClip::Decode(test::SquareWav(100, 1000), "t"));
+  const int64_t start = system.framesMixed();
+  system.Advance(0.02);
+  test::DiskOutput out(dir / "sub/out.raw");
+  EXPECT_EQ(out.Sounding(start, start + 100), 100);
+  EXPECT_EQ(out.Peak(start, start + 100), 1000);
+  EXPECT_FALSE(system.isOpen());
+}
+
+}  // namespace
