@@ -46,8 +46,10 @@ std::shared_ptr<AudioClip> AudioClip::Decode(std::string_view bytes, std::string
   std::string error;
   system.Run([&] {
     SDL_RWops* rw = SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
-    chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
+    // Closed here: the decoder leaves it open when the bytes are too short to say the format.
+    chunk = rw ? Mix_LoadWAV_RW(rw, 0) : nullptr;
     if (!chunk) error = Mix_GetError();
+    if (rw) SDL_RWclose(rw);
   });
   if (!chunk) {
     Debug::LogError("Audio->clip '" + name + "' could not be decoded (WAV or OGG expected): " + error);

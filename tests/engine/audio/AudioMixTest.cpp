@@ -124,7 +124,7 @@ TEST_F(AudioMixTest, VolumeScalesAndMuteSilencesWhatIsPlaying) {
 TEST_F(AudioMixTest, ClipsThatCannotLoadLogAndPlaySilence) {
   test::LogCapture log;
   const std::vector<std::pair<std::string, std::string>> bad = {
-      {"", "empty"}, {"not a sound at all", "text"}, {test::SquareWav(100).substr(0, 30), "cut short"}};
+      {"", "empty"}, {"not a sound at all", "text"}, {"short", "too short to say"}, {test::SquareWav(100).substr(0, 30), "cut short"}};
   AudioSource source;
   const int64_t start = Now();
   for (const auto& [bytes, name] : bad) {
