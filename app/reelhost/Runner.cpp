@@ -22,6 +22,8 @@
 #include "engine/base/Paths.h"
 #include "engine/base/Settings.h"
 #include "engine/base/Clock.h"
+#include "engine/audio/AudioLua.h"
+#include "engine/audio/AudioSystem.h"
 #include "engine/bundle/AssetBundle.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
@@ -43,6 +45,8 @@
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
 #include "ui/TweenLua.h"
+#include "ui/SoundLua.h"
+#include "ui/SoundManager.h"
 #include "sdk/SdkLua.h"
 #include "sdk/ad/AdLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
@@ -110,6 +114,8 @@ int PrepareScreen(const RunnerOptions& o) {
   render.Install();
   engine::Input::Install();
   engine::tween::TweenEngine::Get().Install();
+  engine::audio::AudioSystem::Get().SetWindowed(o.window);
+  engine::audio::AudioSystem::Get().Install();
   if (o.screenshotEvery.size() == 2) {
     double every = 0;
     try {
@@ -152,6 +158,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
+  engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
+  engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
@@ -231,6 +239,7 @@ int PrepareRunner(const RunnerOptions& o) {
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
   StartScene::AddManager("NetworkManager", [](engine::GameObject& root) { root.AddComponent<NetworkManager>(); });
+  StartScene::AddManager("SoundManager", [](engine::GameObject& root) { root.AddComponent<SoundManager>(); });
   return -1;
 }
 
@@ -242,6 +251,7 @@ int FinishRunner(int exitCode, const RunnerOptions& o) {
       exitCode = 1;
   }
   engine::render::RenderSystem::Get().Reset();
+  engine::audio::AudioSystem::Get().Close();  // completes the disk driver's file
   g_devServer.Stop();
   return exitCode;
 }

@@ -86,6 +86,8 @@ constexpr Known kKnown[] = {
     {"sdk.test_package_name", Type::Text},
     {"sdk.event_report_url", Type::Text},
     {"lua.project_dir", Type::Text},
+    {"audio.driver", Type::Text},
+    {"audio.disk_file", Type::Text},
     {"reeldev.start", Type::Bool},
     {"reeldev.config", Type::Text},
     {"reeldev.binary", Type::Text},

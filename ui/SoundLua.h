@@ -1,0 +1,6 @@
+#pragma once
+namespace engine::lua {
+class Api;
+}
+// SoundManager for the scripts.
+void RegisterSoundLua(engine::lua::Api& api);
