@@ -23,7 +23,9 @@ namespace {
   std::abort();
 }
 
-const std::string kKey = "fuzz-bundle-key!";
+// The development content key (content.bundle_key default, tools/reeldev-content.sh): the seeds
+// are bundles it built.
+const std::string kKey = "Hd3uFz8mTc6jWs1N";
 const std::string kSigningSeed(32, '\x5a');
 
 void Check(std::string_view file, const BundleReader::Keys& keys) {
