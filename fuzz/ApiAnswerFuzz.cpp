@@ -16,6 +16,7 @@
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
 #include "net/api/NetClient.h"
+#include "engine/base/Debug.h"
 
 using Net::NetClient;
 using Answer = Net::Model::ApiDataResponse<nlohmann::ordered_json>;
@@ -28,6 +29,12 @@ namespace {
 }
 
 }  // namespace
+
+// The parser logs what it refuses; the lines still go through the log, not to the console.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Debug::SetConsoleEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;

@@ -13,6 +13,7 @@
 
 #include "engine/bundle/BundleFile.h"
 #include "engine/crypto/Ed25519.h"
+#include "engine/base/Debug.h"
 
 using engine::BundleReader;
 
@@ -41,6 +42,12 @@ void Check(std::string_view file, const BundleReader::Keys& keys) {
 }
 
 }  // namespace
+
+// The parser logs what it refuses; the lines still go through the log, not to the console.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Debug::SetConsoleEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string publicKey = *engine::crypto::Ed25519PublicKey(kSigningSeed);

@@ -15,6 +15,7 @@
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Digest.h"
 #include "engine/crypto/Ed25519.h"
+#include "engine/base/Debug.h"
 
 using engine::BundleReader;
 using engine::BundleWriter;
@@ -103,6 +104,12 @@ std::string Seal(std::string_view index, std::string_view rest, const std::strin
 }
 
 }  // namespace
+
+// The parser logs what it refuses; the lines still go through the log, not to the console.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Debug::SetConsoleEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::string publicKey = *crypto::Ed25519PublicKey(kSigningSeed);

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "content/DependencyList.h"
+#include "engine/base/Debug.h"
 
 namespace {
 
@@ -19,6 +20,12 @@ namespace {
 }
 
 }  // namespace
+
+// The parser logs what it refuses; the lines still go through the log, not to the console.
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Debug::SetConsoleEnabled(false);
+  return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);

@@ -16,6 +16,7 @@
 
 #include "cashout/SRedeemData.h"
 #include "engine/base/Clock.h"
+#include "engine/base/Debug.h"
 #include "engine/crypto/Base64.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/master/SDataManager.h"
@@ -72,6 +73,7 @@ void Check(const std::string& stored) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  engine::Debug::SetConsoleEnabled(false);  // refused values are logged; not to the console
   static std::string file = "/tmp/reel-records-fuzz-" + std::to_string(getpid()) + ".db";
   PlayerPrefs::Open(file);
   std::atexit([] {
