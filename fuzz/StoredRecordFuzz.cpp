@@ -1,7 +1,7 @@
 // libFuzzer target: the record store's load path (SDataManager::LoadData) over every stored
-// record type of the cash-out.
+// record type of the cash-out, and the day clock's record (GameTimeData::Load).
 //
-// Input: byte 0 picks the record type (low bits) and whether the rest is stored as it is or
+// Input: byte 0 picks the record type (low 7 bits modulo 5; 4: the day clock) and whether the rest is stored as it is or
 // Base64-encoded first (bit 7, so that the JSON decoder is reached); the rest is the stored
 // value. What must hold: a value that loads stays where it was, is written back, and that
 // loads to the same record; a value that does not load is moved aside unchanged to one backup
@@ -19,6 +19,7 @@
 #include "engine/base/Debug.h"
 #include "engine/crypto/Base64.h"
 #include "engine/prefs/PlayerPrefs.h"
+#include "framework/master/GameTimeData.h"
 #include "framework/master/SDataManager.h"
 #include "framework/master/SDataOption.h"
 
@@ -70,6 +71,42 @@ void Check(const std::string& stored) {
   if (backups != 1) Fail("a refused value was not moved aside once", name);
 }
 
+// The day clock's record: Base64 of four decimal fields, read by GameTimeData::Load.
+void CheckDayClock(const std::string& stored) {
+  const std::string name = Master::GameTimeData::Key;
+  PlayerPrefs::DeleteAll();
+  PlayerPrefs::SetString(kOther, "kept");
+  PlayerPrefs::SetString(name, stored);
+  const int64_t before = engine::Clock::UnixMillis() / 1000;
+  Master::GameTimeData clock;
+  bool refused = false;
+  try {
+    clock.Load();
+  } catch (const std::runtime_error&) {
+    refused = true;
+  }
+  if (PlayerPrefs::GetString(kOther) != "kept") Fail("another key changed", name);
+  if (!refused) {
+    if (PlayerPrefs::GetString(name) != stored) Fail("a loaded value changed in the store", name);
+    const std::string first = clock.ToText();
+    clock.Save();
+    Master::GameTimeData again;
+    again.Load();
+    if (again.ToText() != first) Fail("a written record loads to another value", name);
+    return;
+  }
+  if (PlayerPrefs::HasKey(name)) Fail("a refused value stayed in place", name);
+  if (clock.ToText() != Master::GameTimeData{}.ToText()) Fail("a refused value left a record behind", name);
+  int backups = 0;
+  for (int64_t t = before; t <= engine::Clock::UnixMillis() / 1000; ++t) {
+    const std::string key = name + ".bak" + std::to_string(t);
+    if (!PlayerPrefs::HasKey(key)) continue;
+    if (PlayerPrefs::GetString(key) != stored) Fail("the moved-aside value differs", name);
+    ++backups;
+  }
+  if (backups != 1) Fail("a refused value was not moved aside once", name);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -87,11 +124,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (size == 0) return 0;
   std::string stored(reinterpret_cast<const char*>(data) + 1, size - 1);
   if (data[0] & 0x80) stored = engine::crypto::Base64Encode(stored);
-  switch (data[0] & 3) {
+  switch ((data[0] & 0x7f) % 5) {
     case 0: Check<SRedeem::SRedeemData>(stored); break;
     case 1: Check<SRedeem::SRedeemExtraData>(stored); break;
     case 2: Check<SRedeem::SRedeemLimitBonusData>(stored); break;
-    default: Check<SRedeem::SAutoCashAbCacheData>(stored); break;
+    case 3: Check<SRedeem::SAutoCashAbCacheData>(stored); break;
+    default: CheckDayClock(stored); break;
   }
   return 0;
 }
