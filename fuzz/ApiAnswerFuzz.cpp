@@ -15,6 +15,7 @@
 
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
+#include "fuzz/FuzzCheck.h"
 #include "net/api/NetClient.h"
 #include "engine/base/Debug.h"
 
@@ -23,16 +24,12 @@ using Answer = Net::Model::ApiDataResponse<nlohmann::ordered_json>;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "api_answer: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("api_answer", what); }
 
 }  // namespace
 
-// The parser logs what it refuses; the lines still go through the log, not to the console.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);
+  fuzz::QuietLog();
   return 0;
 }
 

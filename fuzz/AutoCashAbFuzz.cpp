@@ -14,16 +14,14 @@
 #include "cashout/SAutoCashBaseManager.h"
 #include "cashout/SRedeemData.h"
 #include "engine/base/Debug.h"
+#include "fuzz/FuzzCheck.h"
 
 using SRedeem::SAutoCashAbCacheData;
 using SRedeem::SAutoCashBaseManager;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "autocash_ab: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("autocash_ab", what); }
 
 std::string Written(const SAutoCashAbCacheData& d) {
   nlohmann::ordered_json j = d;
@@ -33,7 +31,7 @@ std::string Written(const SAutoCashAbCacheData& d) {
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);  // refused lists are logged; not to the console
+  fuzz::QuietLog();
   return 0;
 }
 

@@ -14,15 +14,13 @@
 #include "engine/bundle/BundleFile.h"
 #include "engine/crypto/Ed25519.h"
 #include "engine/base/Debug.h"
+#include "fuzz/FuzzCheck.h"
 
 using engine::BundleReader;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bundle_file: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("bundle_file", what); }
 
 // The development content key (content.bundle_key default, tools/reeldev-content.sh): the seeds
 // are bundles it built.
@@ -43,9 +41,8 @@ void Check(std::string_view file, const BundleReader::Keys& keys) {
 
 }  // namespace
 
-// The parser logs what it refuses; the lines still go through the log, not to the console.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);
+  fuzz::QuietLog();
   return 0;
 }
 

@@ -16,6 +16,7 @@
 #include "engine/crypto/Digest.h"
 #include "engine/crypto/Ed25519.h"
 #include "engine/base/Debug.h"
+#include "fuzz/FuzzCheck.h"
 
 using engine::BundleReader;
 using engine::BundleWriter;
@@ -24,10 +25,7 @@ namespace crypto = engine::crypto;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "bundle_index: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("bundle_index", what); }
 
 const std::string kKey = "fuzz-bundle-key!";
 const std::string kSigningSeed(32, '\x5a');
@@ -105,9 +103,8 @@ std::string Seal(std::string_view index, std::string_view rest, const std::strin
 
 }  // namespace
 
-// The parser logs what it refuses; the lines still go through the log, not to the console.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);
+  fuzz::QuietLog();
   return 0;
 }
 

@@ -11,19 +11,16 @@
 
 #include "content/DependencyList.h"
 #include "engine/base/Debug.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "dependency_list: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("dependency_list", what); }
 
 }  // namespace
 
-// The parser logs what it refuses; the lines still go through the log, not to the console.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);
+  fuzz::QuietLog();
   return 0;
 }
 

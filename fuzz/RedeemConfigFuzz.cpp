@@ -11,15 +11,13 @@
 
 #include "cashout/SRedeemConfig.h"
 #include "engine/base/Debug.h"
+#include "fuzz/FuzzCheck.h"
 
 using SRedeem::SRedeemMainFieldConfig;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "redeem_config: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("redeem_config", what); }
 
 std::string Written(const SRedeemMainFieldConfig& c) {
   nlohmann::ordered_json j = c;
@@ -28,9 +26,8 @@ std::string Written(const SRedeemMainFieldConfig& c) {
 
 }  // namespace
 
-// The parser logs what it refuses; the lines still go through the log, not to the console.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);
+  fuzz::QuietLog();
   return 0;
 }
 

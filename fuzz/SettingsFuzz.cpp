@@ -10,16 +10,14 @@
 #include <string>
 
 #include "engine/base/Settings.h"
+#include "fuzz/FuzzCheck.h"
 
 using engine::SettingKind;
 using engine::Settings;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& key = "") {
-  std::fprintf(stderr, "settings: %s %s\n", what, key.c_str());
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what, const std::string& detail = "") { fuzz::Fail("settings", what, detail); }
 
 // toml++ (3.3) reaches __builtin_unreachable when it asks whether one of these code points is
 // whitespace (outside strings: always a malformed file). The gcc build happens to refuse the

@@ -22,6 +22,7 @@
 #include "framework/master/GameTimeData.h"
 #include "framework/master/SDataManager.h"
 #include "framework/master/SDataOption.h"
+#include "fuzz/FuzzCheck.h"
 
 using engine::PlayerPrefs;
 using Master::SDataManager;
@@ -29,12 +30,22 @@ using Master::SDataOption;
 
 namespace {
 
-[[noreturn]] void Fail(const char* what, const std::string& name) {
-  std::fprintf(stderr, "records: %s (%s)\n", what, name.c_str());
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what, const std::string& detail = "") { fuzz::Fail("records", what, detail); }
 
 const char* kOther = "fuzz.other";
+
+// Moved aside: one backup key "<name>.bak<seconds>" (seconds since before), holding the value as
+// it was.
+void CheckMovedAside(const std::string& name, const std::string& stored, int64_t before) {
+  int backups = 0;
+  for (int64_t t = before; t <= engine::Clock::UnixMillis() / 1000; ++t) {
+    const std::string key = name + ".bak" + std::to_string(t);
+    if (!PlayerPrefs::HasKey(key)) continue;
+    if (PlayerPrefs::GetString(key) != stored) Fail("the moved-aside value differs", name);
+    ++backups;
+  }
+  if (backups != 1) Fail("a refused value was not moved aside once", name);
+}
 
 template <class T>
 void Check(const std::string& stored) {
@@ -60,15 +71,7 @@ void Check(const std::string& stored) {
   }
   if (stored.empty()) return;  // an empty value is no record: the default, nothing to keep
   if (option.storeObject() != fresh) Fail("a refused value left a record behind", name);
-  // Moved aside: one backup key "<name>.bak<seconds>", holding the value as it was.
-  int backups = 0;
-  for (int64_t t = before; t <= engine::Clock::UnixMillis() / 1000; ++t) {
-    const std::string key = name + ".bak" + std::to_string(t);
-    if (!PlayerPrefs::HasKey(key)) continue;
-    if (PlayerPrefs::GetString(key) != stored) Fail("the moved-aside value differs", name);
-    ++backups;
-  }
-  if (backups != 1) Fail("a refused value was not moved aside once", name);
+  CheckMovedAside(name, stored, before);
 }
 
 // The day clock's record: Base64 of four decimal fields, read by GameTimeData::Load.
@@ -97,20 +100,13 @@ void CheckDayClock(const std::string& stored) {
   }
   if (PlayerPrefs::HasKey(name)) Fail("a refused value stayed in place", name);
   if (clock.ToText() != Master::GameTimeData{}.ToText()) Fail("a refused value left a record behind", name);
-  int backups = 0;
-  for (int64_t t = before; t <= engine::Clock::UnixMillis() / 1000; ++t) {
-    const std::string key = name + ".bak" + std::to_string(t);
-    if (!PlayerPrefs::HasKey(key)) continue;
-    if (PlayerPrefs::GetString(key) != stored) Fail("the moved-aside value differs", name);
-    ++backups;
-  }
-  if (backups != 1) Fail("a refused value was not moved aside once", name);
+  CheckMovedAside(name, stored, before);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine::Debug::SetConsoleEnabled(false);  // refused values are logged; not to the console
+  fuzz::QuietLog();
   static std::string file = "/tmp/reel-records-fuzz-" + std::to_string(getpid()) + ".db";
   PlayerPrefs::Open(file);
   std::atexit([] {

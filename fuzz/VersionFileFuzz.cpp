@@ -11,13 +11,11 @@
 #include <string>
 
 #include "content/VersionFile.h"
+#include "fuzz/FuzzCheck.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "version_file: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("version_file", what); }
 
 }  // namespace
 
