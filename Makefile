@@ -9,7 +9,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config liblua5.4-dev nlohmann-
   libfmt-dev openssl curl libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libstb-dev clang libclang-rt-14-dev openjdk-17-jdk-headless \
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xvfb libbox2d-dev
 
-.PHONY: deps configure build run test bench test-sanitize tsan clean
+.PHONY: deps configure build run test bench fuzz test-sanitize tsan clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -34,6 +34,11 @@ run: build
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)
+
+# Every fuzz target for FUZZ_SECONDS each (ASan + UBSan), with a table of executions, edges and findings.
+FUZZ_SECONDS ?= 60
+fuzz: build
+	FUZZ_SECONDS=$(FUZZ_SECONDS) fuzz/run.sh $(BUILD)
 
 # The fuzz target is already built with ASan; benchmarks are not part of this build.
 test-sanitize:

@@ -79,31 +79,6 @@ struct LoadingOverlay {
 
 }  // namespace
 
-// VersionEntries.
-
-const std::string* VersionEntries::Find(const std::string& key) const {
-  auto it = index_.find(key);
-  return it == index_.end() ? nullptr : &items_[it->second].second;
-}
-
-void VersionEntries::Set(const std::string& key, std::string entry) {
-  auto it = index_.find(key);
-  if (it != index_.end()) {
-    items_[it->second].second = std::move(entry);
-    return;
-  }
-  index_.emplace(key, items_.size());
-  items_.emplace_back(key, std::move(entry));
-}
-
-std::map<std::string, std::string> VersionEntries::ToMap() const { return {items_.begin(), items_.end()}; }
-
-VersionEntries VersionEntries::FromMap(const std::map<std::string, std::string>& map) {
-  VersionEntries out;
-  for (const auto& [k, v] : map) out.Set(k, v);
-  return out;
-}
-
 // DownloadManager.
 
 DownloadManager* DownloadManager::instance = nullptr;
@@ -132,22 +107,6 @@ std::string DownloadManager::LocalVersionFile(const std::string& groupName) {
   return StaticData::resPath() + "/" + groupName + ".ver.txt";
 }
 
-std::vector<std::string> DownloadManager::SplitEntries(const std::string& text) {
-  std::vector<std::string> out;
-  size_t start = 0;
-  while (true) {
-    size_t end = text.find_first_of("\n\t", start);
-    if (end == std::string::npos) {
-      out.push_back(text.substr(start));
-      return out;
-    }
-    out.push_back(text.substr(start, end - start));
-    start = end + 1;
-  }
-}
-
-std::string DownloadManager::EntryKey(const std::string& entry) { return entry.substr(0, entry.find_first_of("|@")); }
-
 engine::Routine DownloadManager::CheckDownLoadGroup(std::string groupName, BoolCallback callBack, bool useLoading) {
   if (groupName.empty()) co_return;
   LoadingOverlay overlay;
@@ -162,10 +121,10 @@ engine::Routine DownloadManager::CheckDownLoadGroup(std::string groupName, BoolC
     co_return;
   }
   GetLocalGroupMsg(groupName);
-  const std::vector<std::string> entries = SplitEntries(request->text());
+  const std::vector<std::string> entries = version_file::SplitEntries(request->text());
   for (size_t i = 1; i < entries.size(); ++i) {
     co_await engine::NextFrame{};
-    std::string key = EntryKey(entries[i]);
+    std::string key = version_file::EntryKey(entries[i]);
     if (key.empty()) continue;
     auto group = localMsgDic.find(groupName);
     const std::string* local = group == localMsgDic.end() ? nullptr : group->second.Find(key);
@@ -187,22 +146,12 @@ void DownloadManager::GetLocalGroupMsg(const std::string& groupName) {
   const std::string path = LocalVersionFile(groupName);
   FileMaster* files = FileMaster::Instance();
   if (!files->IsFileExists(path)) return;
-  const std::vector<std::string> entries = SplitEntries(files->ReadFileText(path));
-  VersionEntries& group = localMsgDic[groupName];
-  for (size_t i = 1; i < entries.size(); ++i) {
-    std::string key = EntryKey(entries[i]);
-    if (!key.empty()) group.Set(key, entries[i]);
-  }
+  version_file::ReadInto(files->ReadFileText(path), localMsgDic[groupName]);
 }
 
 void DownloadManager::SaveFileVer(const std::string& groupName, const VersionEntries& groupMsgs) {
-  std::string text = "\n";
-  for (const auto& [key, entry] : groupMsgs) {
-    text += entry;
-    text += '\n';
-  }
   std::string error;
-  if (!WriteReplacing(LocalVersionFile(groupName), text, &error))
+  if (!WriteReplacing(LocalVersionFile(groupName), version_file::Write(groupMsgs), &error))
     Debug::LogError("DownloadManager->SaveFileVer " + groupName + ": " + error);
 }
 

@@ -19,28 +19,9 @@
 #include <vector>
 
 #include "content/DownLoadFileUnit.h"
+#include "content/VersionFile.h"
 #include "engine/core/Behaviour.h"
 #include "engine/crypto/Digest.h"
-
-// File key -> version-file entry, in the order the keys came in (the order the local version
-// file is written in). Setting a key again keeps its place.
-class VersionEntries {
- public:
-  using Item = std::pair<std::string, std::string>;
-  const std::string* Find(const std::string& key) const;
-  void Set(const std::string& key, std::string entry);
-  size_t size() const { return items_.size(); }
-  bool empty() const { return items_.empty(); }
-  std::vector<Item>::const_iterator begin() const { return items_.begin(); }
-  std::vector<Item>::const_iterator end() const { return items_.end(); }
-  // Sorted by key (the scripts' view).
-  std::map<std::string, std::string> ToMap() const;
-  static VersionEntries FromMap(const std::map<std::string, std::string>& map);
-
- private:
-  std::vector<Item> items_;
-  std::unordered_map<std::string, size_t> index_;
-};
 
 class DownloadManager : public engine::Behaviour {
  public:
@@ -107,10 +88,6 @@ class DownloadManager : public engine::Behaviour {
   void Awake() override;
 
  private:
-  // Entries of a version file ("\n"- or "\t"-separated, the header first); a "\r" stays.
-  static std::vector<std::string> SplitEntries(const std::string& text);
-  // Field 0 of an entry (fields split at "|" and "@").
-  static std::string EntryKey(const std::string& entry);
   void OnUnitSucceeded(const DownLoadFileUnit& unit);
   void OnLineFailed(const DownLoadFileUnit& unit);
   void RetryFreeLines();

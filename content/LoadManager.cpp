@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "content/DependencyList.h"
 #include "content/StaticData.h"
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
@@ -296,26 +297,7 @@ void LoadManager::UnLoadGroup(const std::string& group) {
 
 void LoadManager::ParseDependenciesInfo(const std::string& text) {
   if (text.empty()) return;
-  Dependencies map;
-  std::string current;
-  bool inSection = false;
-  size_t start = 0;
-  while (start <= text.size()) {
-    size_t end = text.find('\n', start);
-    std::string line = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
-    start = end == std::string::npos ? text.size() + 1 : end + 1;
-    if (line.empty()) continue;
-    if (line.rfind("###", 0) == 0) {
-      current = line.substr(3);
-      map[current];
-      inSection = true;
-    } else if (inSection) {
-      map[current].push_back(line);
-    } else {
-      Debug::LogError("LoadManager->dependencies: a line before the first section: " + line);
-    }
-  }
-  dependencies = std::move(map);
+  dependencies = ParseDependencyList(text);
 }
 
 void LoadManager::ReloadConfig(std::function<void()> reloadFinish) {

@@ -27,7 +27,7 @@ struct FuiPackage {
 
 class LoadManager : public engine::Behaviour {
  public:
-  using Dependencies = std::map<std::string, std::vector<std::string>>;
+  using Dependencies = std::map<std::string, std::vector<std::string>>;  // as ParseDependencyList gives it
   using AssetCallback = std::function<void(std::shared_ptr<engine::Asset>)>;
 
   LoadManager();

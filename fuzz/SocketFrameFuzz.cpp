@@ -11,15 +11,13 @@
 #include <stdexcept>
 #include <string>
 
+#include "fuzz/FuzzCheck.h"
 #include "net/BinaryReader.h"
 #include "net/SocketFrame.h"
 
 namespace {
 
-[[noreturn]] void Fail(const char* what) {
-  std::fprintf(stderr, "socket_frame: %s\n", what);
-  std::abort();
-}
+[[noreturn]] void Fail(const char* what) { fuzz::Fail("socket_frame", what); }
 
 struct Check : SocketFrameParser::Sink {
   size_t frames = 0;

@@ -2,6 +2,10 @@
 
 #include <charconv>
 #include <mutex>
+// toml++'s debug assertions fire on some malformed table headers ("[ =") that its parser then
+// refuses with an error, as a release build does; without them a Debug build refuses the file
+// too instead of aborting.
+#define TOML_ASSERT(expr) static_assert(true)
 #include <toml++/toml.h>
 
 #include "engine/base/Ascii.h"

@@ -1,5 +1,6 @@
 #include "engine/bundle/BundleFile.h"
 
+#include <algorithm>
 #include <cstring>
 #include <set>
 
@@ -149,7 +150,9 @@ bool ParseIndex(std::string_view index, uint64_t bodySize, std::vector<IndexItem
   if (!c.U32(&count) || count > kMaxEntries) return Fail(error, "malformed index");
   uint64_t expected = index.size() + kTagSize;
   std::set<std::string_view> seen;
-  items->reserve(count);
+  // The count is read before anything is checked: reserve no more entries than the index can hold.
+  constexpr size_t kMinItemSize = 2 + 1 + 1 + 4 + 8;  // one-byte name, "text", size
+  items->reserve(std::min<size_t>(count, index.size() / kMinItemSize));
   for (uint32_t i = 0; i < count; ++i) {
     uint16_t nameSize = 0;
     uint8_t typeSize = 0;

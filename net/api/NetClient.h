@@ -155,6 +155,14 @@ Model::ApiDataResponse<T> Model::ApiDataResponse<T>::Parse(const std::string& te
   auto num = [&](const char* k, int64_t def) -> int64_t {
     auto it = j.find(k);
     if (it == j.end() || it->is_null()) return def;
+    // A number the field cannot hold is a bad answer, not a wrapped or undefined value.
+    if (it->is_number_unsigned() && it->template get<uint64_t>() > static_cast<uint64_t>(INT64_MAX))
+      throw std::out_of_range(std::string("answer member out of range: ") + k);
+    if (it->is_number_float()) {
+      const double d = it->template get<double>();
+      if (!(d >= -9223372036854775808.0 && d < 9223372036854775808.0))
+        throw std::out_of_range(std::string("answer member out of range: ") + k);
+    }
     return it->template get<int64_t>();
   };
   r.status = str("status");

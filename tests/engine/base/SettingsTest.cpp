@@ -32,7 +32,11 @@ urls = ["http://a", "http://b"]
   ASSERT_TRUE(Settings::LoadString("[run]\nstep = 0.5\nframes = 3\n"));
   EXPECT_EQ(Settings::KindOf("run.step"), engine::SettingKind::Float);
   EXPECT_EQ(Settings::KindOf("run.frames"), engine::SettingKind::Integer);
-  EXPECT_FALSE(Settings::LoadString("[broken", &err));
-  EXPECT_FALSE(err.empty());
+  // Headers without a key are refused with a reason, in every build type.
+  for (const char* bad : {"[broken", "[ =", "[\n# comment", "[[ #]]"}) {
+    err.clear();
+    EXPECT_FALSE(Settings::LoadString(bad, &err)) << bad;
+    EXPECT_FALSE(err.empty()) << bad;
+  }
   Settings::Clear();
 }

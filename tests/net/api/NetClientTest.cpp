@@ -335,4 +335,15 @@ TEST(NetClientStatic, HelpersAndIvText) {
   EXPECT_EQ(NetClient::Covert<Bean>("not json").bizCode, "");
 }
 
+// Numbers the answer's integer members cannot hold are refused, not wrapped.
+TEST(NetClientStatic, AnswerNumbersOutOfRange) {
+  using Answer = Net::Model::ApiDataResponse<nlohmann::ordered_json>;
+  for (const char* text : {R"({"status":"success","unix_ms":1.7e21})", R"({"status":"success","unix_ms":-1e19})",
+                           R"({"status":"fail","error_code":9223372036854775808})"})
+    EXPECT_THROW(Answer::Parse(text), std::out_of_range) << text;
+  auto ok = Answer::Parse(R"({"status":"success","unix_ms":1767225600000.0,"error_code":-9223372036854775808})");
+  EXPECT_EQ(ok.unix_ms, 1'767'225'600'000);
+  EXPECT_EQ(ok.error_code, INT64_MIN);
+}
+
 }  // namespace
