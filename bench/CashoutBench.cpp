@@ -36,10 +36,10 @@
 
 namespace {
 
+using nlohmann::json;
 using SRedeem::SRedeemMode;
 using SRedeem::SRedeemRecordData;
 using SRedeem::SRedeemState;
-using nlohmann::json;
 
 constexpr int64_t kNow = test::kCashoutT0;
 constexpr int kRecords = 1000;
@@ -48,17 +48,16 @@ constexpr int kRecords = 1000;
 constexpr const char* kBalances = "game:SetAtoms(35000); game.coin = 120000; game.chip = 400; game.spinCount = 5000";
 
 // Automatic payout amounts and their conditions, as the A/B layer hands them over.
-constexpr const char* kAutoItems =
-    R"([{"activity_id":201,"amount":1,"country":"US","currency_code":"USD"},)"
-    R"({"activity_id":202,"amount":5,"country":"US","currency_code":"USD"},)"
-    R"({"activity_id":203,"amount":10,"country":"US","currency_code":"USD"}])";
+constexpr const char* kAutoItems = R"([{"activity_id":201,"amount":1,"country":"US","currency_code":"USD"},)"
+                                   R"({"activity_id":202,"amount":5,"country":"US","currency_code":"USD"},)"
+                                   R"({"activity_id":203,"amount":10,"country":"US","currency_code":"USD"}])";
 constexpr const char* kAutoLimits =
     R"([{"activity_id":202,"prefix_activity_id":201,"task_list":[[1,2]],"need_coin":0,"need_chip":0,"page_id":2},)"
     R"({"activity_id":203,"prefix_activity_id":202,"task_list":[],"need_coin":0,"need_chip":300,"page_id":2}])";
 
 json Item(int id, int costType, double cashValue, double target, int pageId) {
-  return {{"id", id},          {"costType", costType}, {"cashValue", cashValue}, {"target", target},
-          {"pageId", pageId},  {"repeat", -1},         {"activityId", 100 + id}};
+  return {{"id", id},         {"costType", costType}, {"cashValue", cashValue}, {"target", target},
+          {"pageId", pageId}, {"repeat", -1},         {"activityId", 100 + id}};
 }
 
 // Seven configured items (one limited-time) on two pages; three automatic ones come from A/B.
@@ -264,7 +263,7 @@ class CashoutWorld {
           r.mode = SRedeemMode::AutoCash;
           r.activityId = last ? 201 + static_cast<int>(i + 3 - kinds.size()) : ++retiredActivity;
           r.redeemId = r.activityId + SRedeem::kAutoCashRedeemIdOffset;
-          r.state = kinds[i] == Kind::AutoPaid       ? SRedeemState::ProcessFinish
+          r.state = kinds[i] == Kind::AutoPaid         ? SRedeemState::ProcessFinish
                     : kinds[i] == Kind::AutoSubmitting ? SRedeemState::Submitting
                                                        : SRedeemState::Failure;
           if (r.state == SRedeemState::ProcessFinish) r.createTime4 = r.createTime1 + 600;

@@ -67,10 +67,11 @@ void RunFrames(benchmark::State& state, const char* code) {
   int64_t callsBefore = w.Calls();
   for (auto _ : state) app.Step(1.0 / 60.0);
   if (w.Calls() - callsBefore < static_cast<int64_t>(state.iterations()) * n) state.SkipWithError("callbacks missed");
-  state.counters["heap_growth_KiB"] = (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1024.0;
+  state.counters["heap_growth_KiB"] =
+      (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1024.0;
   state.counters["lua_KiB"] = static_cast<double>(w.lua.MemoryBytes()) / 1024.0;
-  state.counters["ns_per_callback"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_callback"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_LuaCallbacksReArmEachFrame(benchmark::State& state) { RunFrames(state, kReArm); }

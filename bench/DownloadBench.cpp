@@ -92,8 +92,8 @@ Run RunManager(DownloadManager& dm, const FileSet& files, bool pollEveryFrame) {
     const std::string& hash = large ? files.largeHash : files.smallHash;
     const auto length = static_cast<int64_t>(large ? files.large.size() : files.small.size());
     std::string entry = key + "|" + hash + "|" + std::to_string(length);
-    dm.m_downLoadList.emplace_back(dm.ftp + "Android/version_1/" + key, key, "bench", StaticData::downloadPath() + "/" + key, hash,
-                                   length, entry);
+    dm.m_downLoadList.emplace_back(dm.ftp + "Android/version_1/" + key, key, "bench",
+                                   StaticData::downloadPath() + "/" + key, hash, length, entry);
     total += length;
   }
   dm.m_downloadSize = total;
@@ -111,7 +111,8 @@ Run RunManager(DownloadManager& dm, const FileSet& files, bool pollEveryFrame) {
     last = t0;
     app.Step(dt);
     ++run.frames;
-    run.longestFrameMs = std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    run.longestFrameMs =
+        std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return run;
@@ -122,7 +123,8 @@ double RunCurl(const std::string& base, const FileSet& files, const std::string&
   {
     std::ofstream out(config);
     for (size_t i = 0; i < files.keys.size(); ++i)
-      out << "url = \"" << base << "Android/version_1/" << files.keys[i] << "\"\noutput = \"" << dir << "/c" << i << "\"\n";
+      out << "url = \"" << base << "Android/version_1/" << files.keys[i] << "\"\noutput = \"" << dir << "/c" << i
+          << "\"\n";
   }
   auto start = Clock::now();
   int rc = std::system(("curl --parallel --parallel-max 10 -s -S -f -K " + config + " 2>/dev/null").c_str());
@@ -183,7 +185,17 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   engine::Debug::SetConsoleEnabled(true);
   engine::Clock::UseReal();
 }
-BENCHMARK(BM_DownloadManagerVsCurlParallel)->ArgName("poll_every_frame")->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DownloadManagerVsCurlParallel)->ArgName("poll_every_frame")->Arg(1)->Iterations(5)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadManagerVsCurlParallel)
+    ->ArgName("poll_every_frame")
+    ->Arg(0)
+    ->Iterations(1)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DownloadManagerVsCurlParallel)
+    ->ArgName("poll_every_frame")
+    ->Arg(1)
+    ->Iterations(5)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -42,7 +42,9 @@ BENCHMARK(BM_EnvelopeBuild);
 void BM_EnvelopePost1000(benchmark::State& state) {
   Host host;
   httplib::Server server;
-  server.Post("/api", [](const httplib::Request&, httplib::Response& res) { res.set_content("{\"code\":\"0\"}", "application/json"); });
+  server.Post("/api", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("{\"code\":\"0\"}", "application/json");
+  });
   int port = server.bind_to_any_port("127.0.0.1");
   std::thread t([&] { server.listen_after_bind(); });
   while (!server.is_running()) std::this_thread::yield();
@@ -61,8 +63,8 @@ void BM_EnvelopePost1000(benchmark::State& state) {
       engine::Application::Instance().Step(0.0);
     }
   }
-  state.counters["us_per_request"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["us_per_request"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   server.stop();
   t.join();
 }

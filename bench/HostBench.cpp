@@ -26,8 +26,8 @@ void BM_ActionContainerWalk(benchmark::State& state) {
   for (auto _ : state) c.Invoke();
   benchmark::DoNotOptimize(sum);
   state.SetItemsProcessed(state.iterations() * n);
-  state.counters["ns_per_callback"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_callback"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ActionContainerWalk);
 
@@ -50,8 +50,8 @@ void BM_ActionContainerWalkRemovingHalf(benchmark::State& state) {
     c.Clear();
     state.ResumeTiming();
   }
-  state.counters["ns_per_callback"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_callback"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_ActionContainerWalkRemovingHalf);
 
@@ -69,8 +69,8 @@ void BM_RoutinesWaitingAFrame(benchmark::State& state) {
   auto* h = engine::GameObject::Create("holder")->AddComponent<Holder>();
   for (int i = 0; i < n; ++i) h->StartCoroutine(FrameLoop());
   for (auto _ : state) app.Step(1.0 / 60.0);
-  state.counters["ns_per_resume"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * n, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_resume"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   app.Reset();
 }
 BENCHMARK(BM_RoutinesWaitingAFrame);

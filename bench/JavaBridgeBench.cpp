@@ -32,8 +32,7 @@ AndroidBridge* Bridge() {
     sdk::bridge::android::AndroidClass::SetActivityClass("com.reelhost.testsdk.TestActivity");
     try {
       made = std::make_unique<AndroidBridge>();
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     return made;
   }();
   return bridge.get();
@@ -45,7 +44,7 @@ void BM_JavaGetStringRoundTrip(benchmark::State& state) {
   int32_t i = 0;
   for (auto _ : state) benchmark::DoNotOptimize(bridge->GetString("bench", ++i, "x"));
   state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()),
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_JavaGetStringRoundTrip);
 
@@ -73,7 +72,7 @@ void OnLoop(benchmark::State& state, bool throughLoom) {
   sdk::utils::Loom::ResetForTests();
   app.Reset();
   state.counters["per_call"] = benchmark::Counter(static_cast<double>(state.iterations()) * kCallsPerLoop,
-                                                     benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+                                                  benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 
 void BM_JavaOnCallbackToListener(benchmark::State& state) { OnLoop(state, false); }

@@ -47,8 +47,8 @@ struct Redeem {
   int32_t queueIndex = 0;
   bool isAuto = false;
 };
-S_JSON_RECORD(Redeem, id, payApp, account, country, currency, amount, localAmount, createTime, updateTime,
-              finishTime, state, mode, taskProgress, queueIndex, isAuto)
+S_JSON_RECORD(Redeem, id, payApp, account, country, currency, amount, localAmount, createTime, updateTime, finishTime,
+              state, mode, taskProgress, queueIndex, isAuto)
 
 struct RedeemBook {
   static constexpr const char* FullTypeName = "Bench.RedeemBook";
@@ -64,15 +64,16 @@ void BM_STimerUpdate1000(benchmark::State& state) {
   Master::STimer timer;
   long long fired = 0;
   for (int i = 0; i < 1000; ++i)
-    timer.SetTimer(0.5f + 0.001f * static_cast<float>(i), [&fired] { ++fired; }, "t" + std::to_string(i), 0);
+    timer.SetTimer(
+        0.5f + 0.001f * static_cast<float>(i), [&fired] { ++fired; }, "t" + std::to_string(i), 0);
   for (int i = 0; i < 120; ++i) timer.Update(1.0f / 60.0f);  // warm: every timer has fired
   const long long before = g_allocs.load();
   for (auto _ : state) timer.Update(1.0f / 60.0f);
   const long long allocs = g_allocs.load() - before;
   benchmark::DoNotOptimize(fired);
   state.SetItemsProcessed(state.iterations() * 1000);
-  state.counters["ns_per_timer"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_timer"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_update"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_STimerUpdate1000);
@@ -82,15 +83,16 @@ enum class BenchEvent { Changed = 0 };
 void BM_SEventDispatchEmit1000(benchmark::State& state) {
   Master::SEventDispatch<BenchEvent> dispatch;
   long long calls = 0;
-  for (int i = 0; i < 1000; ++i) dispatch.Add("owner" + std::to_string(i % 50), BenchEvent::Changed, [&calls] { ++calls; });
+  for (int i = 0; i < 1000; ++i)
+    dispatch.Add("owner" + std::to_string(i % 50), BenchEvent::Changed, [&calls] { ++calls; });
   dispatch.EmitEvent(BenchEvent::Changed);
   const long long before = g_allocs.load();
   for (auto _ : state) dispatch.EmitEvent(BenchEvent::Changed);
   const long long allocs = g_allocs.load() - before;
   benchmark::DoNotOptimize(calls);
   state.SetItemsProcessed(state.iterations() * 1000);
-  state.counters["ns_per_listener"] =
-      benchmark::Counter(static_cast<double>(state.iterations()) * 1000, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_listener"] = benchmark::Counter(static_cast<double>(state.iterations()) * 1000,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["allocs_per_emit"] = static_cast<double>(allocs) / static_cast<double>(state.iterations());
 }
 BENCHMARK(BM_SEventDispatchEmit1000);

@@ -18,7 +18,8 @@ void BM_NetClientSignedRequest(benchmark::State& state) {
   for (auto _ : state) {
     std::string error;
     auto body = Net::NetClient::BuildBody(parameter, &error);
-    auto req = Net::NetClient::Sign(Net::NetClient::ApiUrl("/vgs-payment/v1.0/wrapper/payermax/payment"), *body, &error);
+    auto req =
+        Net::NetClient::Sign(Net::NetClient::ApiUrl("/vgs-payment/v1.0/wrapper/payermax/payment"), *body, &error);
     benchmark::DoNotOptimize(req);
   }
   state.SetLabel("RSA-" + std::to_string(state.range(0)));

@@ -34,7 +34,8 @@ std::vector<TextLayout> Texts() {
   std::vector<TextLayout> texts;
   TextStyle style;
   style.font.size = 16;
-  for (int i = 0; i < 40; ++i) texts.push_back(TextLayout::Build("Spin and win real cash rewards, every day! 0123456", style));
+  for (int i = 0; i < 40; ++i)
+    texts.push_back(TextLayout::Build("Spin and win real cash rewards, every day! 0123456", style));
   return texts;
 }
 
@@ -85,7 +86,8 @@ void BM_RenderFrameHandWrittenSdl(benchmark::State& state) {
   SDL_UpdateTexture(tex, nullptr, pic->pixels().data(), 64 * 4);
   SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
   const TexturePtr& page = texts[0].glyphs()[0].page;
-  SDL_Texture* atlas = SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, page->width(), page->height());
+  SDL_Texture* atlas =
+      SDL_CreateTexture(r, SDL_PIXELFORMAT_RGBA32, SDL_TEXTUREACCESS_STATIC, page->width(), page->height());
   SDL_UpdateTexture(atlas, nullptr, page->pixels().data(), page->width() * 4);
   SDL_SetTextureBlendMode(atlas, SDL_BLENDMODE_BLEND);
   for (auto _ : state) {

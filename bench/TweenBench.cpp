@@ -32,8 +32,8 @@ void BM_Tween10kOutQuad(benchmark::State& state) {
     E.Update(1e-4f, 1e-4f);
     benchmark::DoNotOptimize(values.data());
   }
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(double(state.iterations()) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween"] = benchmark::Counter(double(state.iterations()) * kTweens,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["heap_growth_bytes"] = double(HeapInUse()) - double(heap);
   E.Reset();
 }
@@ -54,8 +54,8 @@ void BM_HandLoop10kOutQuad(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(values.data());
   }
-  state.counters["ns_per_tween"] =
-      benchmark::Counter(double(state.iterations()) * kTweens, benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["ns_per_tween"] = benchmark::Counter(double(state.iterations()) * kTweens,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
 BENCHMARK(BM_HandLoop10kOutQuad)->Unit(benchmark::kMicrosecond);
 

@@ -18,8 +18,8 @@ std::string PackageJson() {
   std::string children;
   for (int i = 0; i < 100; ++i) {
     if (i) children += ",";
-    children += R"({"type": "graph", "name": "g)" + std::to_string(i) + R"(", "xy": [)" + std::to_string(i % 10 * 20) + ", " +
-                std::to_string(i / 10 * 20) + R"(], "size": [18, 18], "fill": "#336699"})";
+    children += R"({"type": "graph", "name": "g)" + std::to_string(i) + R"(", "xy": [)" + std::to_string(i % 10 * 20) +
+                ", " + std::to_string(i / 10 * 20) + R"(], "size": [18, 18], "fill": "#336699"})";
   }
   return R"({"name": "Bench", "items": {
     "Row": {"type": "component", "kind": "button", "size": [640, 48], "children": [

@@ -87,7 +87,8 @@ WebRun RunWebRequests(const BenchServer& server, const FileSet& files, const std
   while (done < files.paths.size()) {
     auto t0 = Clock::now();
     app.Step(1.0 / 60.0);
-    run.longestFrameMs = std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    run.longestFrameMs =
+        std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
   }
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return run;

@@ -209,7 +209,9 @@ SRedeemItemConfig SAutoCashBaseManager::ToRedeemItemConfig(const SAutoCashItemEn
   return c;
 }
 
-bool SAutoCashBaseManager::isOpen() const { return !_isAbSwitchOff && !_itemList.empty() && Master::SPlayer::openMoney(); }
+bool SAutoCashBaseManager::isOpen() const {
+  return !_isAbSwitchOff && !_itemList.empty() && Master::SPlayer::openMoney();
+}
 
 std::string SAutoCashBaseManager::closeReason() const {
   if (_isAbSwitchOff) return "ab关闭";

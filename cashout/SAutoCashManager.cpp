@@ -1,6 +1,5 @@
 #include "cashout/SAutoCashManager.h"
 
-
 #include <exception>
 #include <map>
 #include <memory>
@@ -21,7 +20,8 @@ namespace SRedeem {
 using Master::Util;
 
 std::string SAutoNetBean::ToString() const {
-  return "bizCode:" + bizCode + "--message:" + message + "--data:" + ("orderId:" + data.orderId + "--tradeNo:" + data.tradeNo);
+  return "bizCode:" + bizCode + "--message:" + message +
+         "--data:" + ("orderId:" + data.orderId + "--tradeNo:" + data.tradeNo);
 }
 
 std::string SAutoRecordNetBean::ToString() const {
@@ -178,7 +178,8 @@ void SAutoCashManager::PostRequestCash(const CashRequestItem& requestItem) {
   } else {
     params["payeeAccount"] = requestItem.account;
     // No holder name on file goes out as null.
-    params["payeeName"] = requestItem.userName.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(requestItem.userName);
+    params["payeeName"] =
+        requestItem.userName.empty() ? nlohmann::ordered_json() : nlohmann::ordered_json(requestItem.userName);
     params["payType"] = engine::AsciiToUpper(requestItem.appName);
     path = URL_CASH_KEY;
   }

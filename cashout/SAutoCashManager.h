@@ -64,7 +64,8 @@ struct SAutoRecordNetBean {
 // Wire beans; reading a member of the wrong type throws nlohmann::json::type_error.
 S_JSON_RECORD_STRICT(SAutoNetBean::Data, orderId, tradeNo)
 S_JSON_RECORD_STRICT(SAutoNetBean, bizCode, message, data)
-S_JSON_RECORD_STRICT(SAutoRecordNetBean, acId, amount, country, createTime, id, orderId, productId, status, tradeNo, uuid)
+S_JSON_RECORD_STRICT(SAutoRecordNetBean, acId, amount, country, createTime, id, orderId, productId, status, tradeNo,
+                     uuid)
 
 // Answers as the callbacks see them: data is absent when the answer carried none (or it did
 // not read); the whole answer is absent when none came (time-out, network or HTTP error).

@@ -21,8 +21,10 @@ std::string TwoDigits(int64_t v, bool pad) { return (pad ? "0" : "") + std::to_s
 // a + b - c without overflow on damaged stored times (held at the int64 bounds).
 int64_t SumDiff(int64_t a, int64_t b, int64_t c) {
   int64_t sum = 0, out = 0;
-  if (__builtin_add_overflow(a, b, &sum)) return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
-  if (__builtin_sub_overflow(sum, c, &out)) return c < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  if (__builtin_add_overflow(a, b, &sum))
+    return b > 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
+  if (__builtin_sub_overflow(sum, c, &out))
+    return c < 0 ? std::numeric_limits<int64_t>::max() : std::numeric_limits<int64_t>::min();
   return out;
 }
 
@@ -71,8 +73,8 @@ int SRedeemCalc::GetQueueNumber(const SRedeemRecordData* recordData) {
              "dayIndex:" + Master::Util::Text(day), "dayLeft:" + Master::Util::Text(m - day * 1440.0),
              "d:" + Master::Util::Text(base), "t:" + Master::Util::Text(m), "deltaTime:" + std::to_string(elapsed),
              "queueRatio:" + Master::Util::Text(recordData->queueRatio),
-             "createTime:" + std::to_string(recordData->createTime3) + "--createDate:" +
-                 Master::Util::TimeStampFormat(recordData->createTime3),
+             "createTime:" + std::to_string(recordData->createTime3) +
+                 "--createDate:" + Master::Util::TimeStampFormat(recordData->createTime3),
              "curTime:" + std::to_string(now) + "--curDate:" + Master::Util::TimeStampFormat(now));
   }
   return number;
@@ -159,10 +161,8 @@ std::map<int, currency::PayAppList> SRedeemCalc::ParseAppSortAbText(const std::s
     while (true) {
       size_t comma = text.find(',', start);
       std::string piece = text.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-      if (auto app = currency::PayApp::NameToPayApp(piece))
-        list->push_back(app);
-      else if (SUtil::IsLog)
-        engine::Debug::LogError("withdrawal_method_sort Ab Convert failed:" + piece);
+      if (auto app = currency::PayApp::NameToPayApp(piece)) list->push_back(app);
+      else if (SUtil::IsLog) engine::Debug::LogError("withdrawal_method_sort Ab Convert failed:" + piece);
       if (comma == std::string::npos) break;
       start = comma + 1;
     }
@@ -174,7 +174,8 @@ std::map<int, currency::PayAppList> SRedeemCalc::ParseAppSortAbText(const std::s
     } else if (page.is_string()) {
       const std::string s = page.get<std::string>();
       auto res = std::from_chars(s.data(), s.data() + s.size(), pageId);
-      if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size()) return fail("a page id is not a number");
+      if (s.empty() || res.ec != std::errc() || res.ptr != s.data() + s.size())
+        return fail("a page id is not a number");
     } else {
       return fail("a page id is not a number");
     }

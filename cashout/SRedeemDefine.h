@@ -77,7 +77,9 @@ struct SRedeemConfigure {
 
   static std::pair<double, double> GetFingerXY(double width, double height) { return {0.8 * width, 0.2 * height}; }
   // Positions for the collect-time and instant-tips objects, from the container's size.
-  static std::pair<double, double> CollectTimeInfoShowXY(double containerHeight) { return {75.0, containerHeight - 30.0}; }
+  static std::pair<double, double> CollectTimeInfoShowXY(double containerHeight) {
+    return {75.0, containerHeight - 30.0};
+  }
   static std::pair<double, double> LimitTimeInstantTipsShowXY(double containerWidth) {
     return {0.8 * containerWidth, 0.05 * containerWidth};
   }

@@ -70,8 +70,8 @@ void SRedeemEventTrack::TrackWith(int redeemId, const std::string& eventKey, int
   sdk::SdkTrack::Track512Commit(eventKey, sdk::SdkTrack::Text(RedeemIdToTrackId(redeemId, limitBonusId)), arg);
 }
 
-void SRedeemEventTrack::Redeem_C(int redeemId, int limitBonusId, int limitBonusState, int state, int code,
-                                 int taskCode, int returnState) {
+void SRedeemEventTrack::Redeem_C(int redeemId, int limitBonusId, int limitBonusState, int state, int code, int taskCode,
+                                 int returnState) {
   int stateCode = GetStateTrackId(redeemId, limitBonusState, state, code, taskCode, returnState);
   sdk::SdkTrack::Track512Commit("redeem_c", sdk::SdkTrack::Text(RedeemIdToTrackId(redeemId, limitBonusId)), stateCode);
 }
@@ -90,7 +90,9 @@ void SRedeemEventTrack::TrackCancelInput(int cancelTag) {
   sdk::SdkTrack::Track512Commit("c_enter_mail", sdk::SdkTrack::Text("1"), sdk::SdkTrack::Text(second));
 }
 
-void SRedeemEventTrack::TrackRedeemTask(int redeemId, int limitBonusId) { Track(redeemId, "redeem_task", limitBonusId); }
+void SRedeemEventTrack::TrackRedeemTask(int redeemId, int limitBonusId) {
+  Track(redeemId, "redeem_task", limitBonusId);
+}
 void SRedeemEventTrack::TrackRedeemWaiting(int redeemId, int limitBonusId) {
   Track(redeemId, "redeem_waiting", limitBonusId);
 }

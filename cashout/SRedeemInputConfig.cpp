@@ -1,6 +1,5 @@
 #include "cashout/SRedeemInputConfig.h"
 
-
 #include <memory>
 
 #include "currency/Currency.h"
@@ -35,8 +34,8 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 SRedeemInputConfig::SRedeemInputConfig() {
   static const std::pair<const char*, const char*> rows[] = {
-      {"MY", "+60"}, {"TH", "+66"}, {"VN", "+84"}, {"PH", "+63"},  {"ID", "+62"}, {"PK", "+92"},
-      {"IN", "+91"}, {"BR", "+55"}, {"CO", "+57"}, {"MX", "+52"},  {"CHL", "+56"}, {"PE", "+51"},
+      {"MY", "+60"}, {"TH", "+66"},  {"VN", "+84"}, {"PH", "+63"}, {"ID", "+62"},  {"PK", "+92"},
+      {"IN", "+91"}, {"BR", "+55"},  {"CO", "+57"}, {"MX", "+52"}, {"CHL", "+56"}, {"PE", "+51"},
       {"AR", "+54"}, {"MA", "+212"}, {"EG", "+20"}, {"RU", "+7"},
   };
   for (const auto& [code, prefix] : rows) telPrefixNumbers[code] = prefix;
@@ -102,10 +101,8 @@ bool SRedeemInputConfig::IsValidTelChar(char c, const currency::PayApp* payApp) 
 bool SRedeemInputConfig::IsValidCPF(const std::string& text) {
   int digits = 0;
   for (char c : text) {
-    if (IsDigit(c))
-      ++digits;
-    else if (c != '-' && c != '.')
-      return false;
+    if (IsDigit(c)) ++digits;
+    else if (c != '-' && c != '.') return false;
   }
   return digits == 11;
 }

@@ -90,9 +90,7 @@ int64_t SRedeemLimitBonus::totalLimitTime() const { return _itemConfig ? _itemCo
 
 const SRedeemItemConfig* SRedeemLimitBonus::redeemItemConfig() const { return _itemConfig ? &*_itemConfig : nullptr; }
 
-bool SRedeemLimitBonus::isStartCollect() {
-  return SPlayer::openMoney() && _itemConfig && data().curItem->state == 1;
-}
+bool SRedeemLimitBonus::isStartCollect() { return SPlayer::openMoney() && _itemConfig && data().curItem->state == 1; }
 
 double SRedeemLimitBonus::instantCash() { return isLimitTimeMode() ? data().curItem->instantCash : 0.0; }
 
@@ -266,7 +264,8 @@ void SRedeemLimitBonus::FinishCollect(int timeWay) {
       } else {
         // Nothing was taken back, so nothing may be returned later.
         round.returnState = 5;
-        LogDebug("限时卡点模式", "收回失败,bonusId:" + std::to_string(round.bonusId), "code:" + std::string(ToString(taken)));
+        LogDebug("限时卡点模式", "收回失败,bonusId:" + std::to_string(round.bonusId),
+                 "code:" + std::string(ToString(taken)));
       }
     }
     d.cashOutCount += 1;
@@ -275,9 +274,9 @@ void SRedeemLimitBonus::FinishCollect(int timeWay) {
   }
   d.curItem.reset();
   MarkChanged();
-  LogDebug("限时全返模式, 完成计时", "bonusId:" + std::to_string(round.bonusId), "startTime:" + std::to_string(round.startTime),
-           "endTime:" + std::to_string(round.endTime), "cashValue:" + Util::Text(round.cashValue()),
-           "returnState:" + std::to_string(round.returnState));
+  LogDebug("限时全返模式, 完成计时", "bonusId:" + std::to_string(round.bonusId),
+           "startTime:" + std::to_string(round.startTime), "endTime:" + std::to_string(round.endTime),
+           "cashValue:" + Util::Text(round.cashValue()), "returnState:" + std::to_string(round.returnState));
   if (StartNewRoundItem(timeWay, carry) != static_cast<int>(ResultCode::Ok)) _needCheckStartCollect = true;
   _presenter.eventState.stateChange = true;
 }
@@ -315,8 +314,7 @@ ResultCode SRedeemLimitBonus::DoRedeem(int limitBonusId, const std::string& acco
   if (code != ResultCode::Ok) return code;
   SRedeemLimitBonusItemData* round = GetFinishItemData(limitBonusId);
   if (round == nullptr) return ResultCode::Error;
-  SRedeemRecordData record =
-      _presenter.NewRecordData(*_itemConfig, _itemConfig->id, account, userName, cashAppName);
+  SRedeemRecordData record = _presenter.NewRecordData(*_itemConfig, _itemConfig->id, account, userName, cashAppName);
   round->state = 3;
   record.limitBonusId = round->bonusId;
   record.cashValue = round->cashValue();
@@ -343,8 +341,8 @@ ResultCode SRedeemLimitBonus::DoReturnCash(int limitBonusId) {
   round->returnState = 4;
   MarkChanged();
   if (SRewardAdapter* reward = _presenter.rewardAdapter()) reward->AddCount(CostType::Cash, amount);
-  LogDebug("限时卡点模式", "id:" + std::to_string(limitBonusId) + ", cash:" + Util::Text(cash) + ", 返还系数:" +
-                               Util::Text(factor) + ", 返还金额:" + Util::Text(amount));
+  LogDebug("限时卡点模式", "id:" + std::to_string(limitBonusId) + ", cash:" + Util::Text(cash) +
+                               ", 返还系数:" + Util::Text(factor) + ", 返还金额:" + Util::Text(amount));
   return ResultCode::Ok;
 }
 
@@ -370,7 +368,8 @@ bool SRedeemLimitBonus::AllowShowFinger(int pageId) {
   if (!_itemConfig || _itemConfig->pageId != pageId) return false;
   for (const auto& round : data().finishItemList) {
     if (round.state == 2 && round.returnState != 4 && round.returnState != 5) {
-      Util::LogDebug(kFingerTag, "可提现弱指引:" + std::to_string(_itemConfig->id), "bonusId:" + std::to_string(round.bonusId));
+      Util::LogDebug(kFingerTag, "可提现弱指引:" + std::to_string(_itemConfig->id),
+                     "bonusId:" + std::to_string(round.bonusId));
       return true;
     }
   }

@@ -138,9 +138,7 @@ void SRedeemPresenter::LoadConfig() {
   std::string text;
   try {
     text = CoreData::CoreDataPresenter::GameCoreConfigOriginData();
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(std::string(kLogTag) + "->core config: " + e.what());
-  }
+  } catch (const std::exception& e) { engine::Debug::LogError(std::string(kLogTag) + "->core config: " + e.what()); }
   _redeemConfig = SRedeemMainFieldConfig::Parse(text).redeem;
 }
 

@@ -54,7 +54,9 @@ class SRedeemPresenter : public SPresenter, public SRedeemSource {
     void OnCashOutSuccess(const Master::ObjKey& k, Action cb) { Add(k, EventType::OnCashOutSuccess, std::move(cb)); }
     void OnStateChange(const Master::ObjKey& k, Action cb) { Add(k, EventType::OnStateChange, std::move(cb)); }
     void OnAccountChange(const Master::ObjKey& k, Action cb) { Add(k, EventType::OnAccountChange, std::move(cb)); }
-    void OnQueueCountChange(const Master::ObjKey& k, Action cb) { Add(k, EventType::OnQueueCountChange, std::move(cb)); }
+    void OnQueueCountChange(const Master::ObjKey& k, Action cb) {
+      Add(k, EventType::OnQueueCountChange, std::move(cb));
+    }
     void OnAutoCashSuccess(const Master::ObjKey& k, Action cb) { Add(k, EventType::OnAutoCashSuccess, std::move(cb)); }
     void OnAutoCashFailed(const Master::ObjKey& k, Action cb) { Add(k, EventType::OnAutoCashFailed, std::move(cb)); }
     void OnLimitBonusNewRound(const Master::ObjKey& k, Action cb) {
@@ -173,8 +175,8 @@ class SRedeemPresenter : public SPresenter, public SRedeemSource {
   std::vector<SRedeemShowEntry> GetRecordShowList();
   SRedeemShowEntry GetShowEntry(const SRedeemItemConfig* itemConfig, const SRedeemRecordData* recordData,
                                 const SRedeemLimitBonusItemData* bonusData);
-  void GetShowEntry(SRedeemShowEntry& result, const SRedeemItemConfig* itemConfig,
-                    const SRedeemRecordData* recordData, const SRedeemLimitBonusItemData* bonusData);
+  void GetShowEntry(SRedeemShowEntry& result, const SRedeemItemConfig* itemConfig, const SRedeemRecordData* recordData,
+                    const SRedeemLimitBonusItemData* bonusData);
   // Absent when the item is unknown.
   std::optional<SRedeemShowEntry> GetShowEntry(int redeemId, int recordId, int bonusId);
   bool IsShowRedState(const SRedeemItemConfig* itemConfig, const SRedeemRecordData* recordData,
@@ -298,8 +300,8 @@ class SRedeemPresenter : public SPresenter, public SRedeemSource {
   int _beforeMainSceneAdPlay = 0;
   std::unique_ptr<SRewardAdapter> _reward;
   std::unordered_map<int, std::string> _idIntToStrings;
-  std::unordered_map<int, size_t> _records;              // record id -> index in recordList
-  std::map<int, std::vector<size_t>> _recordLists;       // redeem id -> indexes, in list order
+  std::unordered_map<int, size_t> _records;         // record id -> index in recordList
+  std::map<int, std::vector<size_t>> _recordLists;  // redeem id -> indexes, in list order
   bool _isNetworkOk = true;
   std::unique_ptr<SAutoCashManager> _autoCashManager;
   SRedeemPayApps _payApps;  // the A/B orderings and the per-page cache

@@ -485,8 +485,7 @@ void SRedeemPresenter::OnAutoCashSubmitting(int recordId) {
   if (r.state == SRedeemState::Submitting) return;
   r.state = SRedeemState::Submitting;
   eventState.stateChange = true;
-  Log("AutoCashCallback->Submitting", "redeemId:" + std::to_string(r.redeemId),
-      "acid:" + std::to_string(r.activityId));
+  Log("AutoCashCallback->Submitting", "redeemId:" + std::to_string(r.redeemId), "acid:" + std::to_string(r.activityId));
   MarkDataChanged();
   MoveRecordToEnd(i);
 }

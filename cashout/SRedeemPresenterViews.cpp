@@ -100,10 +100,10 @@ std::vector<SRedeemShowEntry> SRedeemPresenter::GetRedeemShowList() {
 
 std::vector<SRedeemShowEntry> SRedeemPresenter::GetRecordShowList() {
   std::vector<SRedeemShowEntry> out;
-  ForeachRecordShowList([&](const SRedeemItemConfig* item, const SRedeemRecordData* record,
-                            const SRedeemLimitBonusItemData* bonus) {
-    out.push_back(GetShowEntry(item, record, bonus));
-  });
+  ForeachRecordShowList(
+      [&](const SRedeemItemConfig* item, const SRedeemRecordData* record, const SRedeemLimitBonusItemData* bonus) {
+        out.push_back(GetShowEntry(item, record, bonus));
+      });
   return out;
 }
 
@@ -153,7 +153,8 @@ void SRedeemPresenter::GetShowEntry(SRedeemShowEntry& result, const SRedeemItemC
   result.cashValueText = _reward->GetItemString(CostType::Cash, payout);
 
   if (recordData == nullptr) {
-    if (curPageId >= 0) result.payAppName = IsFillAccount(curPageId) ? GetPageAppName(curPageId) : GetFirstAppName(curPageId);
+    if (curPageId >= 0)
+      result.payAppName = IsFillAccount(curPageId) ? GetPageAppName(curPageId) : GetFirstAppName(curPageId);
     if (item.prefixId != 0)
       if (const SRedeemItemConfig* prefix = GetItemConfig(item.prefixId))
         result.prefixRewardText = _reward->GetItemString(CostType::Cash, prefix->cashValue);

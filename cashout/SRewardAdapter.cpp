@@ -100,9 +100,7 @@ void SRewardAdapter::AddTaskValue(int value) {
   int64_t next = ReadInteger("game.spinCount") + value;
   try {
     game.Set("spinCount", next);
-  } catch (const std::exception& e) {
-    LogScriptError("AddTaskValue", e);
-  }
+  } catch (const std::exception& e) { LogScriptError("AddTaskValue", e); }
 }
 
 std::string SRewardAdapter::GetTaskValueIcon(int) { return {}; }
@@ -137,9 +135,7 @@ void SRewardAdapter::AddCount(int itemType, double target) {
   if (name.empty()) return;
   try {
     Master::Util::Invoke(GameTable(), "AddValue", name, target);
-  } catch (const std::exception& e) {
-    LogScriptError("AddValue", e);
-  }
+  } catch (const std::exception& e) { LogScriptError("AddValue", e); }
 }
 
 void SRewardAdapter::Clear(int itemType) { CostCount(itemType, GetCount(itemType), kWayCashOut); }
@@ -168,26 +164,24 @@ void SRewardAdapter::SetupItemShowSortList(std::vector<int>&) {}
 void SRewardAdapter::AddCashUpdateListener(const Master::ObjKey& objKey, CashUpdateCallback callback) {
   if (!callback) return;
   std::weak_ptr<RelayToken> alive = _relayToken;
-  std::function<void(LuaRef, LuaRef, LuaRef, LuaRef)> relay =
-      [alive, cb = std::move(callback)](LuaRef, LuaRef way, LuaRef delta, LuaRef) {
-        if (alive.expired()) return;
-        int w = way.type() == Type::Number ? static_cast<int>(way.As<double>()) : 0;
-        int64_t d = 0;
-        if (delta.type() == Type::Number) {
-          try {
-            d = delta.As<int64_t>();
-          } catch (const std::exception&) {
-            double v = delta.As<double>();
-            d = std::isfinite(v) ? static_cast<int64_t>(std::llround(v)) : 0;
-          }
-        }
-        cb(w, d);
-      };
+  std::function<void(LuaRef, LuaRef, LuaRef, LuaRef)> relay = [alive, cb = std::move(callback)](LuaRef, LuaRef way,
+                                                                                                LuaRef delta, LuaRef) {
+    if (alive.expired()) return;
+    int w = way.type() == Type::Number ? static_cast<int>(way.As<double>()) : 0;
+    int64_t d = 0;
+    if (delta.type() == Type::Number) {
+      try {
+        d = delta.As<int64_t>();
+      } catch (const std::exception&) {
+        double v = delta.As<double>();
+        d = std::isfinite(v) ? static_cast<int64_t>(std::llround(v)) : 0;
+      }
+    }
+    cb(w, d);
+  };
   try {
     Master::Util::Invoke(GameTable(), "AddListener", objKey, std::string("OnDollarChange"), relay);
-  } catch (const std::exception& e) {
-    LogScriptError("AddListener", e);
-  }
+  } catch (const std::exception& e) { LogScriptError("AddListener", e); }
 }
 
 int64_t SRewardAdapter::GetCashAtomCount() { return ReadInteger("game.cashAtom"); }

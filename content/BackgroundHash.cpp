@@ -18,7 +18,7 @@ struct BackgroundSha1::State {
   std::mutex mutex;
   std::string pending;  // bytes not hashed yet
   bool finished = false;
-  bool queued = false;  // waiting in the worker's queue
+  bool queued = false;        // waiting in the worker's queue
   engine::crypto::Sha1 sha1;  // the worker's only
   std::atomic<bool> done{false};
   std::string digest;  // written before done

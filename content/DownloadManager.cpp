@@ -97,7 +97,9 @@ void DownloadManager::Awake() {
   if (instance != this && engine::Object::IsAlive(instance)) engine::Object::Destroy(this);  // one manager
 }
 
-std::string DownloadManager::GetURL(const std::string& group) const { return ftp + "Android/version_" + version + "/" + group; }
+std::string DownloadManager::GetURL(const std::string& group) const {
+  return ftp + "Android/version_" + version + "/" + group;
+}
 
 std::string DownloadManager::GetVersionFileURL(const std::string& group) const {
   return GetURL(group) + ".ver.txt?ver = " + version;
@@ -173,9 +175,7 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   try {
     fs::path folder = fs::path(target).parent_path();
     if (!folder.empty()) fs::create_directories(folder);
-  } catch (const std::exception& e) {
-    Debug::LogError(e.what());
-  }
+  } catch (const std::exception& e) { Debug::LogError(e.what()); }
   const std::string part = target + ".download";
   const uint64_t generation = _generation;
   // Length and SHA-1 are taken as the bytes arrive (hashed on a background thread), so the

@@ -41,7 +41,7 @@ class DownloadManager : public engine::Behaviour {
   int64_t m_downloadSize = 0;                   // bytes of the whole download
   int64_t m_curDownloadSize = 0;                // bytes of the files completed
   int32_t downLoadLine = 10;
-  int32_t curDownLoadLine = 0;                  // transfers in flight
+  int32_t curDownLoadLine = 0;  // transfers in flight
   std::map<std::string, int64_t> m_downloadGroupsSize;
   std::map<std::string, int64_t> m_currentGroupsSize;
   std::map<std::string, int64_t> m_fileDownLoadSize;  // URL -> bytes so far of a transfer in flight

@@ -11,8 +11,8 @@ class IDownloadUi {
   virtual ~IDownloadUi() = default;
 
   // A message box with one button; the action runs when the button is pressed.
-  virtual void ShowConnectionLost(int titleStyle, const std::string& text, bool showClose, const std::string& buttonText,
-                                  std::function<void()> action) = 0;
+  virtual void ShowConnectionLost(int titleStyle, const std::string& text, bool showClose,
+                                  const std::string& buttonText, std::function<void()> action) = 0;
   // The loading screen exists and has a "Download" phase.
   virtual bool HasDownloadPhase() = 0;
   virtual void SetDownloadPhase(float progress, const std::string& valueText) = 0;

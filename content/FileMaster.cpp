@@ -215,18 +215,14 @@ void FileMaster::DeleteFile(const std::string& path) {
     auto st = fs::symlink_status(path, ec);
     if (ec || !fs::exists(st) || fs::is_directory(st)) return;  // only files are deleted
     fs::remove(path);
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(e.what());
-  }
+  } catch (const std::exception& e) { engine::Debug::LogError(e.what()); }
 }
 
 void FileMaster::CreateDirectory(const std::string& path) {
   try {
     if (path.empty() || IsDirectoryExists(path)) return;
     fs::create_directories(path);
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(e.what());
-  }
+  } catch (const std::exception& e) { engine::Debug::LogError(e.what()); }
 }
 
 std::string FileMaster::GetDirectoryName(const std::string& path) {
@@ -272,7 +268,8 @@ void FileMaster::StopDownload() {
   StopCoroutine(_downloadCoroutine);
   _downloadCoroutine = engine::Coroutine();
   // A transfer cut off is neither done nor failed: the item waits to be fetched again.
-  if (_transferItem && _transferItem->state == DownloadTaskItem::Downloading) _transferItem->state = DownloadTaskItem::Waiting;
+  if (_transferItem && _transferItem->state == DownloadTaskItem::Downloading)
+    _transferItem->state = DownloadTaskItem::Waiting;
   _transferItem.reset();
 }
 
@@ -323,9 +320,7 @@ engine::Routine FileMaster::DownloadTask(std::shared_ptr<DownloadTaskItem> item)
   try {
     fs::path folder = fs::path(target).parent_path();
     if (!folder.empty()) fs::create_directories(folder);
-  } catch (const std::exception& e) {
-    engine::Debug::LogError(e.what());
-  }
+  } catch (const std::exception& e) { engine::Debug::LogError(e.what()); }
   const std::string part = target + ".download";
   auto request = engine::WebRequest::Get(downloads::RequestUrl(item->downloadUrl));
   request->SetDownloadFile(part);

@@ -77,7 +77,7 @@ class FileMaster : public engine::Behaviour {
   bool isDownloading() const;
   const std::list<std::shared_ptr<DownloadTaskItem>>& downloadTaskList() const { return _downloadTaskList; }
 
-  static int32_t _globalTaskId;  // last id given
+  static int32_t _globalTaskId;    // last id given
   bool isPriorityIsDirty = false;  // set to re-sort the queue by priority after the current item
 
   void Awake() override;
@@ -113,8 +113,6 @@ void Call(F callback, A&&... args) {  // a copy: the callback may replace itself
   if (!callback) return;
   try {
     callback(std::forward<A>(args)...);
-  } catch (const std::exception& e) {
-    ReportCallbackError(e);
-  }
+  } catch (const std::exception& e) { ReportCallbackError(e); }
 }
 }  // namespace downloads

@@ -18,9 +18,7 @@ std::optional<std::string> GameEncryption::AesDecryptor_Base64(std::string_view 
   return engine::crypto::AesEcbDecrypt(Key, *cipher);
 }
 
-std::string GameEncryption::MD5EncryptString(std::string_view str) {
-  return engine::crypto::Md5Hex(str);
-}
+std::string GameEncryption::MD5EncryptString(std::string_view str) { return engine::crypto::Md5Hex(str); }
 
 std::string GameEncryption::UrlEncode(std::string_view str) {
   static constexpr char kDigits[] = "0123456789abcdef";

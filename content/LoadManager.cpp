@@ -32,8 +32,9 @@ std::shared_ptr<engine::Asset> BuiltIn(const std::string& path, const std::strin
 
 LoadManager::LoadManager() {
   if (instance == nullptr || !engine::Object::IsAlive(instance)) instance = this;
-  nameToTypes = {{"TMP_FontAsset", "font"}, {"GameObject", kTemplateType}, {"Font", "font"}, {"Sprite", "texture"},
-                 {"Animator", "animator"}, {"Text", "text"},            {"TextAsset", "text"}};
+  nameToTypes = {{"TMP_FontAsset", "font"}, {"GameObject", kTemplateType}, {"Font", "font"},
+                 {"Sprite", "texture"},     {"Animator", "animator"},      {"Text", "text"},
+                 {"TextAsset", "text"}};
 }
 
 LoadManager::~LoadManager() {
@@ -118,7 +119,8 @@ std::vector<std::string> LoadManager::GetAssetBundleDependencies(const std::stri
   return (*dependencies)[bundleName];
 }
 
-std::shared_ptr<engine::AssetBundle> LoadManager::Acquire(const std::string& bundleName, const std::string& firstError) {
+std::shared_ptr<engine::AssetBundle> LoadManager::Acquire(const std::string& bundleName,
+                                                          const std::string& firstError) {
   auto open = abs.find(bundleName);
   if (open != abs.end()) return open->second;
   for (const std::string& dep : GetAssetBundleDependencies(bundleName)) {
@@ -144,7 +146,8 @@ std::shared_ptr<engine::AssetBundle> LoadManager::Acquire(const std::string& bun
   return b;
 }
 
-std::shared_ptr<engine::Asset> LoadManager::Load(const std::string& resName, const std::string& group, const std::string& type) {
+std::shared_ptr<engine::Asset> LoadManager::Load(const std::string& resName, const std::string& group,
+                                                 const std::string& type) {
   try {
     LuaRef table = GetTableMsg(group);
     if (table.IsNil()) return nullptr;
@@ -202,7 +205,8 @@ engine::Coroutine LoadManager::LoadAsync(const std::string& resName, const std::
   return StartCoroutine(LoadAsyncRoutine(resName, group, type, std::move(callback)));
 }
 
-engine::Routine LoadManager::LoadAsyncRoutine(std::string resName, std::string group, std::string type, AssetCallback callback) {
+engine::Routine LoadManager::LoadAsyncRoutine(std::string resName, std::string group, std::string type,
+                                              AssetCallback callback) {
   auto it = resTabs.find(group);
   if (it == resTabs.end() || !it->second.IsTable()) {
     Debug::LogError("resTab == null");
@@ -358,7 +362,8 @@ std::shared_ptr<FuiPackage> LoadManager::AddFuiPackage(const std::string& groupN
   auto pkg = std::make_shared<FuiPackage>();
   pkg->groupName = groupName;
   pkg->pkgName = pkgName;
-  pkg->loadFunc = [this, groupName](const std::string& fileName, const std::string& type) -> std::shared_ptr<engine::Asset> {
+  pkg->loadFunc = [this, groupName](const std::string& fileName,
+                                    const std::string& type) -> std::shared_ptr<engine::Asset> {
     bool alpha = fileName.size() >= 2 && fileName.compare(fileName.size() - 2, 2, "!a") == 0;
     if (alpha) {
       auto tab = resTabs.find(groupName);

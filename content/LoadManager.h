@@ -52,7 +52,8 @@ class LoadManager : public engine::Behaviour {
 
   void SetTableMsg(const std::string& group, engine::lua::LuaRef resTable);
   engine::lua::LuaRef GetTableMsg(const std::string& group);
-  std::shared_ptr<engine::Asset> Load(const std::string& resName, const std::string& group, const std::string& type = "");
+  std::shared_ptr<engine::Asset> Load(const std::string& resName, const std::string& group,
+                                      const std::string& type = "");
   std::vector<std::shared_ptr<engine::Asset>> LoadAll(const std::string& resName, const std::string& group,
                                                       const std::string& type = "");
   engine::Coroutine LoadAsync(const std::string& resName, const std::string& group, const std::string& type = "",

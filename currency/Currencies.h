@@ -4,12 +4,12 @@
 
 namespace currency {
 
-#define REEL_CURRENCY_ROW(Cls)                                    \
-    class Cls : public Currency {                                 \
-    public:                                                       \
-        Cls();                                                    \
-        bool MathCountry(const std::string& code) const override; \
-    };
+#define REEL_CURRENCY_ROW(Cls)                                \
+  class Cls : public Currency {                               \
+   public:                                                    \
+    Cls();                                                    \
+    bool MathCountry(const std::string& code) const override; \
+  };
 
 REEL_CURRENCY_ROW(CurrencyUSD)
 REEL_CURRENCY_ROW(CurrencyAUD)
@@ -31,9 +31,9 @@ REEL_CURRENCY_ROW(CurrencyVND)
 
 // Fallback when no row serves the country: the US dollar's values, matches nothing.
 class CurrencyDef : public CurrencyUSD {
-public:
-    CurrencyDef() = default;
-    bool MathCountry(const std::string& code) const override;
+ public:
+  CurrencyDef() = default;
+  bool MathCountry(const std::string& code) const override;
 };
 
 }  // namespace currency

@@ -9,10 +9,10 @@ namespace currency {
 
 // A neutral number format: "," groups of three, "." decimal point.
 struct NumberFormatInfo {
-    std::string NumberGroupSeparator = ",";
-    int32_t NumberGroupSize = 3;
-    std::string NumberDecimalSeparator = ".";
-    int32_t NumberDecimalDigits = 2;
+  std::string NumberGroupSeparator = ",";
+  int32_t NumberGroupSize = 3;
+  std::string NumberDecimalSeparator = ".";
+  int32_t NumberDecimalDigits = 2;
 };
 
 // v with exactly info.NumberDecimalDigits decimals (half away from zero) and grouped integer digits.

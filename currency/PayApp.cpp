@@ -70,48 +70,52 @@ PayAppList MakeList(PayAppArray apps) { return std::make_shared<const PayAppArra
 }  // namespace
 
 const PayAppList PayAppSort::SortA = MakeList({P::PayPal, P::CashApp, P::Paytm, P::Tez, P::Coinbase, P::BancoInter,
-                                           P::Nubank, P::LinePay, P::Alipay, P::Sberbank});
+                                               P::Nubank, P::LinePay, P::Alipay, P::Sberbank});
 const PayAppList PayAppSort::SortB = MakeList({P::PromptPay, P::PayPal, P::TrueMoney, P::LinePay, P::AirPay, P::MBBank,
-                                           P::Alipay, P::Paysbuy, P::MoMo, P::Messenger});
+                                               P::Alipay, P::Paysbuy, P::MoMo, P::Messenger});
 const PayAppList PayAppSort::SortC = MakeList({P::PayPal, P::gopay, P::OVO, P::ATMBCA, P::XLTunai, P::smartfren,
-                                           P::Shopeepay, P::AIfamart, P::TrueMoney, P::Kredivo});
+                                               P::Shopeepay, P::AIfamart, P::TrueMoney, P::Kredivo});
 const PayAppList PayAppSort::SortD = MakeList({P::Nubank, P::Messenger, P::BancoInter, P::PayPal, P::LinePay,
-                                           P::Coinbase, P::Alipay, P::Sberbank, P::Tez, P::CashApp});
+                                               P::Coinbase, P::Alipay, P::Sberbank, P::Tez, P::CashApp});
 const PayAppList PayAppSort::SortE = MakeList({P::Sberbank, P::YooMoney, P::QIWI, P::WebMoney, P::PayPal, P::Messenger,
-                                           P::Alipay, P::BancoInter, P::Coinbase, P::LinePay});
+                                               P::Alipay, P::BancoInter, P::Coinbase, P::LinePay});
 const PayAppList PayAppSort::SortF = MakeList({P::OVO, P::DANA, P::Shopeepay, P::PayPal, P::gopay, P::DOKUWallet,
-                                           P::WaliPay, P::iPay88, P::smartfren, P::Alipay});
+                                               P::WaliPay, P::iPay88, P::smartfren, P::Alipay});
 const PayAppList PayAppSort::SortG = MakeList({P::GRABPAY, P::GCASH, P::PayPal, P::Alipay, P::PAYMAYA, P::DragonPay,
-                                           P::ATMBCA, P::XLTunai, P::smartfren, P::Shopeepay});
-const PayAppList PayAppSort::SortH = MakeList({P::PayPal, P::PayPay, P::LinePay, P::RakutenPay, P::Alipay,
-                                           P::TrueMoney, P::Paysbuy, P::LinePay, P::BluePay, P::ATMBCA});
-const PayAppList PayAppSort::SortI = MakeList({P::Nubank, P::PIX, P::Boleto, P::PagSeguro, P::RecargaPay, P::PayPal,
-                                           P::LinePay, P::Alipay, P::Coinbase, P::Tez});
+                                               P::ATMBCA, P::XLTunai, P::smartfren, P::Shopeepay});
+const PayAppList PayAppSort::SortH = MakeList({P::PayPal, P::PayPay, P::LinePay, P::RakutenPay, P::Alipay, P::TrueMoney,
+                                               P::Paysbuy, P::LinePay, P::BluePay, P::ATMBCA});
+const PayAppList PayAppSort::SortI = MakeList(
+    {P::Nubank, P::PIX, P::Boleto, P::PagSeguro, P::RecargaPay, P::PayPal, P::LinePay, P::Alipay, P::Coinbase, P::Tez});
 
 const PayAppArray& PayApp::All() {
-    static const PayAppArray all{
-        DANA, OVO, GCASH, PAYMAYA, GRABPAY, COINS, Easypaisa, Jazzcash, YooMoney, MobileCarriersBalance,
-        Messenger, CashApp, Tez, PayPal, Coinbase, BancoInter, Nubank, LinePay, Alipay, Sberbank,
-        PromptPay, TrueMoney, AirPay, Paysbuy, gopay, XLTunai, smartfren, Shopeepay, AIfamart, Kredivo,
-        MBBank, MoMo, ATMBCA, BitCoins, PAGBANK, PagSeguro, PIX, Amazon, BluePay, Boleto,
-        DOKUWallet, DragonPay, iPay88, Paytm, RecargaPay, WaliPay, QIWI, WebMoney, PayPay, RakutenPay};
-    return all;
+  static const PayAppArray all{DANA,       OVO,       GCASH,     PAYMAYA,  GRABPAY,
+                               COINS,      Easypaisa, Jazzcash,  YooMoney, MobileCarriersBalance,
+                               Messenger,  CashApp,   Tez,       PayPal,   Coinbase,
+                               BancoInter, Nubank,    LinePay,   Alipay,   Sberbank,
+                               PromptPay,  TrueMoney, AirPay,    Paysbuy,  gopay,
+                               XLTunai,    smartfren, Shopeepay, AIfamart, Kredivo,
+                               MBBank,     MoMo,      ATMBCA,    BitCoins, PAGBANK,
+                               PagSeguro,  PIX,       Amazon,    BluePay,  Boleto,
+                               DOKUWallet, DragonPay, iPay88,    Paytm,    RecargaPay,
+                               WaliPay,    QIWI,      WebMoney,  PayPay,   RakutenPay};
+  return all;
 }
 
 const std::unordered_map<std::string, PayAppPtr>& PayApp::PayAppMap() {
-    static const std::unordered_map<std::string, PayAppPtr> map = [] {
-        std::unordered_map<std::string, PayAppPtr> m;
-        m.reserve(64);
-        for (const auto& app : All()) m[app->Name] = app;
-        return m;
-    }();
-    return map;
+  static const std::unordered_map<std::string, PayAppPtr> map = [] {
+    std::unordered_map<std::string, PayAppPtr> m;
+    m.reserve(64);
+    for (const auto& app : All()) m[app->Name] = app;
+    return m;
+  }();
+  return map;
 }
 
 PayAppPtr PayApp::NameToPayApp(const std::string& name) {
-    const auto& map = PayAppMap();
-    auto it = map.find(name);
-    return it == map.end() ? nullptr : it->second;
+  const auto& map = PayAppMap();
+  auto it = map.find(name);
+  return it == map.end() ? nullptr : it->second;
 }
 
 }  // namespace currency

@@ -6,11 +6,11 @@
 
 namespace currency {
 
-using PayAppList = std::shared_ptr<const PayAppArray>;   // shared, never null
+using PayAppList = std::shared_ptr<const PayAppArray>;  // shared, never null
 
 class PayAppSort {
-public:
-    static const PayAppList SortA, SortB, SortC, SortD, SortE, SortF, SortG, SortH, SortI;
+ public:
+  static const PayAppList SortA, SortB, SortC, SortD, SortE, SortF, SortG, SortH, SortI;
 };
 
 }  // namespace currency

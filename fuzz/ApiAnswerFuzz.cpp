@@ -49,11 +49,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Answer answer;
   try {
     answer = Answer::Parse(*text);
-  } catch (const std::exception&) {
-    return 0;
-  }
-  nlohmann::ordered_json j = {{"status", answer.status}, {"error", answer.error}, {"error_code", answer.error_code},
-                              {"unix_ms", answer.unix_ms}, {"response_data", answer.response_data}};
+  } catch (const std::exception&) { return 0; }
+  nlohmann::ordered_json j = {{"status", answer.status},
+                              {"error", answer.error},
+                              {"error_code", answer.error_code},
+                              {"unix_ms", answer.unix_ms},
+                              {"response_data", answer.response_data}};
   std::string again;
   try {
     again = j.dump();

@@ -34,7 +34,8 @@ bool HoldsUnclassifiedCodePoint(const std::string& s) {
     } else {
       continue;
     }
-    if ((c > 0xA0 && c < 0x49A) || (c >= 0x2C8E && c < 0x3088 && c != 0x3000) || (c >= 0xFB26 && c < 0xFEFF)) return true;
+    if ((c > 0xA0 && c < 0x49A) || (c >= 0x2C8E && c < 0x3088 && c != 0x3000) || (c >= 0xFB26 && c < 0xFEFF))
+      return true;
   }
   return false;
 }
@@ -50,7 +51,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   std::string error;
   if (!Settings::LoadString(text, &error)) {
     if (error.empty()) Fail("refused without a reason");
-    if (Settings::All() != before || Settings::KindOf("fuzz.kept") != SettingKind::Text) Fail("refused text changed the settings");
+    if (Settings::All() != before || Settings::KindOf("fuzz.kept") != SettingKind::Text)
+      Fail("refused text changed the settings");
     return 0;
   }
   const auto merged = Settings::All();
@@ -67,10 +69,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
       case SettingKind::Boolean:
         if (Settings::GetBool(key, value != "true") != (value == "true")) Fail("boolean does not read back", key);
         break;
-      case SettingKind::None:
-        Fail("value without a kind", key);
-      default:
-        break;
+      case SettingKind::None: Fail("value without a kind", key);
+      default: break;
     }
   }
   if (!merged.count("fuzz.kept")) Fail("merge dropped an earlier value");

@@ -35,8 +35,7 @@ struct Check : SocketFrameParser::Sink {
       RoundTrip(*frame, id, subid, body);
       r.SetPosition(12);
       (void)r.ReadString();
-    } catch (const std::out_of_range&) {
-    }
+    } catch (const std::out_of_range&) {}
   }
   void OnDirty(uint8_t, uint8_t) override {}
 
@@ -54,7 +53,8 @@ struct Check : SocketFrameParser::Sink {
     if (!p.Feed(reinterpret_cast<const uint8_t*>(frame.data()), frame.size(), one).ok()) Fail("encoded frame rejected");
     if (one.count != 1 || p.buffered() != 0) Fail("encoded frame not parsed once");
     BinaryReader r(one.got);
-    if (r.ReadInt32() != 0 || r.ReadInt32() != id || r.ReadInt32() != subid || r.ReadToEnd() != body) Fail("round trip");
+    if (r.ReadInt32() != 0 || r.ReadInt32() != id || r.ReadInt32() != subid || r.ReadToEnd() != body)
+      Fail("round trip");
   }
 };
 

@@ -1,11 +1,10 @@
 // libFuzzer target: the record store's load path (SDataManager::LoadData) over every stored
 // record type of the cash-out, and the day clock's record (GameTimeData::Load).
 //
-// Input: byte 0 picks the record type (low 7 bits modulo 5; 4: the day clock) and whether the rest is stored as it is or
-// Base64-encoded first (bit 7, so that the JSON decoder is reached); the rest is the stored
-// value. What must hold: a value that loads stays where it was, is written back, and that
-// loads to the same record; a value that does not load is moved aside unchanged to one backup
-// key, the record is the default, and nothing else in the store changes.
+// Input: byte 0 picks the record type (low 7 bits modulo 5; 4: the day clock) and whether the rest is stored as it is
+// or Base64-encoded first (bit 7, so that the JSON decoder is reached); the rest is the stored value. What must hold: a
+// value that loads stays where it was, is written back, and that loads to the same record; a value that does not load
+// is moved aside unchanged to one backup key, the record is the default, and nothing else in the store changes.
 #include <unistd.h>
 
 #include <cstddef>
@@ -85,9 +84,7 @@ void CheckDayClock(const std::string& stored) {
   bool refused = false;
   try {
     clock.Load();
-  } catch (const std::runtime_error&) {
-    refused = true;
-  }
+  } catch (const std::runtime_error&) { refused = true; }
   if (PlayerPrefs::GetString(kOther) != "kept") Fail("another key changed", name);
   if (!refused) {
     if (PlayerPrefs::GetString(name) != stored) Fail("a loaded value changed in the store", name);

@@ -4,7 +4,14 @@
 #include <string>
 
 struct GameConfig {
-  enum class RunMode : int32_t { Normal = 0, EditorMode = 1, EditorSimulate = 2, EditorHalfSimulate = 3, EditorLocalTest = 4, BuildLocalTest = 5 };
+  enum class RunMode : int32_t {
+    Normal = 0,
+    EditorMode = 1,
+    EditorSimulate = 2,
+    EditorHalfSimulate = 3,
+    EditorLocalTest = 4,
+    BuildLocalTest = 5
+  };
   enum class LuaState : int32_t { Editor = 0, Resource = 1, HotFix = 2 };
   enum class LoadState : int32_t { Resource = 0, HotFix = 1 };
   enum class ServerType : int32_t { development = 0, test = 1, online = 2, TestDate = 3 };

@@ -68,7 +68,8 @@ void WebTimeLog(const std::string& line) {
 }  // namespace
 
 GameMaster::GameMaster(GameConfig config)
-    : gameConfig(std::move(config)), _timeUrlList(SplitList(engine::Settings::GetString("net.time_sites", kDefaultTimeSites))) {}
+    : gameConfig(std::move(config)),
+      _timeUrlList(SplitList(engine::Settings::GetString("net.time_sites", kDefaultTimeSites))) {}
 
 GameMaster::~GameMaster() {
   if (instance == this) instance = nullptr;
@@ -185,15 +186,25 @@ void GameMaster::OnDestroy() {
 
 void GameMaster::InvokeNetTimeResponse(int64_t unixSeconds) { _netTimeResponse.Invoke(unixSeconds); }
 
-void GameMaster::AddOnUpdateCallback(const std::string& key, Action callback) { _updateActions.Add(key, std::move(callback)); }
+void GameMaster::AddOnUpdateCallback(const std::string& key, Action callback) {
+  _updateActions.Add(key, std::move(callback));
+}
 void GameMaster::RemoveOnUpdateCallback(const std::string& key) { _updateActions.Remove(key); }
-void GameMaster::AddOnNetTimeResponse(const std::string& key, TimeAction callback) { _netTimeResponse.Add(key, std::move(callback)); }
+void GameMaster::AddOnNetTimeResponse(const std::string& key, TimeAction callback) {
+  _netTimeResponse.Add(key, std::move(callback));
+}
 void GameMaster::RemoveOnNetTimeResponse(const std::string& key) { _netTimeResponse.Remove(key); }
-void GameMaster::AddOnFocusCallback(const std::string& key, BoolAction callback) { _focusActions.Add(key, std::move(callback)); }
+void GameMaster::AddOnFocusCallback(const std::string& key, BoolAction callback) {
+  _focusActions.Add(key, std::move(callback));
+}
 void GameMaster::RemoveOnFocusCallback(const std::string& key) { _focusActions.Remove(key); }
-void GameMaster::AddOnPauseCallback(const std::string& key, BoolAction callback) { _pauseActions.Add(key, std::move(callback)); }
+void GameMaster::AddOnPauseCallback(const std::string& key, BoolAction callback) {
+  _pauseActions.Add(key, std::move(callback));
+}
 void GameMaster::RemoveOnPauseCallback(const std::string& key) { _pauseActions.Remove(key); }
-void GameMaster::AddOnQuitCallback(const std::string& key, Action callback) { _quitActions.Add(key, std::move(callback)); }
+void GameMaster::AddOnQuitCallback(const std::string& key, Action callback) {
+  _quitActions.Add(key, std::move(callback));
+}
 void GameMaster::RemoveOnQuitCallback(const std::string& key) { _quitActions.Remove(key); }
 
 int64_t GameMaster::ParseHttpDate(const std::string& text) {

@@ -65,7 +65,8 @@ engine::Routine TimeManager::CheckTimeOffset() {
   req->Dispose();
 }
 
-void TimeManager::StartTime(const std::string& flag, float startTimeNum, float during, bool restart, TimerCallback callBack) {
+void TimeManager::StartTime(const std::string& flag, float startTimeNum, float during, bool restart,
+                            TimerCallback callBack) {
   auto it = dicTimeMsgs.find(flag);
   if (it == dicTimeMsgs.end()) {
     TimeMsg m;

@@ -45,7 +45,8 @@ class TimeManager : public engine::Behaviour {
 
   void StartTime(const std::string& flag, float startTimeNum, float during, bool restart, TimerCallback callBack);
   void StartTimeStamp(const std::string& flag, int64_t startTimeStamp, int64_t overTimeStamp,
-                      std::function<void(int64_t)> duringCallBack = nullptr, std::function<void()> overCallBack = nullptr);
+                      std::function<void(int64_t)> duringCallBack = nullptr,
+                      std::function<void()> overCallBack = nullptr);
   void OverTime(const std::string& flag);
   void PauseTime(const std::string& flag);
   void RePlayTime(const std::string& flag);

@@ -79,13 +79,29 @@ void LuaBehaviour::OnDestroy() {
   if (luaOnDestroy && !table.IsReleased()) luaOnDestroy();  // not once the Lua world has ended
 }
 
-void LuaBehaviour::TouchDown(const engine::PointerEventData& d) { if (touchDown) touchDown(d); }
-void LuaBehaviour::TouchUp(const engine::PointerEventData& d) { if (touchUp) touchUp(d); }
-void LuaBehaviour::TouchClick(const engine::PointerEventData& d) { if (touckClick) touckClick(d); }
-void LuaBehaviour::TouchDrag(const engine::PointerEventData& d) { if (touchDrag) touchDrag(d); }
-void LuaBehaviour::TouchDrop(const engine::PointerEventData& d) { if (touchDrop) touchDrop(d); }
-void LuaBehaviour::TouchBeginDrag(const engine::PointerEventData& d) { if (touchBeginDrag) touchBeginDrag(d); }
-void LuaBehaviour::TouchEndDrag(const engine::PointerEventData& d) { if (touchEndDrag) touchEndDrag(d); }
-void LuaBehaviour::LuaEvent(const std::string& msg) { if (EventCallBack) EventCallBack(msg); }
+void LuaBehaviour::TouchDown(const engine::PointerEventData& d) {
+  if (touchDown) touchDown(d);
+}
+void LuaBehaviour::TouchUp(const engine::PointerEventData& d) {
+  if (touchUp) touchUp(d);
+}
+void LuaBehaviour::TouchClick(const engine::PointerEventData& d) {
+  if (touckClick) touckClick(d);
+}
+void LuaBehaviour::TouchDrag(const engine::PointerEventData& d) {
+  if (touchDrag) touchDrag(d);
+}
+void LuaBehaviour::TouchDrop(const engine::PointerEventData& d) {
+  if (touchDrop) touchDrop(d);
+}
+void LuaBehaviour::TouchBeginDrag(const engine::PointerEventData& d) {
+  if (touchBeginDrag) touchBeginDrag(d);
+}
+void LuaBehaviour::TouchEndDrag(const engine::PointerEventData& d) {
+  if (touchEndDrag) touchEndDrag(d);
+}
+void LuaBehaviour::LuaEvent(const std::string& msg) {
+  if (EventCallBack) EventCallBack(msg);
+}
 
 void LuaBehaviour::RegisterTemplateComponent() {}

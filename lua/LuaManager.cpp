@@ -92,23 +92,23 @@ void LuaManager::CreateState() {
   AddScriptApiRegistrars();
   luaEnv = std::make_shared<engine::lua::State>();
   engine::lua::Api::Get().Install(*luaEnv);
-  luaEnv->SetModuleLoader([this](const std::string& moduleName, std::string& chunkOrError) -> std::optional<std::string> {
-    auto source = FindSource(moduleName);
-    if (!source) {
-      chunkOrError = "no host file for '" + moduleName + "'";
-      return std::nullopt;
-    }
-    chunkOrError = source->chunkName;
-    return std::move(source->bytes);
-  });
+  luaEnv->SetModuleLoader(
+      [this](const std::string& moduleName, std::string& chunkOrError) -> std::optional<std::string> {
+        auto source = FindSource(moduleName);
+        if (!source) {
+          chunkOrError = "no host file for '" + moduleName + "'";
+          return std::nullopt;
+        }
+        chunkOrError = source->chunkName;
+        return std::move(source->bytes);
+      });
   auto prelude = luaEnv->LoadChunk(kPrelude, "=prelude");
-  prelude.Call(std::function<int64_t()>([] { return engine::Clock::UnixMillis() / 1000; }),
-               std::function<double()>([] { return engine::Clock::Realtime(); }),
-               std::function<void(const std::string&)>([](const std::string& s) { Debug::Log(s); }),
-               // os.exit ends the run through the host's own shutdown after this frame.
-               std::function<void(int64_t)>([](int64_t code) {
-                 engine::Application::Instance().Quit(static_cast<int>(code));
-               }));
+  prelude.Call(
+      std::function<int64_t()>([] { return engine::Clock::UnixMillis() / 1000; }),
+      std::function<double()>([] { return engine::Clock::Realtime(); }),
+      std::function<void(const std::string&)>([](const std::string& s) { Debug::Log(s); }),
+      // os.exit ends the run through the host's own shutdown after this frame.
+      std::function<void(int64_t)>([](int64_t code) { engine::Application::Instance().Quit(static_cast<int>(code)); }));
   luaEnv->DoString(kHotUpdateScript, "=HotUpdate");
 }
 
@@ -204,7 +204,8 @@ std::optional<LuaManager::Source> LuaManager::FindSource(const std::string& file
       std::string name = "Lua/" + path + ".lua.txt";
       searched = (std::filesystem::path(engine::Paths::ResourcesPath()) / name).string();
       auto asset = engine::Resources::Load(name);
-      if (asset && (asset->type == "text" || asset->type == "bytes")) return Source{std::move(asset->bytes), "@" + asset->path};
+      if (asset && (asset->type == "text" || asset->type == "bytes"))
+        return Source{std::move(asset->bytes), "@" + asset->path};
       Debug::LogError("LuaManager->no built-in Lua resource " + name);
       break;
     }

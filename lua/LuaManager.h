@@ -38,7 +38,8 @@ class LuaManager : public engine::Behaviour, public IScriptRuntime {
   Results DoString(const std::string& str, const std::string& chunkName = "chunk", const LuaTable& env = {});
   Results DoFile(const std::string& filename, const std::string& chunkName = "chunk", const LuaTable& env = {});
   Results GlobalDoFile(const std::string& file);
-  LuaTable RequireLua(const std::string& path, const std::string& chunkName = "chunk", const std::string& tableName = "table");
+  LuaTable RequireLua(const std::string& path, const std::string& chunkName = "chunk",
+                      const std::string& tableName = "table");
   LuaTable CreateNewTabel(const std::string& chunkName = "chunk");
   LuaTable GetChunkTab(const std::string& chunkName);
   void DelChunk(const std::string& chunkName);

@@ -12,7 +12,8 @@ namespace {
 
 void BinaryReader::SetPosition(int64_t position) {
   if (position < 0 || position > length())
-    throw std::out_of_range("BinaryReader->position " + std::to_string(position) + " outside 0.." + std::to_string(length()));
+    throw std::out_of_range("BinaryReader->position " + std::to_string(position) + " outside 0.." +
+                            std::to_string(length()));
   pos_ = static_cast<size_t>(position);
 }
 

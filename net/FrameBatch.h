@@ -66,7 +66,8 @@ class FrameBatcher : public SocketFrameParser::Sink {
 
  private:
   void Flush() {
-    if (runStart_ != nullptr) bytes_.append(reinterpret_cast<const char*>(runStart_), static_cast<size_t>(runEnd_ - runStart_));
+    if (runStart_ != nullptr)
+      bytes_.append(reinterpret_cast<const char*>(runStart_), static_cast<size_t>(runEnd_ - runStart_));
     runStart_ = runEnd_ = nullptr;
   }
   const uint8_t* runStart_ = nullptr;

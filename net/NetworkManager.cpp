@@ -105,8 +105,8 @@ std::optional<std::string> NetworkManager::GetResponseDecryptData(const std::str
   return GameEncryption::AesDecryptor_Base64(r.data, key);
 }
 
-void NetworkManager::PostForm(const std::string& url, const Form& form, TextCallback strCallback, BytesCallback bytesCallback,
-                              TextCallback errorCallback, bool) {
+void NetworkManager::PostForm(const std::string& url, const Form& form, TextCallback strCallback,
+                              BytesCallback bytesCallback, TextCallback errorCallback, bool) {
   StartCoroutine(PostRoutine(url, form, std::move(strCallback), std::move(bytesCallback), std::move(errorCallback)));
 }
 
@@ -118,8 +118,8 @@ void NetworkManager::PostTab(const std::string& url, const engine::lua::LuaRef& 
   PostForm(url, form, std::move(strCallback), std::move(bytesCallback), std::move(errorCallback), useLoading);
 }
 
-engine::Routine NetworkManager::PostRoutine(std::string url, Form form, TextCallback strCallback, BytesCallback bytesCallback,
-                                            TextCallback errorCallback) {
+engine::Routine NetworkManager::PostRoutine(std::string url, Form form, TextCallback strCallback,
+                                            BytesCallback bytesCallback, TextCallback errorCallback) {
   if (Disconnected(errorCallback)) co_return;
   Debug::Log("NetworkManager->PostForm url:" + url);
   std::shared_ptr<WebRequest> req;
@@ -152,8 +152,8 @@ void NetworkManager::GetPic(const std::string& url, bool, TextureCallback Callba
   StartCoroutine(GetRoutine(url, nullptr, std::move(errorCallback), true, std::move(Callback)));
 }
 
-engine::Routine NetworkManager::GetRoutine(std::string url, BytesCallback callback, TextCallback errorCallback, bool picture,
-                                           TextureCallback textureCallback) {
+engine::Routine NetworkManager::GetRoutine(std::string url, BytesCallback callback, TextCallback errorCallback,
+                                           bool picture, TextureCallback textureCallback) {
   if (Disconnected(errorCallback)) co_return;
   Debug::Log("NetworkManager->Get url:" + url);
   auto req = WebRequest::Get(url);
@@ -175,8 +175,8 @@ engine::Routine NetworkManager::GetRoutine(std::string url, BytesCallback callba
 
 std::string NetworkManager::FeedbackMailUrl(const std::string& id, const std::string& body) {
   std::string mail = engine::Settings::GetString("net.support_mail", "support@example.com");
-  return "mailto:" + mail + "?subject=Feedback From Zimbrel Vivir Android V" + engine::Platform::AppVersion() + "-UID " + id +
-         "&body=" + body;
+  return "mailto:" + mail + "?subject=Feedback From Zimbrel Vivir Android V" + engine::Platform::AppVersion() +
+         "-UID " + id + "&body=" + body;
 }
 
 void NetworkManager::SendEmail(const std::string& id, const std::string& body) {

@@ -69,7 +69,9 @@ void NetworkManager::SendMessage(const std::string& socketName, int32_t id, int3
   it->second->WriteMessage(id, subid, bytes);
 }
 
-std::shared_ptr<BinaryReader> NetworkManager::GetReader(const std::string& bytes) { return std::make_shared<BinaryReader>(bytes); }
+std::shared_ptr<BinaryReader> NetworkManager::GetReader(const std::string& bytes) {
+  return std::make_shared<BinaryReader>(bytes);
+}
 
 void NetworkManager::AddEvent(const std::string& socketName, int32_t id, std::shared_ptr<BinaryReader> msg) {
   std::lock_guard lock(flag);

@@ -71,7 +71,8 @@ void SocketClient::Session::BeginConnect(int32_t port, const Start& start) {
       maxBytes = SettingOrDefault("net.socket_max_queued_bytes", SocketClient::kDefaultMaxQueuedBytes);
       memStream.emplace();  // bytes of an earlier connection never prefix this one
     }
-    start(*conn, static_cast<uint16_t>(port), [self = shared_from_this(), conn](const std::error_code& ec) { self->OnConnect(conn, ec); });
+    start(*conn, static_cast<uint16_t>(port),
+          [self = shared_from_this(), conn](const std::error_code& ec) { self->OnConnect(conn, ec); });
   } catch (const std::exception& e) {
     if (conn) {
       {
@@ -97,13 +98,14 @@ void SocketClient::Session::OnConnect(const std::shared_ptr<TcpConnection>& conn
 }
 
 void SocketClient::Session::StartReadLocked(const std::shared_ptr<TcpConnection>& conn) {
-  conn->Read(SocketClient::MAX_READ, [self = shared_from_this(), conn](const std::error_code& ec, const uint8_t* data, size_t size) {
-    self->OnRead(conn, ec, data, size);
-  });
+  conn->Read(SocketClient::MAX_READ,
+             [self = shared_from_this(), conn](const std::error_code& ec, const uint8_t* data, size_t size) {
+               self->OnRead(conn, ec, data, size);
+             });
 }
 
-void SocketClient::Session::OnRead(const std::shared_ptr<TcpConnection>& conn, const std::error_code& ec, const uint8_t* data,
-                                   size_t size) {
+void SocketClient::Session::OnRead(const std::shared_ptr<TcpConnection>& conn, const std::error_code& ec,
+                                   const uint8_t* data, size_t size) {
   std::lock_guard lock(stream);
   if (client != conn) return;
   try {
@@ -130,9 +132,7 @@ void SocketClient::Session::OnRead(const std::shared_ptr<TcpConnection>& conn, c
       return;
     }
     StartReadLocked(conn);
-  } catch (const std::exception& e) {
-    DisconnectLocked(SocketClient::Exception, e.what());
-  }
+  } catch (const std::exception& e) { DisconnectLocked(SocketClient::Exception, e.what()); }
 }
 
 bool SocketClient::Session::QueueLocked(EventSink& sink) {
@@ -143,8 +143,8 @@ bool SocketClient::Session::QueueLocked(EventSink& sink) {
   if (messages > maxMessages || bytes > maxBytes) {
     // A peer sending faster than the scripts take messages in: stop before memory runs out.
     DisconnectLocked(SocketClient::Exception, "SocketClient->" + name + " floods: more than " +
-                                                  std::to_string(maxMessages) + " messages or " + std::to_string(maxBytes) +
-                                                  " bytes wait for delivery");
+                                                  std::to_string(maxMessages) + " messages or " +
+                                                  std::to_string(maxBytes) + " bytes wait for delivery");
     return false;
   }
   meter->messages += batch->count;
@@ -178,14 +178,16 @@ void SocketClient::ConnectServer(const std::string& host, int32_t port) {
     std::lock_guard lock(session_->stream);
     session_->name = socketName;
   }
-  session_->BeginConnect(port, [&host](TcpConnection& c, uint16_t p, TcpConnection::ConnectHandler h) { c.Connect(host, p, std::move(h)); });
+  session_->BeginConnect(port, [&host](TcpConnection& c, uint16_t p, TcpConnection::ConnectHandler h) {
+    c.Connect(host, p, std::move(h));
+  });
 }
 
 std::string SocketClient::AddressText(int64_t address) {
   if (address < 0 || address > 0xFFFFFFFFLL) return std::to_string(address);
   auto a = static_cast<uint32_t>(address);
-  return std::to_string(a & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) + "." + std::to_string((a >> 16) & 0xFF) + "." +
-         std::to_string(a >> 24);
+  return std::to_string(a & 0xFF) + "." + std::to_string((a >> 8) & 0xFF) + "." + std::to_string((a >> 16) & 0xFF) +
+         "." + std::to_string(a >> 24);
 }
 
 void SocketClient::ConnectServerIPAddress(int64_t address, int32_t port) {
@@ -239,9 +241,7 @@ void SocketClient::Close() {
   if (!conn) return;
   try {
     conn->Close();
-  } catch (const std::exception& e) {
-    Debug::LogError(e.what());
-  }
+  } catch (const std::exception& e) { Debug::LogError(e.what()); }
 }
 
 bool SocketClient::connected() const {

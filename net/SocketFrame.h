@@ -20,9 +20,9 @@
 struct SocketFrame {
   static constexpr uint8_t kMarker = 3;
   static constexpr size_t kHeaderSize = 16;
-  static constexpr size_t kMaxLength = 65535;                 // L is 16 bits
+  static constexpr size_t kMaxLength = 65535;  // L is 16 bits
   static constexpr size_t kMaxBody = kMaxLength - kHeaderSize;
-  static constexpr size_t kReadSize = 8192;                   // one socket read
+  static constexpr size_t kReadSize = 8192;  // one socket read
   // More unframed bytes than the largest frame plus one read: the stream is out of step.
   static constexpr size_t kMaxBuffered = kMaxLength + kReadSize;
 

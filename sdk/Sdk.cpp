@@ -27,8 +27,8 @@ std::function<void()> g_descriptionLogHook;
 ActionId g_onActionId = 0;
 
 std::function<void()> Copy(const std::function<void()>& f) {
-    std::lock_guard lock(g_lock);
-    return f;
+  std::lock_guard lock(g_lock);
+  return f;
 }
 
 }  // namespace
@@ -37,9 +37,13 @@ void Sdk::On(const std::string& key, int32_t i, const std::string& s) { Mgr::On(
 void Sdk::Do(const std::string& key, int32_t i, bool b, const std::string& s) { Mgr::Do(key, i, b, s); }
 bool Sdk::Is(const std::string& key, int32_t i, const std::string& s) { return Mgr::Is(key, i, s); }
 bool Sdk::Jump(const std::string& key, const std::string& s, int32_t i) { return Mgr::Jump(key, s, i); }
-void Sdk::Set(const std::string& key, int32_t i, bool b, const std::string& s, const SdkObject& o) { Mgr::Set(key, i, b, s, o); }
+void Sdk::Set(const std::string& key, int32_t i, bool b, const std::string& s, const SdkObject& o) {
+  Mgr::Set(key, i, b, s, o);
+}
 int32_t Sdk::GetInt(const std::string& key, int32_t i, const std::string& s) { return Mgr::GetInt(key, i, s); }
-std::string Sdk::GetString(const std::string& key, int32_t i, const std::string& s) { return Mgr::GetString(key, i, s); }
+std::string Sdk::GetString(const std::string& key, int32_t i, const std::string& s) {
+  return Mgr::GetString(key, i, s);
+}
 int64_t Sdk::GetLong(const std::string& key, int32_t i, const std::string& s) { return Mgr::GetLong(key, i, s); }
 float Sdk::GetFloat(const std::string& key, int32_t i, const std::string& s) { return Mgr::GetFloat(key, i, s); }
 double Sdk::GetDouble(const std::string& key, int32_t i, const std::string& s) { return Mgr::GetDouble(key, i, s); }
@@ -71,63 +75,67 @@ void Sdk::removeGetObjectAction(ActionId id) { Mgr::removeAction<sdk::GetObjectA
 void Sdk::IOS_SetIsHideIdfaReward(std::function<bool()> f) { Mgr::IOS_SetIsHideIdfaReward(std::move(f)); }
 void Sdk::IOS_SetIdfaRewardCallback(std::function<void(int32_t)> f) { Mgr::IOS_SetIdfaRewardCallback(std::move(f)); }
 void Sdk::IOS_SetIDFACallback(std::function<void()> f) { Mgr::IOS_SetIDFACallback(std::move(f)); }
-void Sdk::IOS_SetAddTipsCallback(std::function<void(const std::string&)> f) { Mgr::IOS_SetAddTipsCallback(std::move(f)); }
-void Sdk::IOS_SetAudioAction(std::function<void()> p, std::function<void()> r) { Mgr::IOS_SetAudioAction(std::move(p), std::move(r)); }
+void Sdk::IOS_SetAddTipsCallback(std::function<void(const std::string&)> f) {
+  Mgr::IOS_SetAddTipsCallback(std::move(f));
+}
+void Sdk::IOS_SetAudioAction(std::function<void()> p, std::function<void()> r) {
+  Mgr::IOS_SetAudioAction(std::move(p), std::move(r));
+}
 
 bool Sdk::IsEmptyPackage() { return Mgr::IsEmptyPackage(); }
 void Sdk::Log(const std::string& message) { bridge::SdkLog::Log(message); }
 bool Sdk::NeedLog() { return bridge::SdkTest::IsNeedLog(); }
 
 void Sdk::SetAbInitHook(std::function<void()> hook) {
-    std::lock_guard lock(g_lock);
-    g_abInitHook = std::move(hook);
+  std::lock_guard lock(g_lock);
+  g_abInitHook = std::move(hook);
 }
 
 void Sdk::SetNtpHooks(std::function<bool()> hadInitNtpTime, std::function<int64_t()> currentNtpTime) {
-    std::lock_guard lock(g_lock);
-    g_hadNtpHook = std::move(hadInitNtpTime);
-    g_ntpHook = std::move(currentNtpTime);
+  std::lock_guard lock(g_lock);
+  g_hadNtpHook = std::move(hadInitNtpTime);
+  g_ntpHook = std::move(currentNtpTime);
 }
 
 void Sdk::SetDescriptionLogHook(std::function<void()> hook) {
-    std::lock_guard lock(g_lock);
-    g_descriptionLogHook = std::move(hook);
+  std::lock_guard lock(g_lock);
+  g_descriptionLogHook = std::move(hook);
 }
 
 void Sdk::OnGameInit() {
-    utils::Loom::Initialize();
-    if (engine::Platform::IsMobile()) {
-        engine::Debug::SetStackTraceMode(engine::LogType::Log, engine::StackTraceMode::None);
-    }
-    auto& b = Mgr::GetBridge();
-    bridge::SdkTest::Init();
-    if (auto hook = Copy(g_abInitHook)) hook();
+  utils::Loom::Initialize();
+  if (engine::Platform::IsMobile()) {
+    engine::Debug::SetStackTraceMode(engine::LogType::Log, engine::StackTraceMode::None);
+  }
+  auto& b = Mgr::GetBridge();
+  bridge::SdkTest::Init();
+  if (auto hook = Copy(g_abInitHook)) hook();
 
-    std::string announce = b.TypeName() + "--Version:" + Version;
-    if (b.TypeName() == "AndroidBridge") bridge::SdkLog::Log(announce);
-    else engine::Debug::LogWarning(announce);
+  std::string announce = b.TypeName() + "--Version:" + Version;
+  if (b.TypeName() == "AndroidBridge") bridge::SdkLog::Log(announce);
+  else engine::Debug::LogWarning(announce);
 
-    if (auto hook = Copy(g_descriptionLogHook)) hook();
-    On(SdkConst::GAME_INIT, 0, "");
-    ActionId previous;
-    {
-        std::lock_guard lock(g_lock);
-        previous = g_onActionId;
-    }
-    if (previous != 0) Mgr::removeAction<sdk::OnAction>(previous);  // a second init does not register twice
-    ActionId id = Mgr::addAction(sdk::OnAction(&Sdk::OnAction));
+  if (auto hook = Copy(g_descriptionLogHook)) hook();
+  On(SdkConst::GAME_INIT, 0, "");
+  ActionId previous;
+  {
     std::lock_guard lock(g_lock);
-    g_onActionId = id;
+    previous = g_onActionId;
+  }
+  if (previous != 0) Mgr::removeAction<sdk::OnAction>(previous);  // a second init does not register twice
+  ActionId id = Mgr::addAction(sdk::OnAction(&Sdk::OnAction));
+  std::lock_guard lock(g_lock);
+  g_onActionId = id;
 }
 
 void Sdk::OnGameEnter() { On(SdkConst::GAME_ENTER, 0, ""); }
 
 void Sdk::OnAction(const std::string& key, int32_t, const std::string&) {
-    std::string k = key;
-    utils::Loom::QueueOnMainThread([k] {
-        if (!engine::AsciiEqualsIgnoreCase(k, SdkConst::AD_ON_AD_REWARD_VERIFY)) return;
-        if (auto reward = Copy(g_onVideoReward)) reward();
-    });
+  std::string k = key;
+  utils::Loom::QueueOnMainThread([k] {
+    if (!engine::AsciiEqualsIgnoreCase(k, SdkConst::AD_ON_AD_REWARD_VERIFY)) return;
+    if (auto reward = Copy(g_onVideoReward)) reward();
+  });
 }
 
 int32_t Sdk::GetNotchScreen() { return GetInt(SdkConst::NOTCH_SCREEN, 0, ""); }
@@ -159,53 +167,57 @@ bool Sdk::Jump2PrivacyCenter(const std::string& url) { return Jump(SdkConst::PRI
 void Sdk::Jump2TermsUse(const std::string& url) { Jump(SdkConst::TERMS_USE, url, 0); }
 void Sdk::Jump2GpMark() { Jump(SdkConst::MARKET, "", 0); }
 void Sdk::Jump2Amazon() { Jump(SdkConst::AMAZON, "", 0); }
-void Sdk::CopyTextToClipboard(const std::string& text) { Set(SdkConst::COPY_TEXT_TO_CLIPBOARD, 0, false, text, SdkObject()); }
+void Sdk::CopyTextToClipboard(const std::string& text) {
+  Set(SdkConst::COPY_TEXT_TO_CLIPBOARD, 0, false, text, SdkObject());
+}
 void Sdk::SetKeyVal(const std::string& key, const std::string& val) { Set(key, 0, false, val, SdkObject()); }
 
 // The A/B service answers these when it is linked in (it remembers the first network time).
 bool Sdk::HadInitNtpTime() {
-    std::function<bool()> hook;
-    {
-        std::lock_guard lock(g_lock);
-        hook = g_hadNtpHook;
-    }
-    return hook ? hook() : Is(SdkConst::AB_HAS_INIT_NTP_TIME, 0, "");
+  std::function<bool()> hook;
+  {
+    std::lock_guard lock(g_lock);
+    hook = g_hadNtpHook;
+  }
+  return hook ? hook() : Is(SdkConst::AB_HAS_INIT_NTP_TIME, 0, "");
 }
 
 int64_t Sdk::GetCurrentNtpTime() {
-    std::function<int64_t()> hook;
-    {
-        std::lock_guard lock(g_lock);
-        hook = g_ntpHook;
-    }
-    return hook ? hook() : GetLong(SdkConst::AB_NTP_TIME, 0, "");
+  std::function<int64_t()> hook;
+  {
+    std::lock_guard lock(g_lock);
+    hook = g_ntpHook;
+  }
+  return hook ? hook() : GetLong(SdkConst::AB_NTP_TIME, 0, "");
 }
 
 void Sdk::LoadAd(int32_t position) { Do(SdkConst::AD_LOAD_AD, position, false, ""); }
 void Sdk::LoadRewardAd(int32_t position) { Do(SdkConst::AD_LOAD_REWARD_AD, position, false, ""); }
 bool Sdk::HadCache(int32_t position) { return Is(SdkConst::AD_HAD_CACHE, position, ""); }
 void Sdk::AdPageShow(int32_t position, const std::string& msg) { Do(SdkConst::AD_AD_PAGE_SHOW, position, false, msg); }
-void Sdk::AdPageClick(int32_t position, const std::string& msg) { Do(SdkConst::AD_AD_PAGE_CLICK, position, false, msg); }
+void Sdk::AdPageClick(int32_t position, const std::string& msg) {
+  Do(SdkConst::AD_AD_PAGE_CLICK, position, false, msg);
+}
 
 bool Sdk::Load2ShowAd(int32_t position, const std::string& msg, std::function<void()>) {
-    return Is(SdkConst::AD_SHOW_OR_LOAD_AD, position, msg);
+  return Is(SdkConst::AD_SHOW_OR_LOAD_AD, position, msg);
 }
 
 void Sdk::Load2ShowRewardAd(int32_t position, const std::string& msg, std::function<void()> action,
                             std::function<void()>) {
-    {
-        std::lock_guard lock(g_lock);
-        g_onVideoReward = std::move(action);
-    }
-    Do(SdkConst::AD_LOAD_2_SHOW_REWARD, position, false, msg);
+  {
+    std::lock_guard lock(g_lock);
+    g_onVideoReward = std::move(action);
+  }
+  Do(SdkConst::AD_LOAD_2_SHOW_REWARD, position, false, msg);
 }
 
 void Sdk::ResetForTests() {
-    std::lock_guard lock(g_lock);
-    g_onVideoReward = nullptr;
-    g_abInitHook = nullptr;
-    g_descriptionLogHook = nullptr;
-    g_onActionId = 0;
+  std::lock_guard lock(g_lock);
+  g_onVideoReward = nullptr;
+  g_abInitHook = nullptr;
+  g_descriptionLogHook = nullptr;
+  g_onActionId = 0;
 }
 
 }  // namespace sdk

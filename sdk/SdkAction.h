@@ -11,16 +11,24 @@
 namespace sdk {
 
 using OnAction = std::function<void(const std::string& key, int32_t intValue, const std::string& strValue)>;
-using DoAction = std::function<void(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue)>;
-using IsAction = std::function<std::optional<bool>(const std::string& key, int32_t intValue, const std::string& strValue)>;
-using JumpAction = std::function<std::optional<bool>(const std::string& key, const std::string& strValue, int32_t intValue)>;
-using SetAction = std::function<void(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue,
-                                     const SdkObject& anyObject)>;
-using GetIntAction = std::function<std::optional<int32_t>(const std::string& key, int32_t intValue, const std::string& strValue)>;
-using GetStringAction = std::function<std::optional<std::string>(const std::string& key, int32_t intValue, const std::string& strValue)>;
-using GetLongAction = std::function<std::optional<int64_t>(const std::string& key, int32_t intValue, const std::string& strValue)>;
-using GetFloatAction = std::function<std::optional<float>(const std::string& key, int32_t intValue, const std::string& strValue)>;
-using GetDoubleAction = std::function<std::optional<double>(const std::string& key, int32_t intValue, const std::string& strValue)>;
+using DoAction =
+    std::function<void(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue)>;
+using IsAction =
+    std::function<std::optional<bool>(const std::string& key, int32_t intValue, const std::string& strValue)>;
+using JumpAction =
+    std::function<std::optional<bool>(const std::string& key, const std::string& strValue, int32_t intValue)>;
+using SetAction = std::function<void(const std::string& key, int32_t intValue, bool boolValue,
+                                     const std::string& strValue, const SdkObject& anyObject)>;
+using GetIntAction =
+    std::function<std::optional<int32_t>(const std::string& key, int32_t intValue, const std::string& strValue)>;
+using GetStringAction =
+    std::function<std::optional<std::string>(const std::string& key, int32_t intValue, const std::string& strValue)>;
+using GetLongAction =
+    std::function<std::optional<int64_t>(const std::string& key, int32_t intValue, const std::string& strValue)>;
+using GetFloatAction =
+    std::function<std::optional<float>(const std::string& key, int32_t intValue, const std::string& strValue)>;
+using GetDoubleAction =
+    std::function<std::optional<double>(const std::string& key, int32_t intValue, const std::string& strValue)>;
 // A none object declines.
 using GetObjectAction = std::function<SdkObject(const std::string& key, int32_t intValue, const std::string& strValue)>;
 

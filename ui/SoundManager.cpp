@@ -40,9 +40,10 @@ AudioClipPtr SoundManager::LoadClip(const std::string& soundName, const std::str
 }
 
 AudioSource* SoundManager::Effects(int index, const char* op) const {
-  if (index >= 0 && size_t(index) < SoundSource.size() && SoundSource[size_t(index)]) return SoundSource[size_t(index)].get();
-  engine::Debug::LogError(std::string("SoundManager->") + op + ": no effects player " + std::to_string(index) + " (0 to " +
-                          std::to_string(int(SoundSource.size()) - 1) + ")");
+  if (index >= 0 && size_t(index) < SoundSource.size() && SoundSource[size_t(index)])
+    return SoundSource[size_t(index)].get();
+  engine::Debug::LogError(std::string("SoundManager->") + op + ": no effects player " + std::to_string(index) +
+                          " (0 to " + std::to_string(int(SoundSource.size()) - 1) + ")");
   return nullptr;
 }
 
@@ -86,7 +87,8 @@ void SoundManager::PlaySoundPro(const std::string& soundName, const std::string&
   PlayClip(p, LoadClip(soundName, groupName));
 }
 
-void SoundManager::SlotPlaySound(const std::string& soundName, const std::string& groupName, int AudioIndex, bool Loop) {
+void SoundManager::SlotPlaySound(const std::string& soundName, const std::string& groupName, int AudioIndex,
+                                 bool Loop) {
   PlaySoundPro(soundName, groupName, AudioIndex, Loop);
 }
 

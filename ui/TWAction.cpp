@@ -128,7 +128,8 @@ void BezierControls3D(const Vector3& from, const Vector3& to, double l1, double 
   const double nx = dx / d, ny = dy / d, nz = dz / d;
   // A unit perpendicular: n crossed with the world axis least aligned with it.
   double ax = 0, ay = 0, az = 0;
-  if (std::fabs(nz) < 0.9) az = 1; else ax = 1;
+  if (std::fabs(nz) < 0.9) az = 1;
+  else ax = 1;
   double px = ny * az - nz * ay, py = nz * ax - nx * az, pz = nx * ay - ny * ax;
   const double pl = std::sqrt(px * px + py * py + pz * pz);
   px /= pl, py /= pl, pz /= pl;
@@ -159,10 +160,12 @@ std::string FormatCount(int64_t v, TWNumberMode mode, const std::string& prefix,
 
 const char* TWAction::kindName() const {
   static const char* const kNames[] = {
-      "TWMoveTo",    "TWMoveBy",    "TWMoveAxisTo", "TWMoveAxisBy", "TWScaleTo",      "TWScaleBy",         "TWAlphaTo",
-      "TWRotateTo",  "TWRotateBy",  "TWRotateXTo",  "TWRotateXBy",  "TWRotateYTo",    "TWRotateYBy",       "TWRotateZTo",
-      "TWRotateZBy", "TWShake",     "TWBezierFromTo", "TWBezierFromToXZY", "TWPath",  "TWDelay",           "TWCallback",
-      "TWSeqCallback", "TWRemoveSelf", "TWTextIntFromTo", "TWTextTemplateValueFromTo", "TWNumberFromTo", "TWSequence"};
+      "TWMoveTo",       "TWMoveBy",       "TWMoveAxisTo",      "TWMoveAxisBy",    "TWScaleTo",
+      "TWScaleBy",      "TWAlphaTo",      "TWRotateTo",        "TWRotateBy",      "TWRotateXTo",
+      "TWRotateXBy",    "TWRotateYTo",    "TWRotateYBy",       "TWRotateZTo",     "TWRotateZBy",
+      "TWShake",        "TWBezierFromTo", "TWBezierFromToXZY", "TWPath",          "TWDelay",
+      "TWCallback",     "TWSeqCallback",  "TWRemoveSelf",      "TWTextIntFromTo", "TWTextTemplateValueFromTo",
+      "TWNumberFromTo", "TWSequence"};
   return kNames[int(kind)];
 }
 
@@ -229,11 +232,14 @@ Tween TWAction::Build(const TWTarget& target) const {
     case TWKind::TWScaleBy: {
       const bool relative = kind == TWKind::TWScaleBy;
       if (node) {
-        t = E.ToVector2([n = target.node] { return n ? n->scale() : Vector2{1, 1}; },
-                        [n = target.node](Vector2 s) {
-                          if (UINode* x = n.get(); x && !x->isDisposed()) x->SetScale(s);
-                        },
-                        Vector2{value.x, value.y}, d);
+        t = E.ToVector2(
+            [n = target.node] {
+              return n ? n->scale() : Vector2{1, 1};
+            },
+            [n = target.node](Vector2 s) {
+              if (UINode* x = n.get(); x && !x->isDisposed()) x->SetScale(s);
+            },
+            Vector2{value.x, value.y}, d);
       } else if (tr) {
         t = E.ToVector3([o = target.object] { return o ? o->transform().localScale : Vector3{}; },
                         [o = target.object](Vector3 s) {
@@ -277,7 +283,8 @@ Tween TWAction::Build(const TWTarget& target) const {
       } else {
         if (k < 2) return Tween();
         const uint8_t ax = k < 4 ? tween::AxisX : k < 6 ? tween::AxisY : tween::AxisZ;
-        Vector3 end{ax == tween::AxisX ? value.x : 0, ax == tween::AxisY ? value.x : 0, ax == tween::AxisZ ? value.x : 0};
+        Vector3 end{ax == tween::AxisX ? value.x : 0, ax == tween::AxisY ? value.x : 0,
+                    ax == tween::AxisZ ? value.x : 0};
         t = E.ToVector3([o = target.object] { return o ? o->transform().localEulerAngles : Vector3{}; },
                         [o = target.object](Vector3 e) {
                           if (auto* go = o.get()) go->transform().localEulerAngles = e;

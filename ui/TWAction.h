@@ -24,14 +24,46 @@ namespace ui {
 class UINode;
 
 enum class TWKind {
-  TWMoveTo, TWMoveBy, TWMoveAxisTo, TWMoveAxisBy, TWScaleTo, TWScaleBy, TWAlphaTo,
-  TWRotateTo, TWRotateBy, TWRotateXTo, TWRotateXBy, TWRotateYTo, TWRotateYBy, TWRotateZTo, TWRotateZBy,
-  TWShake, TWBezierFromTo, TWBezierFromToXZY, TWPath, TWDelay, TWCallback, TWSeqCallback, TWRemoveSelf,
-  TWTextIntFromTo, TWTextTemplateValueFromTo, TWNumberFromTo, TWSequence,
+  TWMoveTo,
+  TWMoveBy,
+  TWMoveAxisTo,
+  TWMoveAxisBy,
+  TWScaleTo,
+  TWScaleBy,
+  TWAlphaTo,
+  TWRotateTo,
+  TWRotateBy,
+  TWRotateXTo,
+  TWRotateXBy,
+  TWRotateYTo,
+  TWRotateYBy,
+  TWRotateZTo,
+  TWRotateZBy,
+  TWShake,
+  TWBezierFromTo,
+  TWBezierFromToXZY,
+  TWPath,
+  TWDelay,
+  TWCallback,
+  TWSeqCallback,
+  TWRemoveSelf,
+  TWTextIntFromTo,
+  TWTextTemplateValueFromTo,
+  TWNumberFromTo,
+  TWSequence,
 };
 
 // How a counted number is shown (TextIntFromTo, RunNumber).
-enum class TWNumberMode { Normal = 0, KMBT = 1, Currency = 2, Currency3 = 3, Currency30 = 4, Currency2 = 5, Currency20 = 6, Thousand = 7 };
+enum class TWNumberMode {
+  Normal = 0,
+  KMBT = 1,
+  Currency = 2,
+  Currency3 = 3,
+  Currency30 = 4,
+  Currency2 = 5,
+  Currency20 = 6,
+  Thousand = 7
+};
 
 // A tween's target: exactly one of the three, held weakly.
 struct TWTarget {
@@ -39,7 +71,7 @@ struct TWTarget {
   engine::Ref<UINode> node;
   engine::Ref<engine::GameObject> object;  // a transform's object, or a body's
   engine::Ref<engine::physics::Body2D> body;
-  uint64_t id = 0;                         // instance id of the node, object or body
+  uint64_t id = 0;  // instance id of the node, object or body
 
   static TWTarget Of(UINode* n);
   static TWTarget Of(engine::GameObject* go);
@@ -59,10 +91,10 @@ class TWAction : public std::enable_shared_from_this<TWAction> {
   float delay = 0;
 
   // Operands (which ones a kind reads is in its builder).
-  engine::Vector3 value;          // end point, scale, rotation, strength
-  bool hasZ = false;              // built with a z (moves and scales)
+  engine::Vector3 value;  // end point, scale, rotation, strength
+  bool hasZ = false;      // built with a z (moves and scales)
   uint8_t axis = engine::tween::AxisAll;
-  engine::Vector3 from, to;       // Bezier ends
+  engine::Vector3 from, to;  // Bezier ends
   float length1 = 0, height1 = 0, length2 = 0, height2 = 0;
   int dir = 0;
   std::vector<engine::Vector3> path;
@@ -76,7 +108,7 @@ class TWAction : public std::enable_shared_from_this<TWAction> {
   std::string prefix, suffix, key;
   std::function<void()> callback;
   std::function<void(double)> stepCallback;
-  std::vector<Ptr> actions;       // a sequence's
+  std::vector<Ptr> actions;  // a sequence's
 
   Ptr SetLoop(int n) {
     loops = n;
@@ -110,7 +142,7 @@ std::string FormatCount(int64_t v, TWNumberMode mode, const std::string& prefix,
 // Cubic Bezier control points of the 2-D arc (c1, c2) and of the 3-D arc.
 void BezierControls2D(double fx, double fy, double tx, double ty, double l1, double h1, double l2, double h2, int dir,
                       double out[4]);
-void BezierControls3D(const engine::Vector3& from, const engine::Vector3& to, double l1, double h1, double l2, double h2,
-                      int dir, engine::Vector3& c1, engine::Vector3& c2);
+void BezierControls3D(const engine::Vector3& from, const engine::Vector3& to, double l1, double h1, double l2,
+                      double h2, int dir, engine::Vector3& c1, engine::Vector3& c2);
 
 }  // namespace ui

@@ -25,11 +25,11 @@ struct Entry {
 using Registry = std::map<uint64_t, Entry>;
 
 struct Registries {
-  Registry allTweenA;  // UI nodes, engine-driven
-  Registry allTweenX;  // UI nodes, manual
-  Registry allTweenB;  // transforms and bodies, engine-driven
-  Registry allTweenY;  // transforms and bodies, manual
-  std::vector<TweenId> allTweenListX;  // every manual tween, in run order
+  Registry allTweenA;                      // UI nodes, engine-driven
+  Registry allTweenX;                      // UI nodes, manual
+  Registry allTweenB;                      // transforms and bodies, engine-driven
+  Registry allTweenY;                      // transforms and bodies, manual
+  std::vector<TweenId> allTweenListX;      // every manual tween, in run order
   std::deque<std::vector<TweenId>> walks;  // snapshots of allTweenListX, one per nested walk
   int walkDepth = 0;
 };
@@ -187,7 +187,8 @@ Tween tw::RunOn(const TWTarget& target, const Ptr& action, bool manual) {
     R().allTweenListX.push_back(id);
   }
   if (node && e.subscription == 0)
-    e.subscription = target.node->AddDisposedListener(manual ? &tw::OnTargetRemovedFromStageX : &tw::OnTargetRemovedFromStage);
+    e.subscription =
+        target.node->AddDisposedListener(manual ? &tw::OnTargetRemovedFromStageX : &tw::OnTargetRemovedFromStage);
   const uint64_t key = target.id;
   t.OnKill([id, key, node, manual] {
     Registry& r = RegistryFor(node, manual);
@@ -297,7 +298,8 @@ size_t tw::TweenCount(uint64_t id) {
 
 // ---- composites -----------------------------------------------------------------------------
 
-void tw::RunBezierJump(UINode* node, float normalScale, float toX, float toY, int sign, std::function<void()> onFinish) {
+void tw::RunBezierJump(UINode* node, float normalScale, float toX, float toY, int sign,
+                       std::function<void()> onFinish) {
   if (!node || node->isDisposed()) return;
   RunTween(node, ScaleTo(0.3f, normalScale, Ease::Linear));
   const engine::Vector3 start = node->position();
@@ -332,7 +334,8 @@ void tw::RunNumber(UINode* node, int64_t from, int64_t to, TWNumberMode mode, st
   if (!node || node->isDisposed()) return;
   int64_t a, b;
   SplitPoints(from, to, a, b);
-  std::string first = mode == TWNumberMode::KMBT ? SUtil::ToKMBTUnitString(double(from)) : FormatCount(from, mode, "", "");
+  std::string first =
+      mode == TWNumberMode::KMBT ? SUtil::ToKMBTUnitString(double(from)) : FormatCount(from, mode, "", "");
   node->SetText(first.empty() ? first : prefix + first + suffix);
   RunTween(node, Pop(duration));
   std::vector<Ptr> steps{TextIntFromTo(duration * 0.117f, from, a, mode, prefix, suffix, Ease::Linear),

@@ -65,8 +65,9 @@ class tw {
   static Ptr SeqCallback(std::function<void()> callback);
   static Ptr SeqCallback(float duration, std::function<void()> callback);
   static Ptr RemoveSelf(float duration);
-  static Ptr TextIntFromTo(float duration, int64_t fromValue, int64_t toValue, TWNumberMode numberMode = TWNumberMode::Normal,
-                           std::string prefix = "", std::string suffix = "", Ease ease = kDefaultEase);
+  static Ptr TextIntFromTo(float duration, int64_t fromValue, int64_t toValue,
+                           TWNumberMode numberMode = TWNumberMode::Normal, std::string prefix = "",
+                           std::string suffix = "", Ease ease = kDefaultEase);
   static Ptr TextTemplateValueFromTo(float duration, int64_t fromValue, int64_t toValue, std::string key,
                                      Ease ease = kDefaultEase);
   static Ptr NumberFromTo(float duration, double fromValue, double toValue, std::function<void(double)> stepCallback,

@@ -19,7 +19,8 @@ bool ContentFolder::IsSafeRelative(std::string_view path) {
 
 ContentFolder::Resolved ContentFolder::Resolve(std::string_view version, std::string_view relative) const {
   Resolved r;
-  if (!IsSafeRelative(relative) || (versioned_ && !IsSafeRelative(version)) || version.find('/') != std::string_view::npos) {
+  if (!IsSafeRelative(relative) || (versioned_ && !IsSafeRelative(version)) ||
+      version.find('/') != std::string_view::npos) {
     r.status = Status::Refused;
     return r;
   }

@@ -137,8 +137,8 @@ void ContentRoutes::SetFault(const httplib::Request& req, httplib::Response& res
   e.kind = *parsed;
   if (j.contains("count") && j["count"].is_number_integer()) e.count = j["count"].get<int64_t>();
   if (j.contains("delay_ms") && j["delay_ms"].is_number_integer()) e.delayMs = j["delay_ms"].get<int64_t>();
-  engine::Debug::Log(std::string("ContentRoutes->fault set: ") + FaultTable::KindName(e.kind) + " on " + Printable(e.path) +
-                     " x" + std::to_string(e.count));
+  engine::Debug::Log(std::string("ContentRoutes->fault set: ") + FaultTable::KindName(e.kind) + " on " +
+                     Printable(e.path) + " x" + std::to_string(e.count));
   faults_.Set(std::move(e));
   ListFaults(res);
 }

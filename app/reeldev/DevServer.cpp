@@ -25,9 +25,7 @@ DevServer::DevServer(std::string host) : host_(std::move(host)) {
     std::string what = "unknown exception";
     try {
       if (ep) std::rethrow_exception(ep);
-    } catch (const std::exception& e) {
-      what = e.what();
-    } catch (...) {
+    } catch (const std::exception& e) { what = e.what(); } catch (...) {
     }
     engine::Debug::LogError("DevServer->" + req.method + " " + RouteModule::Printable(req.path) + " failed: " + what);
     res.status = 500;

@@ -15,8 +15,8 @@ class Envelope {
 
   struct Opened {
     bool ok = false;
-    std::string error;         // why it was refused (no secret in it)
-    FormText::Fields fields;   // the client's form
+    std::string error;        // why it was refused (no secret in it)
+    FormText::Fields fields;  // the client's form
   };
 
   // MD5 (lower-case hex) of the decimal text of timeStamp / D + A with the apiKey inserted after

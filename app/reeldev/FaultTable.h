@@ -12,9 +12,9 @@ class FaultTable {
  public:
   enum class Kind { Truncate, Corrupt, Status500, Drop, Slow };
   struct Entry {
-    std::string path;    // relative to the content folder, "/"-separated
+    std::string path;  // relative to the content folder, "/"-separated
     Kind kind = Kind::Status500;
-    int64_t count = 1;   // requests left; negative: every request
+    int64_t count = 1;       // requests left; negative: every request
     int64_t delayMs = 2000;  // Slow only
   };
 

@@ -55,7 +55,9 @@ int GameServer::Bind(const std::string& host, int port) {
   return ntohs(reinterpret_cast<sockaddr_in*>(&addr)->sin_port);
 }
 
-void GameServer::Start() { acceptThread_ = std::thread([this] { AcceptLoop(); }); }
+void GameServer::Start() {
+  acceptThread_ = std::thread([this] { AcceptLoop(); });
+}
 
 void GameServer::Stop() {
   {
@@ -104,7 +106,8 @@ void GameServer::Serve(int fd, int connection) {
     ssize_t n = recv(fd, buf, sizeof buf, 0);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) {
-      engine::Debug::Log(Tag(connection) + (n == 0 ? "closed by the peer" : std::string("read failed: ") + std::strerror(errno)));
+      engine::Debug::Log(Tag(connection) +
+                         (n == 0 ? "closed by the peer" : std::string("read failed: ") + std::strerror(errno)));
       break;
     }
     reader.Feed(std::string_view(buf, static_cast<size_t>(n)));
@@ -112,7 +115,8 @@ void GameServer::Serve(int fd, int connection) {
     for (auto r = reader.Next(frame); open; r = reader.Next(frame)) {
       if (r == GameFrameReader::Result::NeedMore) break;
       if (r == GameFrameReader::Result::BadMarker) {
-        engine::Debug::LogWarning(Tag(connection) + "bad frame marker " + std::to_string(reader.marker()) + ", closing");
+        engine::Debug::LogWarning(Tag(connection) + "bad frame marker " + std::to_string(reader.marker()) +
+                                  ", closing");
         open = false;
       } else if (r == GameFrameReader::Result::BadLength) {
         engine::Debug::LogWarning(Tag(connection) + "frame length " + std::to_string(reader.declaredLength()) +
@@ -130,29 +134,25 @@ void GameServer::Serve(int fd, int connection) {
 }
 
 bool GameServer::Handle(int fd, int connection, const GameFrame& frame) {
-  engine::Debug::Log(Tag(connection) + "frame id " + std::to_string(frame.id) + " subid " + std::to_string(frame.subid) +
-                     ", " + std::to_string(frame.body.size()) + " bytes");
+  engine::Debug::Log(Tag(connection) + "frame id " + std::to_string(frame.id) + " subid " +
+                     std::to_string(frame.subid) + ", " + std::to_string(frame.body.size()) + " bytes");
   auto rule = config_.rules.find(frame.id);
   TcpRule::Action action = rule == config_.rules.end() ? TcpRule::Action::Echo : rule->second.action;
   std::string echo = frame.Encode().value_or("");
   switch (action) {
-    case TcpRule::Action::Echo:
-      return SendAll(fd, echo);
+    case TcpRule::Action::Echo: return SendAll(fd, echo);
     case TcpRule::Action::Close:
       engine::Debug::Log(Tag(connection) + "closing on id " + std::to_string(frame.id));
       return false;
-    case TcpRule::Action::Twice:
-      return SendAll(fd, echo + echo);
+    case TcpRule::Action::Twice: return SendAll(fd, echo + echo);
     case TcpRule::Action::Split: {
       size_t half = echo.size() / 2;
       if (!SendAll(fd, std::string_view(echo).substr(0, half))) return false;
       std::this_thread::sleep_for(std::chrono::milliseconds(50));
       return SendAll(fd, std::string_view(echo).substr(half));
     }
-    case TcpRule::Action::Reply:
-      return SendAll(fd, rule->second.reply.Encode().value_or(""));
-    case TcpRule::Action::Silent:
-      return true;
+    case TcpRule::Action::Reply: return SendAll(fd, rule->second.reply.Encode().value_or(""));
+    case TcpRule::Action::Silent: return true;
   }
   return true;
 }

@@ -38,8 +38,8 @@ PaymentEnvelope::Opened PaymentEnvelope::Open(const std::string& version, const 
   int64_t ts = 0;
   auto [end, ec] = std::from_chars(timestamp.data(), timestamp.data() + timestamp.size(), ts);
   if (ec != std::errc() || end != timestamp.data() + timestamp.size()) return Refuse(400, "bad s-encode-timestamp");
-  std::string expected = Upper(engine::crypto::HexEncode(engine::crypto::Md5Digest(
-      config_.signKey + requestData + config_.signKey + timestamp + config_.signKey)));
+  std::string expected = Upper(engine::crypto::HexEncode(
+      engine::crypto::Md5Digest(config_.signKey + requestData + config_.signKey + timestamp + config_.signKey)));
   if (!engine::crypto::ConstantTimeEquals(expected, sign)) return Refuse(401, "bad signature");
   if (config_.timeWindowSeconds > 0) {
     int64_t diff = nowMillis > ts ? nowMillis - ts : ts - nowMillis;

@@ -12,9 +12,9 @@ class PaymentEnvelope {
  public:
   struct Opened {
     bool ok = false;
-    int status = 0;      // HTTP status of a refusal: 400 malformed, 401 bad signature or stale
-    std::string error;   // why it was refused (no secrets)
-    std::string plain;   // the decrypted body
+    int status = 0;     // HTTP status of a refusal: 400 malformed, 401 bad signature or stale
+    std::string error;  // why it was refused (no secrets)
+    std::string plain;  // the decrypted body
   };
 
   PaymentEnvelope(const PaymentConfig& config, engine::crypto::RsaPrivateKey key);

@@ -80,7 +80,7 @@ std::optional<engine::crypto::RsaPrivateKey> PaymentKeys::LoadOrCreate(const std
       Fail(error, "payment key file " + path + " does not hold an RSA private key");
       return std::nullopt;
     }
-    struct stat st{};
+    struct stat st {};
     if (::stat(path.c_str(), &st) == 0 && (st.st_mode & 077) != 0)
       engine::Debug::LogWarning("reeldev->payment key file " + path + " is readable by others (chmod 600)");
     return key;

@@ -43,8 +43,7 @@ std::vector<int64_t> Acids(const nlohmann::json& body) {
       size_t used = 0;
       int64_t v = std::stoll(part, &used);
       if (used == part.size()) out.push_back(v);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
   return out;
 }
@@ -94,13 +93,13 @@ void PaymentRoutes::Register(httplib::Server& server) {
                 [this, route](const httplib::Request& req, httplib::Response& res) { HandleHistory(route, req, res); });
   }
   if (!config_.admin) return;
-  server.Get("/__reeldev/payment", [this](const httplib::Request&, httplib::Response& res) {
-    SendJson(res, Dump(table_.ToJson()));
-  });
+  server.Get("/__reeldev/payment",
+             [this](const httplib::Request&, httplib::Response& res) { SendJson(res, Dump(table_.ToJson())); });
   server.Post("/__reeldev/payment", [this](const httplib::Request& req, httplib::Response& res) {
     auto j = nlohmann::json::parse(req.body, nullptr, false);
     std::string error;
-    bool ok = !j.is_discarded() && (j.is_object() && j.contains("acid") ? table_.SetEntry(j, &error) : table_.Load(j, &error));
+    bool ok = !j.is_discarded() &&
+              (j.is_object() && j.contains("acid") ? table_.SetEntry(j, &error) : table_.Load(j, &error));
     if (j.is_discarded()) error = "body is not JSON";
     if (!ok) {
       SendJson(res, Dump(nlohmann::json{{"error", error}}), 400);
@@ -171,14 +170,16 @@ void PaymentRoutes::HandlePayment(const std::string& route, const httplib::Reque
     return;
   }
   engine::Debug::Log("PaymentRoutes->" + route + " payment acid " + std::to_string(acid) + ": bizCode " +
-                     Printable(e.bizCode) + (route == "payermax" && body.contains("payType") && body["payType"].is_string()
+                     Printable(e.bizCode) +
+                     (route == "payermax" && body.contains("payType") && body["payType"].is_string()
                           ? " payType " + Printable(Upper(body["payType"].get<std::string>()))
                           : ""));
   nlohmann::ordered_json data;
   data["bizCode"] = e.bizCode;
   data["message"] = e.message.empty() ? DefaultMessage(e.bizCode) : e.message;
   data["data"] = {{"orderId", made.orderId}, {"tradeNo", made.tradeNo}};
-  SendSealed(res, envelope_.Success(data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), Now()));
+  SendSealed(res,
+             envelope_.Success(data.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace), Now()));
 }
 
 void PaymentRoutes::HandleHistory(const std::string& route, const httplib::Request& req, httplib::Response& res) {

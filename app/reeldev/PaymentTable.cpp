@@ -44,9 +44,7 @@ bool PaymentTable::ParseEntry(const nlohmann::json& j, Entry& e, std::string* er
       else if (k == "amount") e.amount = v.is_string() ? v.get<std::string>() : v.dump();
       else return Fail(error, "unknown entry member '" + k + "'");
     }
-  } catch (const nlohmann::json::exception& ex) {
-    return Fail(error, std::string("bad entry: ") + ex.what());
-  }
+  } catch (const nlohmann::json::exception& ex) { return Fail(error, std::string("bad entry: ") + ex.what()); }
   if (e.httpStatus != 0 && (e.httpStatus < 100 || e.httpStatus > 599)) return Fail(error, "http_status out of range");
   if (e.count == 0) return Fail(error, "count must not be 0");
   return true;
@@ -124,8 +122,12 @@ nlohmann::json PaymentTable::ToJson() const {
   for (const auto& [acid, e] : acids_) j["acids"][std::to_string(acid)] = EntryJson(e);
   nlohmann::json list = nlohmann::json::array();
   for (const auto& [key, p] : payments_)
-    list.push_back({{"route", p.route}, {"acid", p.acid}, {"bizCode", p.bizCode}, {"orderId", p.orderId},
-                    {"queries", p.queries}, {"createTime", p.createdMillis / 1000}});
+    list.push_back({{"route", p.route},
+                    {"acid", p.acid},
+                    {"bizCode", p.bizCode},
+                    {"orderId", p.orderId},
+                    {"queries", p.queries},
+                    {"createTime", p.createdMillis / 1000}});
   j["payments"] = std::move(list);
   return j;
 }
@@ -155,7 +157,8 @@ PaymentTable::Entry PaymentTable::Pay(int64_t acid, const std::string& route, co
   p.bizCode = e.bizCode;
   p.orderId = "RD" + std::to_string(nowMillis) + "-" + std::to_string(p.id);
   p.tradeNo = "T" + std::to_string(p.id);
-  const auto basic = request.contains("basic") && request["basic"].is_object() ? request["basic"] : nlohmann::json::object();
+  const auto basic =
+      request.contains("basic") && request["basic"].is_object() ? request["basic"] : nlohmann::json::object();
   p.uuid = Text(basic, "uuid");
   p.productId = Text(basic, "product_id");
   p.country = route == "pagsmile" ? Text(request, "country") : Text(basic, "country");
@@ -168,7 +171,8 @@ PaymentTable::Entry PaymentTable::Pay(int64_t acid, const std::string& route, co
 
 int PaymentTable::StatusOf(Payment& p, const Entry& e, int64_t nowMillis) const {
   int64_t q = p.queries++;
-  if (!e.history.empty()) return e.history[static_cast<size_t>(std::min<int64_t>(q, static_cast<int64_t>(e.history.size()) - 1))];
+  if (!e.history.empty())
+    return e.history[static_cast<size_t>(std::min<int64_t>(q, static_cast<int64_t>(e.history.size()) - 1))];
   if (!IsAccepted(p.bizCode)) return 2;
   bool enoughQueries = q >= paidAfterQueries_;
   bool enoughTime = nowMillis - p.createdMillis >= paidAfterSeconds_ * 1000;

@@ -68,7 +68,8 @@ nlohmann::ordered_json ReportRoutes::LogItem(const httplib::Request& req) const 
     return item;
   }
   // A form in the request envelope is kept opened.
-  auto opened = envelope_.Open(data, token, FormText::Get(fields, "timeStamp"), DevClock::NowMillis(config_.clockOffsetSeconds));
+  auto opened =
+      envelope_.Open(data, token, FormText::Get(fields, "timeStamp"), DevClock::NowMillis(config_.clockOffsetSeconds));
   item["envelope"] = opened.ok ? "ok" : opened.error;
   item["form"] = FieldsObject(opened.ok ? opened.fields : fields);
   return item;

@@ -69,14 +69,13 @@ int main(int argc, char** argv) {
   cli.add_option("--config", configPath, "configuration file (TOML)");
   cli.add_option("--host", host, "address to listen on (default 127.0.0.1)");
   cli.add_option("--port", port, "HTTP port; 0 picks a free one")->check(CLI::Range(0, 65535));
-  cli.add_option("--tcp-port", tcpPort, "TCP game server port (starts it); 0 picks a free one")->check(CLI::Range(0, 65535));
+  cli.add_option("--tcp-port", tcpPort, "TCP game server port (starts it); 0 picks a free one")
+      ->check(CLI::Range(0, 65535));
   cli.add_option("--set", assignments, "override a setting: section.key=value");
   cli.add_option("--log-file", logFile, "also append every log line to this file");
   try {
     cli.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    return cli.exit(e) == 0 ? 0 : 2;
-  }
+  } catch (const CLI::ParseError& e) { return cli.exit(e) == 0 ? 0 : 2; }
   if (int rc = LoadSettings(configPath, assignments); rc >= 0) return rc;
   if (!host.empty()) Settings::Set("server.host", host);
   if (port >= 0) Settings::Set("server.port", std::to_string(port));
@@ -137,7 +136,8 @@ int main(int argc, char** argv) {
     game = std::make_unique<GameServer>(config.tcp);
     gamePort = game->Bind(config.host, config.tcp.port);
     if (gamePort < 0) {
-      std::fprintf(stderr, "reeldev: cannot listen for the game server on %s:%d\n", config.host.c_str(), config.tcp.port);
+      std::fprintf(stderr, "reeldev: cannot listen for the game server on %s:%d\n", config.host.c_str(),
+                   config.tcp.port);
       return 1;
     }
   }

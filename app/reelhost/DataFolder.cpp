@@ -50,8 +50,9 @@ void NoteClockKind(const std::string& dir, bool stepped) {
   std::string last;
   if (std::ifstream in(path); in) std::getline(in, last);
   if (!last.empty() && last != now) {
-    engine::Debug::LogWarning("reelhost->the data folder " + dir + " was last used on the " + last + " clock and this run uses the " +
-                              now + " clock: times it stored (days, countdowns, cash-out queues) may lie far from this run's clock");
+    engine::Debug::LogWarning(
+        "reelhost->the data folder " + dir + " was last used on the " + last + " clock and this run uses the " + now +
+        " clock: times it stored (days, countdowns, cash-out queues) may lie far from this run's clock");
   }
   if (last != now) {
     std::ofstream out(path, std::ios::trunc);

@@ -86,9 +86,11 @@ bool StartDevServer() {
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_option("--lua-api", o.luaApiFile, "write the script API as Lua language-server annotations to FILE and exit");
-  cli.add_option("--lua-api-doc", o.luaApiDocDir,
-                 "write the script API reference as Markdown pages (index.md and one page per namespace) to DIR and exit");
-  cli.add_option("--enter-gate", o.enterGateFile, "run this Lua file as the start-up script instead of the built-in one");
+  cli.add_option(
+      "--lua-api-doc", o.luaApiDocDir,
+      "write the script API reference as Markdown pages (index.md and one page per namespace) to DIR and exit");
+  cli.add_option("--enter-gate", o.enterGateFile,
+                 "run this Lua file as the start-up script instead of the built-in one");
   cli.add_flag("--fail-on-script-error", o.failOnScriptError, "end the run with exit code 1 on any Lua error");
   cli.add_flag("--window", o.window, "open a desktop window (accelerated renderer, software as fallback)");
   cli.add_option("--screen", o.screen, "screen size in pixels, WxH (default 720x1280, portrait)");
@@ -120,8 +122,7 @@ int PrepareScreen(const RunnerOptions& o) {
     double every = 0;
     try {
       every = std::stod(o.screenshotEvery[0]);
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
     if (!(every > 0) || !std::isfinite(every)) {
       std::cerr << "reelhost: --screenshot-every expects a positive number of seconds, got '" << o.screenshotEvery[0]
                 << "'\n";
@@ -247,8 +248,7 @@ int FinishRunner(int exitCode, const RunnerOptions& o) {
   if (!o.screenshot.empty()) {
     if (engine::render::RenderSystem::Get().CaptureTo(o.screenshot))
       engine::Debug::Log("reelhost->last frame written to " + o.screenshot);
-    else if (exitCode == 0)
-      exitCode = 1;
+    else if (exitCode == 0) exitCode = 1;
   }
   engine::render::RenderSystem::Get().Reset();
   engine::audio::AudioSystem::Get().Close();  // completes the disk driver's file

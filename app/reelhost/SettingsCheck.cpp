@@ -13,8 +13,8 @@ using engine::SettingKind;
 using engine::Settings;
 
 enum class Type {
-  Text,      // any string
-  List,      // a string of comma-separated items, or an array of strings
+  Text,  // any string
+  List,  // a string of comma-separated items, or an array of strings
   Bool,
   Int,
   Count,     // integer >= 0
@@ -130,8 +130,7 @@ std::string Quoted(const std::string& value) { return g_showValue ? "'" + value 
 std::string Problem(Type type, SettingKind kind, const std::string& value) {
   const bool text = kind == SettingKind::Text;
   switch (type) {
-    case Type::Text:
-      return text || kind == SettingKind::String ? "" : "must be a string";
+    case Type::Text: return text || kind == SettingKind::String ? "" : "must be a string";
     case Type::List:
       return text || kind == SettingKind::String || kind == SettingKind::Array ? "" : "must be a list of strings";
     case Type::Bool: {
@@ -143,9 +142,11 @@ std::string Problem(Type type, SettingKind kind, const std::string& value) {
     }
     case Type::Int:
     case Type::Count: {
-      if (!(text || kind == SettingKind::Integer) || !ParseInt(value)) return "must be a whole number, got " + Quoted(value);
+      if (!(text || kind == SettingKind::Integer) || !ParseInt(value))
+        return "must be a whole number, got " + Quoted(value);
       if (type == Type::Count && *ParseInt(value) < 0) return "must not be negative, got " + Quoted(value);
-      if (type == Type::Count && *ParseInt(value) > INT32_MAX) return "must be at most 2147483647, got " + Quoted(value);
+      if (type == Type::Count && *ParseInt(value) > INT32_MAX)
+        return "must be at most 2147483647, got " + Quoted(value);
       return "";
     }
     case Type::Seconds:

@@ -45,7 +45,8 @@ int main(int argc, char** argv) {
   std::string frames, seconds, step;  // checked with the settings they set
   bool headless = false;
   cli.add_option("--config", configPath, "settings file (TOML)");
-  cli.add_option("--run-mode", runMode, "run mode: Normal, EditorMode, EditorSimulate, EditorHalfSimulate, EditorLocalTest, BuildLocalTest");
+  cli.add_option("--run-mode", runMode,
+                 "run mode: Normal, EditorMode, EditorSimulate, EditorHalfSimulate, EditorLocalTest, BuildLocalTest");
   cli.add_option("--data-dir", dataDir, "writable data folder");
   cli.add_option("--package-dir", packageDir, "packaged read-only folder (holds Resources/)");
   cli.add_flag("--headless", headless, "no window (the default; --window opens one)");
@@ -103,10 +104,15 @@ int main(int argc, char** argv) {
   if (cli.count("--step") > 0) Settings::Set("run.step", step);
 
   FlagNames flagNames;
-  for (auto [flag, key] : {std::pair{"--run-mode", "app.run_mode"}, {"--data-dir", "paths.data_dir"},
-                           {"--package-dir", "paths.package_dir"}, {"--log-level", "log.level"},
-                           {"--log-file", "log.file"}, {"--platform", "engine.platform"}, {"--frames", "run.frames"},
-                           {"--seconds", "run.seconds"}, {"--step", "run.step"}})
+  for (auto [flag, key] : {std::pair{"--run-mode", "app.run_mode"},
+                           {"--data-dir", "paths.data_dir"},
+                           {"--package-dir", "paths.package_dir"},
+                           {"--log-level", "log.level"},
+                           {"--log-file", "log.file"},
+                           {"--platform", "engine.platform"},
+                           {"--frames", "run.frames"},
+                           {"--seconds", "run.seconds"},
+                           {"--step", "run.step"}})
     if (cli.count(flag) > 0) flagNames[key] = flag;
   if (auto problem = CheckSettings(flagNames)) {
     std::fprintf(stderr, "reelhost: %s\n", problem->c_str());
@@ -130,8 +136,7 @@ int main(int argc, char** argv) {
       auto parent = std::filesystem::path(f).parent_path();
       if (!parent.empty() && !std::filesystem::is_directory(parent, ec))
         std::fprintf(stderr, "reelhost: %s: the folder %s does not exist\n", name, parent.c_str());
-      else
-        std::fprintf(stderr, "reelhost: %s: cannot write %s\n", name, f.c_str());
+      else std::fprintf(stderr, "reelhost: %s: cannot write %s\n", name, f.c_str());
       return 2;
     }
     engine::Debug::SetLogFile(f);
@@ -171,9 +176,8 @@ int main(int argc, char** argv) {
   int prep = PrepareRunner(extra);
   if (prep >= 0) return prep;
 
-  engine::Debug::Log("reelhost->start, run mode " + Settings::GetString("app.run_mode", "BuildLocalTest") +
-                     ", data " + engine::Paths::PersistentDataPath() + ", package " +
-                     engine::Paths::StreamingAssetsPath());
+  engine::Debug::Log("reelhost->start, run mode " + Settings::GetString("app.run_mode", "BuildLocalTest") + ", data " +
+                     engine::Paths::PersistentDataPath() + ", package " + engine::Paths::StreamingAssetsPath());
   StartScene::Register();
   engine::SceneManager::LoadScene(StartScene::kName);
   int code = engine::Application::Instance().Run(run);

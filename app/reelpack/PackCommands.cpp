@@ -150,10 +150,8 @@ bool ConventionPlan(const std::string& src, GroupPlan* plan, std::string* error)
   std::sort(items.begin(), items.end());
   for (const auto& item : items) {
     std::string n = item.path().filename().string();
-    if (item.is_directory(ec))
-      plan->bundles.push_back(GroupBundle{n + ".abpack", n, "assets/" + n + "/"});
-    else if (item.is_regular_file(ec))
-      plan->files.push_back(n);
+    if (item.is_directory(ec)) plan->bundles.push_back(GroupBundle{n + ".abpack", n, "assets/" + n + "/"});
+    else if (item.is_regular_file(ec)) plan->files.push_back(n);
   }
   return true;
 }

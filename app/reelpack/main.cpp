@@ -59,7 +59,8 @@ int main(int argc, char** argv) {
   k->add_flag("--force", keygen.force, "replace existing key files");
 
   UiPackOptions ui;
-  auto* u = app.add_subcommand("ui", "check a UI package folder (package.json and its pictures) and pack it into a bundle");
+  auto* u =
+      app.add_subcommand("ui", "check a UI package folder (package.json and its pictures) and pack it into a bundle");
   u->add_option("folder", ui.folder, "the package folder")->required();
   u->add_option("--out", ui.out, "bundle file to write")->required();
   u->add_option("--name", ui.name, "bundle name (default: the file name of --out)");
@@ -71,9 +72,7 @@ int main(int argc, char** argv) {
 
   try {
     app.parse(argc, argv);
-  } catch (const CLI::ParseError& err) {
-    return app.exit(err) == 0 ? 0 : 2;
-  }
+  } catch (const CLI::ParseError& err) { return app.exit(err) == 0 ? 0 : 2; }
   if (b->parsed()) return PackCommands::Bundle(bundle);
   if (g->parsed()) return PackCommands::Group(group);
   if (d->parsed()) return PackCommands::Deps(deps);

@@ -22,9 +22,7 @@ bool AudioClip::isValid() const {
   return chunk_ && system.isOpen() && system.generation() == generation_;
 }
 
-int64_t AudioClip::frames() const {
-  return isValid() ? int64_t(chunk_->alen) / (2 * AudioSystem::kChannels) : 0;
-}
+int64_t AudioClip::frames() const { return isValid() ? int64_t(chunk_->alen) / (2 * AudioSystem::kChannels) : 0; }
 
 double AudioClip::length() const { return double(frames()) / AudioSystem::kFrequency; }
 
@@ -76,10 +74,12 @@ std::shared_ptr<AudioClip> AudioClip::LoadResource(const std::string& path) {
   return FromAsset(asset);
 }
 
-std::shared_ptr<AudioClip> AudioClip::LoadFromBundle(const std::shared_ptr<AssetBundle>& bundle, const std::string& name) {
+std::shared_ptr<AudioClip> AudioClip::LoadFromBundle(const std::shared_ptr<AssetBundle>& bundle,
+                                                     const std::string& name) {
   auto asset = bundle ? bundle->LoadAsset(name, "audio") : nullptr;
   if (!asset) {
-    Debug::LogError("Audio->no audio entry '" + name + "' in bundle " + (bundle ? bundle->name() : std::string("(none)")));
+    Debug::LogError("Audio->no audio entry '" + name + "' in bundle " +
+                    (bundle ? bundle->name() : std::string("(none)")));
     return Empty(name);
   }
   return FromAsset(asset);

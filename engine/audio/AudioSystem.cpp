@@ -66,10 +66,8 @@ bool AudioSystem::OpenDevice(const std::string& driver, const std::string& diskF
     SDL_LogSetPriority(SDL_LOG_CATEGORY_AUDIO, SDL_NUM_LOG_PRIORITIES);
   }
   // The hint keeps the driver when the mixer starts SDL's audio itself.
-  if (driver == "system")
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
-  else
-    SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
+  if (driver == "system") SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  else SDL_SetHint(SDL_HINT_AUDIODRIVER, driver.c_str());
   if (SDL_AudioInit(driver == "system" ? nullptr : driver.c_str()) != 0) {
     Debug::LogError("Audio->the " + driver + " sound output did not start: " + SDL_GetError());
     return false;

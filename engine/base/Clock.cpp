@@ -11,8 +11,8 @@ namespace {
 struct ClockState {
   std::mutex mutex;
   bool isVirtual = false;
-  double virtualRealtime = 0;       // seconds
-  double virtualUnixMillis = 0;     // kept as double so sub-millisecond steps add up
+  double virtualRealtime = 0;    // seconds
+  double virtualUnixMillis = 0;  // kept as double so sub-millisecond steps add up
   std::chrono::steady_clock::time_point start = std::chrono::steady_clock::now();
 };
 

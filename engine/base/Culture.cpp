@@ -14,8 +14,8 @@ NumberCulture& Slot() {
 NumberCulture NumberCulture::ByName(const std::string& name) {
   NumberCulture c;
   c.name = name.empty() ? "en-US" : name;
-  if (name == "de-DE" || name == "pt-BR" || name == "es-ES" || name == "id-ID" || name == "it-IT" ||
-      name == "tr-TR" || name == "vi-VN") {
+  if (name == "de-DE" || name == "pt-BR" || name == "es-ES" || name == "id-ID" || name == "it-IT" || name == "tr-TR" ||
+      name == "vi-VN") {
     c.decimalSeparator = ",";
     c.groupSeparator = ".";
   } else if (name == "fr-FR" || name == "ru-RU") {

@@ -57,7 +57,9 @@ const int64_t kMaxWall = (DaysFromCivil(9999, 12, 31) + 1) * kMillisPerDay - 1;
 
 std::once_flag g_tzOnce;
 
-void EnsureTimeZone() { std::call_once(g_tzOnce, [] { tzset(); }); }
+void EnsureTimeZone() {
+  std::call_once(g_tzOnce, [] { tzset(); });
+}
 
 // Offset of local time from UTC at the instant ms, in milliseconds.
 int64_t LocalOffsetAt(int64_t ms) {
@@ -91,16 +93,15 @@ void AppendPadded(std::string& out, int value, int width) {
 
 DateTime::DateTime(int year, int month, int day, int hour, int minute, int second, int millisecond, Kind kind)
     : _kind(kind) {
-  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) ||
-      hour < 0 || hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 ||
-      millisecond > 999) {
+  if (year < 1 || year > 9999 || month < 1 || month > 12 || day < 1 || day > DaysInMonth(year, month) || hour < 0 ||
+      hour > 23 || minute < 0 || minute > 59 || second < 0 || second > 59 || millisecond < 0 || millisecond > 999) {
     Debug::LogError("DateTime->invalid fields: " + std::to_string(year) + "-" + std::to_string(month) + "-" +
                     std::to_string(day) + " " + std::to_string(hour) + ":" + std::to_string(minute) + ":" +
                     std::to_string(second) + "." + std::to_string(millisecond));
     return;
   }
-  _wallMillis = DaysFromCivil(year, month, day) * kMillisPerDay +
-                ((hour * 60 + minute) * 60 + second) * int64_t{1000} + millisecond;
+  _wallMillis = DaysFromCivil(year, month, day) * kMillisPerDay + ((hour * 60 + minute) * 60 + second) * int64_t{1000} +
+                millisecond;
 }
 
 DateTime DateTime::FromUnixMillis(int64_t ms, Kind kind) {
@@ -118,9 +119,7 @@ DateTime DateTime::UtcNow() { return FromUnixMillis(Clock::UnixMillis(), Kind::U
 
 void DateTime::RefreshTimeZone() { tzset(); }
 
-int64_t DateTime::ToUnixMillis() const {
-  return _kind == Kind::Utc ? _wallMillis : LocalWallToUnix(_wallMillis);
-}
+int64_t DateTime::ToUnixMillis() const { return _kind == Kind::Utc ? _wallMillis : LocalWallToUnix(_wallMillis); }
 
 DateTime DateTime::ToUniversalTime() const {
   if (_kind == Kind::Utc) return *this;
@@ -168,9 +167,7 @@ int DateTime::Minute() const {
   return static_cast<int>((_wallMillis - FloorDiv(_wallMillis, 3'600'000) * 3'600'000) / 60'000);
 }
 
-int DateTime::Second() const {
-  return static_cast<int>((_wallMillis - FloorDiv(_wallMillis, 60'000) * 60'000) / 1000);
-}
+int DateTime::Second() const { return static_cast<int>((_wallMillis - FloorDiv(_wallMillis, 60'000) * 60'000) / 1000); }
 
 int DateTime::Millisecond() const { return static_cast<int>(_wallMillis - FloorDiv(_wallMillis, 1000) * 1000); }
 

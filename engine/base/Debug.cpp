@@ -18,8 +18,8 @@ struct LogState {
   bool enabled = true;
   bool console = true;
   LogType consoleLevel = LogType::Log;
-  StackTraceMode modes[5] = {StackTraceMode::Full, StackTraceMode::Full, StackTraceMode::Full,
-                             StackTraceMode::Full, StackTraceMode::Full};
+  StackTraceMode modes[5] = {StackTraceMode::Full, StackTraceMode::Full, StackTraceMode::Full, StackTraceMode::Full,
+                             StackTraceMode::Full};
   std::map<int, Debug::Listener> listeners;  // immediate
   std::map<int, Debug::Listener> mainThread;
   int nextHandle = 1;
@@ -128,8 +128,7 @@ void Debug::Write(LogType type, std::string_view text) {
   for (auto& l : listeners) {
     try {
       l(message, stack, type);
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   --t_depth;
 }
@@ -155,8 +154,7 @@ void Debug::DeliverQueued() {
     for (auto& l : listeners) {
       try {
         l(m.text, m.stack, m.type);
-      } catch (...) {
-      }
+      } catch (...) {}
     }
   }
 }

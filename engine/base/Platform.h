@@ -7,7 +7,11 @@ namespace engine {
 
 enum class RuntimePlatform { LinuxPlayer = 0, Android = 1, IPhonePlayer = 2, LinuxEditor = 3 };
 
-enum class NetworkReachability { NotReachable = 0, ReachableViaCarrierDataNetwork = 1, ReachableViaLocalAreaNetwork = 2 };
+enum class NetworkReachability {
+  NotReachable = 0,
+  ReachableViaCarrierDataNetwork = 1,
+  ReachableViaLocalAreaNetwork = 2
+};
 
 class Platform {
  public:

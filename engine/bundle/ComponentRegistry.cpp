@@ -41,9 +41,7 @@ bool ComponentRegistry::Add(GameObject& owner, const nlohmann::json& fields, con
     return true;
   } catch (const std::exception& e) {
     Debug::LogError("ObjectTemplate->Component '" + name + "' on '" + where + "' failed: " + e.what());
-  } catch (...) {
-    Debug::LogError("ObjectTemplate->Component '" + name + "' on '" + where + "' failed");
-  }
+  } catch (...) { Debug::LogError("ObjectTemplate->Component '" + name + "' on '" + where + "' failed"); }
   return false;
 }
 

@@ -40,28 +40,22 @@ void ReadVector(const json& node, const char* field, Vector3* out, const std::st
 std::shared_ptr<GameObject> Build(const json& node, GameObject* parent, const std::string& where, bool isRoot) {
   std::string name = "GameObject";
   if (auto it = node.find("name"); it != node.end()) {
-    if (it->is_string())
-      name = it->get<std::string>();
-    else
-      BadField(where, "name", "a string");
+    if (it->is_string()) name = it->get<std::string>();
+    else BadField(where, "name", "a string");
   }
   const std::string here = where + "/" + name;
   bool active = true;
   if (auto it = node.find("active"); it != node.end()) {
-    if (it->is_boolean())
-      active = it->get<bool>();
-    else
-      BadField(here, "active", "true or false");
+    if (it->is_boolean()) active = it->get<bool>();
+    else BadField(here, "active", "true or false");
   }
 
   auto go = GameObject::Create(name, parent);
   // The root stays inactive until everything is in place; the others take their own flag now.
   go->SetActive(isRoot ? false : active);
   if (auto it = node.find("tag"); it != node.end()) {
-    if (it->is_string())
-      go->tag = it->get<std::string>();
-    else
-      BadField(here, "tag", "a string");
+    if (it->is_string()) go->tag = it->get<std::string>();
+    else BadField(here, "tag", "a string");
   }
   Transform& t = go->transform();
   ReadVector(node, "position", &t.localPosition, here);

@@ -20,7 +20,9 @@ Application& Application::Instance() {
   return *app;
 }
 
-void Application::Register(Behaviour* b) { behaviours_.push_back(std::static_pointer_cast<Behaviour>(b->shared_from_this())); }
+void Application::Register(Behaviour* b) {
+  behaviours_.push_back(std::static_pointer_cast<Behaviour>(b->shared_from_this()));
+}
 
 size_t Application::BehaviourCount() const {
   size_t n = 0;
@@ -40,9 +42,7 @@ void Application::ForEachActive(F&& f) {
     if (!b->isActiveAndEnabled()) continue;
     try {
       f(*b);
-    } catch (const std::exception& e) {
-      ReportException(e);
-    } catch (...) {
+    } catch (const std::exception& e) { ReportException(e); } catch (...) {
       ReportException(std::runtime_error("unknown exception"));
     }
   }
@@ -104,9 +104,7 @@ void Application::RunSaveHooks(SaveMoment moment) {
   for (auto& [h, hook] : hooks) {
     try {
       hook(moment);
-    } catch (const std::exception& e) {
-      ReportException(e);
-    }
+    } catch (const std::exception& e) { ReportException(e); }
   }
 }
 
@@ -125,9 +123,7 @@ void Application::Frame(double unscaledDelta) {
     for (auto& [h, call] : calls) {
       try {
         call();
-      } catch (const std::exception& e) {
-        ReportException(e);
-      }
+      } catch (const std::exception& e) { ReportException(e); }
     }
   };
   if (stepping_ && !holds_.empty()) runAll(holds_);
@@ -167,9 +163,7 @@ void Application::Frame(double unscaledDelta) {
     for (auto& [h, hook] : endHooks) {
       try {
         hook();
-      } catch (const std::exception& e) {
-        ReportException(e);
-      }
+      } catch (const std::exception& e) { ReportException(e); }
     }
   }
   RunSaveHooks(SaveMoment::EndOfFrame);

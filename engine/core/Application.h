@@ -18,9 +18,9 @@ class Behaviour;
 enum class SaveMoment { EndOfFrame, FocusLost, Paused, Quit };
 
 struct RunOptions {
-  int maxFrames = -1;        // stop after this many frames (< 0: no bound)
-  double maxSeconds = -1;    // stop after this much time: wall time, or virtual time when stepped
-  double stepSeconds = 0;    // > 0: virtual clock, each frame advances this much, no sleeping
+  int maxFrames = -1;      // stop after this many frames (< 0: no bound)
+  double maxSeconds = -1;  // stop after this much time: wall time, or virtual time when stepped
+  double stepSeconds = 0;  // > 0: virtual clock, each frame advances this much, no sleeping
 };
 
 class Application {

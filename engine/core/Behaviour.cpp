@@ -11,9 +11,7 @@ template <class F>
 void Guarded(F&& f) {
   try {
     f();
-  } catch (const std::exception& e) {
-    Application::ReportException(e);
-  }
+  } catch (const std::exception& e) { Application::ReportException(e); }
 }
 }  // namespace
 

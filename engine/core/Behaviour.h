@@ -38,7 +38,7 @@ class Behaviour : public Component {
  private:
   friend class GameObject;
   friend class Application;
-  void EngineAwake();    // Awake once, then OnEnable when enabled
+  void EngineAwake();  // Awake once, then OnEnable when enabled
   void EngineActivated(bool active);
   bool enabled_ = true;
   bool awoken_ = false;

@@ -17,8 +17,7 @@ void Object::Destroy(Object* obj) {
   std::shared_ptr<Object> keep;
   try {
     keep = obj->shared_from_this();
-  } catch (const std::bad_weak_ptr&) {
-  }
+  } catch (const std::bad_weak_ptr&) {}
   obj->OnDestroyObject();
   obj->destroyed_ = true;
 }

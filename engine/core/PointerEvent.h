@@ -12,7 +12,7 @@ struct PointerEventData {
   Vector2 pressPosition;  // where the press began
   Vector2 delta;          // movement since the last event
   int pointerId = 0;
-  int button = 0;         // 0 left, 1 right, 2 middle
+  int button = 0;  // 0 left, 1 right, 2 middle
   int clickCount = 0;
   bool dragging = false;
   Ref<GameObject> pointerPress;  // the object that received the press

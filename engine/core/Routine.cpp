@@ -56,8 +56,7 @@ Wait Routine::promise_type::await_transform(Routine&& child) {
   if (state != nullptr && state->hasOwner) owner = state->owner.lock().get();
   Coroutine c = Application::Instance().Routines().Start(std::move(child), owner);
   if (state != nullptr && !c.IsDone()) c.state()->waiters.push_back(Coroutine(state));
-  return Wait{[c] { return c.IsDone(); }, WaitPhase::Update,
-              [c] { Application::Instance().Routines().Stop(c); }};
+  return Wait{[c] { return c.IsDone(); }, WaitPhase::Update, [c] { Application::Instance().Routines().Stop(c); }};
 }
 
 Wait Routine::promise_type::await_transform(const Coroutine& running) {
@@ -213,9 +212,7 @@ void RoutineScheduler::Resume(RoutineState* s) {
     if (p.error) {
       try {
         std::rethrow_exception(p.error);
-      } catch (const std::exception& e) {
-        Application::ReportException(e);
-      } catch (...) {
+      } catch (const std::exception& e) { Application::ReportException(e); } catch (...) {
         Application::ReportException(std::runtime_error("unknown exception in routine"));
       }
     }

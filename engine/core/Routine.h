@@ -30,7 +30,7 @@ enum class WaitPhase { Update, EndOfFrame };
 
 // What a suspended routine waits for.
 struct Wait {
-  std::function<bool()> ready;   // polled by the frame loop in its phase
+  std::function<bool()> ready;  // polled by the frame loop in its phase
   WaitPhase phase = WaitPhase::Update;
   std::function<void()> cancel;  // stops what is awaited when the routine is stopped
   bool await_ready() const noexcept { return false; }
@@ -39,12 +39,20 @@ struct Wait {
   void await_resume() const noexcept {}
 };
 
-struct WaitForSeconds { double seconds; };
-struct WaitForSecondsRealtime { double seconds; };
+struct WaitForSeconds {
+  double seconds;
+};
+struct WaitForSecondsRealtime {
+  double seconds;
+};
 struct NextFrame {};
 struct WaitForEndOfFrame {};
-struct WaitUntil { std::function<bool()> predicate; };
-struct WaitWhile { std::function<bool()> predicate; };
+struct WaitUntil {
+  std::function<bool()> predicate;
+};
+struct WaitWhile {
+  std::function<bool()> predicate;
+};
 
 class Coroutine;
 class Routine;
@@ -104,7 +112,9 @@ class Routine {
     Wait await_transform(const Coroutine& running);
     Wait await_transform(const YieldInstruction& y);
     template <class T>
-      requires requires(const T& t) { { t.IsDone() } -> std::convertible_to<bool>; }
+    requires requires(const T& t) {
+      { t.IsDone() } -> std::convertible_to<bool>;
+    }
     Wait await_transform(const std::shared_ptr<T>& op) {
       std::shared_ptr<T> keep = op;
       std::function<void()> cancel;  // stopping the routine aborts what it waits for

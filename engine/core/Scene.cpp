@@ -110,8 +110,14 @@ void SceneManager::Tick() {
   // One load at a time, in request order.
   auto op = st.pending.front();
   switch (op->stage_) {
-    case 0: op->progress_ = 0.5f; op->stage_ = 1; return;
-    case 1: op->progress_ = 0.9f; op->stage_ = 2; return;
+    case 0:
+      op->progress_ = 0.5f;
+      op->stage_ = 1;
+      return;
+    case 1:
+      op->progress_ = 0.9f;
+      op->stage_ = 2;
+      return;
     default: break;
   }
   if (!op->allowSceneActivation) return;

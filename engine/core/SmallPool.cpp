@@ -18,7 +18,7 @@ constexpr bool kPooled = true;
 #endif
 
 constexpr size_t kStep = 16;
-constexpr size_t kClasses = 32;  // blocks up to 512 bytes
+constexpr size_t kClasses = 32;   // blocks up to 512 bytes
 constexpr uint32_t kKeep = 4096;  // blocks kept per class
 
 struct Block {

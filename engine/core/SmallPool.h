@@ -21,7 +21,9 @@ struct Allocator {
   T* allocate(size_t n) { return static_cast<T*>(Allocate(n * sizeof(T))); }
   void deallocate(T* p, size_t n) noexcept { Free(p, n * sizeof(T)); }
   template <class U>
-  bool operator==(const Allocator<U>&) const noexcept { return true; }
+  bool operator==(const Allocator<U>&) const noexcept {
+    return true;
+  }
 };
 
 }  // namespace engine::pool

@@ -4,13 +4,13 @@ namespace engine {
 
 class Time {
  public:
-  static double time() { return time_; }                    // scaled game time of this frame
-  static double deltaTime() { return deltaTime_; }          // scaled; fixedDeltaTime inside FixedUpdate
+  static double time() { return time_; }            // scaled game time of this frame
+  static double deltaTime() { return deltaTime_; }  // scaled; fixedDeltaTime inside FixedUpdate
   static double unscaledTime() { return unscaledTime_; }
   static double unscaledDeltaTime() { return unscaledDeltaTime_; }
   static double fixedTime() { return fixedTime_; }
   static double fixedDeltaTime() { return fixedDeltaTime_; }
-  static double realtimeSinceStartup();                      // device clock, moves in stepped mode too
+  static double realtimeSinceStartup();  // device clock, moves in stepped mode too
   static int frameCount() { return frameCount_; }
   static double timeScale() { return timeScale_; }
   static void SetTimeScale(double s) { timeScale_ = s < 0 ? 0 : s; }

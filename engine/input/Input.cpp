@@ -38,9 +38,7 @@ void Call(M& listeners, const E& e) {
     if (!listeners.count(h)) continue;
     try {
       f(e);
-    } catch (const std::exception& ex) {
-      Application::ReportException(ex);
-    }
+    } catch (const std::exception& ex) { Application::ReportException(ex); }
   }
 }
 

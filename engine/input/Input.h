@@ -28,7 +28,7 @@ struct KeyEvent {
 };
 
 struct TextEvent {
-  std::string text;      // UTF-8
+  std::string text;        // UTF-8
   bool composing = false;  // an IME composition not yet committed
 };
 

@@ -15,7 +15,7 @@ std::string Dotted(std::string name) {
 }
 
 jobject PrimitiveType(JNIEnv* env, const Cache& c, jclass wrapper) {
-  jfieldID id = wrapper == c.boolean ? c.boolType
+  jfieldID id = wrapper == c.boolean   ? c.boolType
                 : wrapper == c.integer ? c.intType
                 : wrapper == c.long_   ? c.longType
                 : wrapper == c.float_  ? c.floatType
@@ -110,7 +110,8 @@ Object FindMethod(const Object& cls, const std::string& name, const std::vector<
     if (all) return Global(env, m);
   }
   if (candidates == 0)
-    throw JavaError("Java->no public method " + name + " with " + std::to_string(args.size()) + " parameters in " + ToString(cls));
+    throw JavaError("Java->no public method " + name + " with " + std::to_string(args.size()) + " parameters in " +
+                    ToString(cls));
   throw JavaError("Java->no overload of " + name + " in " + ToString(cls) + " accepts the arguments");
 }
 

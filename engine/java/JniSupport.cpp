@@ -148,7 +148,8 @@ const Cache& Classes(JNIEnv* env) {
       c.getMethods = Method(env, c.clazz, "getMethods", "()[Ljava/lang/reflect/Method;");
       c.isInstance = Method(env, c.clazz, "isInstance", "(Ljava/lang/Object;)Z");
       c.isPrimitive = Method(env, c.clazz, "isPrimitive", "()Z");
-      c.forName = Method(env, c.clazz, "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;", true);
+      c.forName =
+          Method(env, c.clazz, "forName", "(Ljava/lang/String;ZLjava/lang/ClassLoader;)Ljava/lang/Class;", true);
       c.systemLoader = Method(env, c.classLoader, "getSystemClassLoader", "()Ljava/lang/ClassLoader;", true);
       c.methodName = Method(env, c.method, "getName", "()Ljava/lang/String;");
       c.paramCount = Method(env, c.method, "getParameterCount", "()I");
@@ -171,9 +172,7 @@ const Cache& Classes(JNIEnv* env) {
       c.doubleType = env->GetStaticFieldID(c.double_, "TYPE", "Ljava/lang/Class;");
       Check(env, "Java->primitive types");
       cache = c;
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
+    } catch (const std::exception& e) { failure = e.what(); }
   });
   if (!failure.empty()) throw JavaError(failure);
   return cache;
@@ -185,11 +184,16 @@ jobject BoxLocal(JNIEnv* env, const Value& value) {
       [&](const auto& v) -> jobject {
         using T = std::decay_t<decltype(v)>;
         if constexpr (std::is_same_v<T, std::monostate>) return nullptr;
-        else if constexpr (std::is_same_v<T, bool>) return env->CallStaticObjectMethod(c.boolean, c.boolValueOf, static_cast<jboolean>(v));
-        else if constexpr (std::is_same_v<T, int32_t>) return env->CallStaticObjectMethod(c.integer, c.intValueOf, static_cast<jint>(v));
-        else if constexpr (std::is_same_v<T, int64_t>) return env->CallStaticObjectMethod(c.long_, c.longValueOf, static_cast<jlong>(v));
-        else if constexpr (std::is_same_v<T, float>) return env->CallStaticObjectMethod(c.float_, c.floatValueOf, static_cast<jfloat>(v));
-        else if constexpr (std::is_same_v<T, double>) return env->CallStaticObjectMethod(c.double_, c.doubleValueOf, static_cast<jdouble>(v));
+        else if constexpr (std::is_same_v<T, bool>)
+          return env->CallStaticObjectMethod(c.boolean, c.boolValueOf, static_cast<jboolean>(v));
+        else if constexpr (std::is_same_v<T, int32_t>)
+          return env->CallStaticObjectMethod(c.integer, c.intValueOf, static_cast<jint>(v));
+        else if constexpr (std::is_same_v<T, int64_t>)
+          return env->CallStaticObjectMethod(c.long_, c.longValueOf, static_cast<jlong>(v));
+        else if constexpr (std::is_same_v<T, float>)
+          return env->CallStaticObjectMethod(c.float_, c.floatValueOf, static_cast<jfloat>(v));
+        else if constexpr (std::is_same_v<T, double>)
+          return env->CallStaticObjectMethod(c.double_, c.doubleValueOf, static_cast<jdouble>(v));
         else if constexpr (std::is_same_v<T, std::string>) return env->NewStringUTF(v.c_str());
         else return v.IsNull() ? nullptr : env->NewLocalRef(Raw(v));
       },

@@ -41,8 +41,8 @@ jobjectArray BoxArray(JNIEnv* env, const std::vector<Value>& values);
 
 struct Cache {
   jclass object, string, boolean, integer, long_, float_, double_, clazz, method, classLoader;
-  jmethodID toString, getClass, className, getMethods, methodName, paramCount, paramTypes, invoke,
-      isInstance, isPrimitive, forName, systemLoader;
+  jmethodID toString, getClass, className, getMethods, methodName, paramCount, paramTypes, invoke, isInstance,
+      isPrimitive, forName, systemLoader;
   jmethodID boolValueOf, intValueOf, longValueOf, floatValueOf, doubleValueOf;
   jmethodID boolValue, intValue, longValue, floatValue, doubleValue;
   jfieldID boolType, intType, longType, floatType, doubleType;

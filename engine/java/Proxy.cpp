@@ -54,9 +54,7 @@ jobject JNICALL Invoke0(JNIEnv* env, jclass, jlong handle, jstring method, jobje
     return BoxLocal(env, *answer);
   } catch (const std::exception& e) {
     Debug::LogError(std::string("Java->proxy call failed: ") + e.what());
-  } catch (...) {
-    Debug::LogError("Java->proxy call failed");
-  }
+  } catch (...) { Debug::LogError("Java->proxy call failed"); }
   if (env->ExceptionCheck()) env->ExceptionClear();
   return nullptr;
 }
@@ -70,17 +68,15 @@ void RegisterHandlerClass() {
       Object cls = FindClass(kHandlerClass);
       JNIEnv* env = Env();
       LocalFrame frame(env);
-      JNINativeMethod natives[] = {
-          {const_cast<char*>("invoke0"), const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
-           reinterpret_cast<void*>(&Invoke0)}};
+      JNINativeMethod natives[] = {{const_cast<char*>("invoke0"),
+                                    const_cast<char*>("(JLjava/lang/String;[Ljava/lang/Object;)Ljava/lang/Object;"),
+                                    reinterpret_cast<void*>(&Invoke0)}};
       env->RegisterNatives(static_cast<jclass>(Raw(cls)), natives, 1);
       Check(env, "Java->RegisterNatives");
       jfieldID field = env->GetStaticFieldID(static_cast<jclass>(Raw(cls)), "UNHANDLED", "Ljava/lang/Object;");
       Check(env, "Java->NativeHandler.UNHANDLED");
       g_unhandled = env->NewGlobalRef(env->GetStaticObjectField(static_cast<jclass>(Raw(cls)), field));
-    } catch (const std::exception& e) {
-      failure = e.what();
-    }
+    } catch (const std::exception& e) { failure = e.what(); }
   });
   if (!failure.empty()) throw JavaError(failure);
 }

@@ -16,9 +16,7 @@ std::string ValueText(const Value& value) {
         else if constexpr (std::is_same_v<T, Object>) {
           try {
             return ToString(v);
-          } catch (const std::exception&) {
-            return "null";
-          }
+          } catch (const std::exception&) { return "null"; }
         } else {
           std::ostringstream out;
           out << v;

@@ -209,8 +209,8 @@ void Api::ResolveBases() {
       if (b.cls != nullptr) continue;
       b.cls = FindClass(b.type);
       if (b.cls == nullptr)
-        Debug::LogError("Lua API: base class '" + detail::DemangledName(b.type.name()) +
-                        "' of '" + c->name + "' is not registered");
+        Debug::LogError("Lua API: base class '" + detail::DemangledName(b.type.name()) + "' of '" + c->name +
+                        "' is not registered");
     }
   }
 }

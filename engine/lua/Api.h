@@ -79,9 +79,8 @@ class ClassBuilder {
   template <class B>
   ClassBuilder& Base() {
     static_assert(std::is_base_of_v<B, T> && !std::is_same_v<B, T>, "Base<B>: B must be a base class of T");
-    info_.bases.push_back(ClassInfo::BaseLink{typeid(B), [](void* p) -> void* {
-                                                return static_cast<B*>(static_cast<T*>(p));
-                                              }});
+    info_.bases.push_back(
+        ClassInfo::BaseLink{typeid(B), [](void* p) -> void* { return static_cast<B*>(static_cast<T*>(p)); }});
     return *this;
   }
 
@@ -188,9 +187,9 @@ class ClassBuilder {
     return Property(name, std::move(getter), nullptr, doc, here);
   }
   template <class G0, class S0 = std::nullptr_t>
-    requires(!std::is_same_v<S0, const char*>)
-  ClassBuilder& Property(const std::string& name, G0 getter0, S0 setter0 = nullptr, Doc doc = nullptr,
-                         Here here = Here::current()) {
+  requires(!std::is_same_v<S0, const char*>) ClassBuilder& Property(const std::string& name, G0 getter0,
+                                                                    S0 setter0 = nullptr, Doc doc = nullptr,
+                                                                    Here here = Here::current()) {
     auto getter = detail::Erase(std::move(getter0));
     auto setter = detail::Erase(std::move(setter0));
     using G = decltype(getter);
@@ -211,9 +210,9 @@ class ClassBuilder {
     return StaticProperty(name, std::move(getter), nullptr, doc, here);
   }
   template <class G0, class S0 = std::nullptr_t>
-    requires(!std::is_same_v<S0, const char*>)
-  ClassBuilder& StaticProperty(const std::string& name, G0 getter0, S0 setter0 = nullptr, Doc doc = nullptr,
-                               Here here = Here::current()) {
+  requires(!std::is_same_v<S0, const char*>) ClassBuilder& StaticProperty(const std::string& name, G0 getter0,
+                                                                          S0 setter0 = nullptr, Doc doc = nullptr,
+                                                                          Here here = Here::current()) {
     auto getter = detail::Erase(std::move(getter0));
     auto setter = detail::Erase(std::move(setter0));
     using G = decltype(getter);
@@ -248,7 +247,8 @@ class ClassBuilder {
     for (const auto& c : values) {
       V value = static_cast<V>(c.value);
       std::string line = c.doc != nullptr ? std::string(c.doc) : std::string(doc) + ": " + ValueText(value);
-      StaticProperty(c.name, [value] { return value; }, nullptr, nullptr, here);
+      StaticProperty(
+          c.name, [value] { return value; }, nullptr, nullptr, here);
       info_.staticProps.back()->doc = line;
     }
     return *this;
@@ -321,9 +321,9 @@ class Api {
   // An enumeration as a table of integers ("GameConfig.RunMode"), from the C++ values so that
   // the compiler keeps both in step: Enum<E>("E", "what it is", {{"Ok", E::Ok}, ...}).
   template <class E>
-    requires std::is_enum_v<E>
-  Api& Enum(const std::string& name, Doc doc, std::initializer_list<std::pair<const char*, E>> values,
-            Here here = Here::current()) {
+  requires std::is_enum_v<E> Api& Enum(const std::string& name, Doc doc,
+                                       std::initializer_list<std::pair<const char*, E>> values,
+                                       Here here = Here::current()) {
     std::vector<std::pair<const char*, int64_t>> ints;
     for (const auto& [k, v] : values) ints.emplace_back(k, static_cast<int64_t>(v));
     AddEnum(typeid(E), name, doc, ints, Origin{here.file_name(), here.line()});

@@ -255,8 +255,7 @@ std::vector<std::string> Api::MissingDocs() {
                         (fn.overloads.empty() ? "" : " in its overload(f, {...})"));
         else if (HasPlaceholder(type))
           out.push_back(full + " (" + at + "): the function parameter '" + e->sig.params[i].name +
-                        "' has unnamed parameters (" + type + "); name them: \"" + e->sig.params[i].name +
-                        "(a, b)\"");
+                        "' has unnamed parameters (" + type + "); name them: \"" + e->sig.params[i].name + "(a, b)\"");
       }
     }
   };
@@ -296,8 +295,8 @@ std::vector<std::string> Api::MissingDocs() {
                     "\", f, \"what it does\", {\"param\", ...})");
     for (size_t i = 0; i < f.fn->sig.params.size(); ++i)
       if (f.fn->sig.params[i].name.empty() || HasPlaceholder(ParamType(*this, f.fn->sig, i)))
-        out.push_back(owner + "." + f.fn->name + " (" + Where(f.fn->origin) + "): parameter " +
-                      std::to_string(i + 1) + " has no name, or names no parameters of its function; " +
+        out.push_back(owner + "." + f.fn->name + " (" + Where(f.fn->origin) + "): parameter " + std::to_string(i + 1) +
+                      " has no name, or names no parameters of its function; " +
                       "list them: {\"name\", \"callback(a, b)\"}");
   }
   return out;
@@ -355,8 +354,8 @@ std::vector<std::string> Api::WriteReference(const std::string& dir) {
       }
       out += Escape(type.substr(i, at - i));
       size_t end = at;
-      while (end < type.size() && (std::isalnum(static_cast<unsigned char>(type[end])) || type[end] == '_' ||
-                                   type[end] == '.'))
+      while (end < type.size() &&
+             (std::isalnum(static_cast<unsigned char>(type[end])) || type[end] == '_' || type[end] == '.'))
         ++end;
       std::string name = type.substr(at, end - at);
       auto it = links.find(name);
@@ -399,8 +398,8 @@ std::vector<std::string> Api::WriteReference(const std::string& dir) {
     for (const ClassInfo* c : classes)
       index << "- [" << c->luaName << "](" << file << "#" << c->luaName << "): " << describe(c->doc) << '\n';
     for (const EnumInfo* e : enums)
-      index << "- [host." << e->name << "](" << file << "#host." << e->name << ") (enumeration): "
-            << describe(e->doc) << '\n';
+      index << "- [host." << e->name << "](" << file << "#host." << e->name << ") (enumeration): " << describe(e->doc)
+            << '\n';
     for (const FunctionInfo* f : page.functions)
       index << "- `" << OwnerOf(f->path) << "." << f->fn->name << "`: " << describe(f->fn->doc) << '\n';
     index << '\n';

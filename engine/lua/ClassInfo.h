@@ -55,7 +55,7 @@ using MatchFn = int (*)(lua_State* L, const BoundFunction& fn, int nargs);
 // A function, static or instance method, or one overload of them.
 struct BoundFunction {
   std::string name;
-  std::string doc;                  // one line for the reference
+  std::string doc;  // one line for the reference
   Origin origin;
   const ClassInfo* self = nullptr;  // class of `self` for methods; null for static functions
   const void* callable = nullptr;   // points into holder
@@ -76,8 +76,8 @@ struct PropInfo {
   Origin origin;
   const ClassInfo* self = nullptr;  // declaring class; null for static members
   PropGetFn get = nullptr;
-  PropSetFn set = nullptr;          // null: read-only
-  const void* getter = nullptr;     // member pointer or callable, in holder
+  PropSetFn set = nullptr;       // null: read-only
+  const void* getter = nullptr;  // member pointer or callable, in holder
   const void* setter = nullptr;
   std::shared_ptr<void> holder;
   TypeNameFn type = nullptr;
@@ -95,7 +95,7 @@ struct ClassInfo {
   std::string doc;
   Origin origin;
   std::type_index type;
-  size_t index = 0;     // position in the API
+  size_t index = 0;  // position in the API
   bool isObject = false;
   std::vector<BaseLink> bases;
   std::vector<std::shared_ptr<BoundFunction>> methods;

@@ -42,9 +42,7 @@ int CallOverloaded(lua_State* L, const BoundFunction& set) {
 void StoreError(const char* message, bool where) noexcept {
   try {
     t_error.assign(message);
-  } catch (...) {
-    t_error.clear();
-  }
+  } catch (...) { t_error.clear(); }
   t_where = where;
 }
 
@@ -56,9 +54,7 @@ void StoreArgError(const std::string& function, const ArgError& e) noexcept {
     } else {
       t_error = "bad argument #" + std::to_string(e.pos()) + " to '" + function + "' (" + e.what() + ")";
     }
-  } catch (...) {
-    t_error.clear();
-  }
+  } catch (...) { t_error.clear(); }
   t_where = true;
 }
 
@@ -75,18 +71,18 @@ int RaiseStoredError(lua_State* L) {
   return lua_error(L);
 }
 
-#define REEL_LUA_CATCH(fname)                        \
-  catch (const ArgError& e) {                        \
-    StoreArgError(fname, e);                         \
-  }                                                  \
-  catch (const LuaError& e) {                        \
-    StoreError(e.message().c_str(), false);          \
-  }                                                  \
-  catch (const std::exception& e) {                  \
-    StoreError(e.what(), true);                      \
-  }                                                  \
-  catch (...) {                                      \
-    StoreError("unknown host exception", true);      \
+#define REEL_LUA_CATCH(fname)                   \
+  catch (const ArgError& e) {                   \
+    StoreArgError(fname, e);                    \
+  }                                             \
+  catch (const LuaError& e) {                   \
+    StoreError(e.message().c_str(), false);     \
+  }                                             \
+  catch (const std::exception& e) {             \
+    StoreError(e.what(), true);                 \
+  }                                             \
+  catch (...) {                                 \
+    StoreError("unknown host exception", true); \
   }
 
 int Dispatch(lua_State* L) {
@@ -158,7 +154,8 @@ int InstanceIndex(lua_State* L) {
 int InstanceNewIndex(lua_State* L) {
   lua_pushvalue(L, 2);
   const PropInfo* prop = nullptr;
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) prop = static_cast<const PropInfo*>(lua_touserdata(L, -1));
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA)
+    prop = static_cast<const PropInfo*>(lua_touserdata(L, -1));
   lua_settop(L, 3);
   bool ok = false;
   try {
@@ -199,12 +196,15 @@ int StaticNewIndex(lua_State* L) {
   const auto* cls = static_cast<const ClassInfo*>(lua_touserdata(L, lua_upvalueindex(2)));
   lua_pushvalue(L, 2);
   const PropInfo* prop = nullptr;
-  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA) prop = static_cast<const PropInfo*>(lua_touserdata(L, -1));
+  if (lua_rawget(L, lua_upvalueindex(1)) == LUA_TLIGHTUSERDATA)
+    prop = static_cast<const PropInfo*>(lua_touserdata(L, -1));
   lua_settop(L, 3);
   bool ok = false;
   try {
-    if (prop == nullptr) throw HostError("attempt to set unknown static field '" + KeyText(L, 2) + "' of '" + cls->name + "'");
-    if (prop->set == nullptr) throw HostError("attempt to set read-only field '" + prop->name + "' of '" + cls->name + "'");
+    if (prop == nullptr)
+      throw HostError("attempt to set unknown static field '" + KeyText(L, 2) + "' of '" + cls->name + "'");
+    if (prop->set == nullptr)
+      throw HostError("attempt to set read-only field '" + prop->name + "' of '" + cls->name + "'");
     try {
       prop->set(L, nullptr, nullptr, *prop, 3);
     } catch (const ConversionError& e) {
@@ -235,7 +235,8 @@ int BoxEq(lua_State* L) {
     } else if (a->cls == b->cls && IsInlineBox(a) && IsInlineBox(b)) {
       same = std::memcmp(a->ptr(), b->ptr(), kInlineBytes) == 0;  // two copies of one handle
     } else {
-      same = (a->cls == b->cls && a->ptr() == b->ptr()) || CastBox(a, b->cls) == b->ptr() || CastBox(b, a->cls) == a->ptr();
+      same = (a->cls == b->cls && a->ptr() == b->ptr()) || CastBox(a, b->cls) == b->ptr() ||
+             CastBox(b, a->cls) == a->ptr();
     }
   }
   lua_pushboolean(L, same ? 1 : 0);

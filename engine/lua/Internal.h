@@ -25,8 +25,8 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   // Metatables without __gc for values held inside their userdata, made on first use from the
   // class metatable they copy (first: that metatable's reference).
   std::vector<std::pair<int, int>> inlineMetatables;
-  int cacheRef = -2;            // weak table: object address -> userdata
-  int hostFunctionMeta = -2;    // metatable of std::function boxes
+  int cacheRef = -2;          // weak table: object address -> userdata
+  int hostFunctionMeta = -2;  // metatable of std::function boxes
   ModuleLoaderFn moduleLoader;
   bool searcherInstalled = false;
   RefSlot* slots = nullptr;  // head of the live references into this state
@@ -50,11 +50,11 @@ int RaiseStoredError(lua_State* L);
 void PushStoredError(lua_State* L);
 
 // lua_CFunctions used by the installer.
-int Dispatch(lua_State* L);        // upvalue 1: BoundFunction*
-int InstanceIndex(lua_State* L);   // upvalues: methods table, properties table
+int Dispatch(lua_State* L);          // upvalue 1: BoundFunction*
+int InstanceIndex(lua_State* L);     // upvalues: methods table, properties table
 int InstanceNewIndex(lua_State* L);  // upvalues: properties table, ClassInfo*
-int StaticIndex(lua_State* L);     // upvalue: static properties table
-int StaticNewIndex(lua_State* L);  // upvalues: static properties table, ClassInfo*
+int StaticIndex(lua_State* L);       // upvalue: static properties table
+int StaticNewIndex(lua_State* L);    // upvalues: static properties table, ClassInfo*
 int BoxGc(lua_State* L);
 int BoxEq(lua_State* L);
 int BoxToString(lua_State* L);

@@ -48,11 +48,11 @@ template <class R, class... P>
 struct CallSig<R (*)(P...) noexcept, void> : PlainSig<R, P...> {
   static constexpr bool kMember = false;
 };
-#define REEL_LUA_MEMBER_SIG(QUAL)                          \
-  template <class R, class C, class... P>                  \
+#define REEL_LUA_MEMBER_SIG(QUAL)                                 \
+  template <class R, class C, class... P>                         \
   struct CallSig<R (C::*)(P...) QUAL, void> : PlainSig<R, P...> { \
-    static constexpr bool kMember = true;                  \
-    using Class = C;                                       \
+    static constexpr bool kMember = true;                         \
+    using Class = C;                                              \
   };
 REEL_LUA_MEMBER_SIG()
 REEL_LUA_MEMBER_SIG(const)
@@ -122,9 +122,7 @@ typename Arg<P>::Store ReadArg(lua_State* L, int idx, int pos) {
   } else {
     try {
       return Arg<P>::Get(L, idx);
-    } catch (const ConversionError& e) {
-      throw ArgError(pos, e.what());
-    }
+    } catch (const ConversionError& e) { throw ArgError(pos, e.what()); }
   }
 }
 
@@ -178,7 +176,8 @@ std::string ResultTypeNames(const Api& api) {
     std::string out;
     [&]<size_t... I>(std::index_sequence<I...>) {
       ((out += (I == 0 ? "" : ", ") + ParamTypeName<std::tuple_element_t<I, V>>(api)), ...);
-    }(std::make_index_sequence<std::tuple_size_v<V>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<V>>{});
     return out;
   } else if constexpr (std::is_same_v<V, MultiValue>) {
     return "any...";
@@ -194,7 +193,8 @@ void AddResults(Signature& sig) {
   } else if constexpr (IsTuple<V>::value) {
     [&]<size_t... I>(std::index_sequence<I...>) {
       (sig.results.push_back(&ParamTypeName<std::tuple_element_t<I, V>>), ...);
-    }(std::make_index_sequence<std::tuple_size_v<V>>{});
+    }
+    (std::make_index_sequence<std::tuple_size_v<V>>{});
   } else if constexpr (std::is_same_v<V, MultiValue>) {
     sig.variadicResults = true;
   } else {
@@ -225,11 +225,12 @@ int MatchArgs([[maybe_unused]] lua_State* L, [[maybe_unused]] int first, int nar
   if (nargs < required || (nargs > n && !restLast[n])) return 0;
   int total = 1;
   bool ok = true;
-  ((ok = ok && (int(I) >= nargs || [&] {
-          int s = Arg<P>::Match(L, first + int(I));
-          total += s;
-          return s > 0;
-        }())),
+  ((ok = ok && (int(I) >= nargs ||
+                [&] {
+                  int s = Arg<P>::Match(L, first + int(I));
+                  total += s;
+                  return s > 0;
+                }())),
    ...);
   return ok ? total : 0;
 }
@@ -249,8 +250,7 @@ int InvokeStaticImpl(lua_State* L, const BoundFunction& fn, TypeList<P...>, std:
 template <class F>
 int InvokeStatic(lua_State* L, const BoundFunction& fn) {
   using S = CallSig<F>;
-  return InvokeStaticImpl<F, typename S::Ret>(L, fn, typename S::Params{},
-                                              std::make_index_sequence<S::Params::size>{});
+  return InvokeStaticImpl<F, typename S::Ret>(L, fn, typename S::Params{}, std::make_index_sequence<S::Params::size>{});
 }
 template <class F>
 int MatchStatic(lua_State* L, const BoundFunction&, int nargs) {
@@ -378,11 +378,11 @@ int PushMember(lua_State* L, V& v, const Box* owner) {
 template <class T, class M>
 struct FieldAccess {
   static int Get(lua_State* L, void* self, const Box* box, const PropInfo& prop) {
-    auto mp = *static_cast<M T::* const*>(prop.getter);
+    auto mp = *static_cast<M T::*const*>(prop.getter);
     return PushMember(L, static_cast<T*>(self)->*mp, box);
   }
   static void Set(lua_State* L, void* self, const Box*, const PropInfo& prop, int value) {
-    auto mp = *static_cast<M T::* const*>(prop.getter);
+    auto mp = *static_cast<M T::*const*>(prop.getter);
     auto s = Arg<const M&>::Get(L, value);
     static_cast<T*>(self)->*mp = Arg<const M&>::Use(s);
   }
@@ -454,7 +454,7 @@ struct StaticPropertyAccess {
 template <class R, class... A>
 int HostFunctionT<R, A...>::Invoke(lua_State* L, HostFunction* self) {
   const auto& f = static_cast<HostFunctionT*>(self)->fn;
-  return [&]<size_t... I>(std::index_sequence<I...>) -> int {
+  return [&]<size_t... I>(std::index_sequence<I...>)->int {
     [[maybe_unused]] std::tuple<typename Arg<A>::Store...> args{ReadArg<A>(L, int(I) + 1, int(I) + 1)...};
     if constexpr (std::is_void_v<R>) {
       f(Arg<A>::Use(std::get<I>(args))...);
@@ -462,7 +462,8 @@ int HostFunctionT<R, A...>::Invoke(lua_State* L, HostFunction* self) {
     } else {
       return PushResult<R>(L, f(Arg<A>::Use(std::get<I>(args))...), nullptr);
     }
-  }(std::index_sequence_for<A...>{});
+  }
+  (std::index_sequence_for<A...>{});
 }
 
 }  // namespace detail

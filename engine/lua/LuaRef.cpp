@@ -9,7 +9,8 @@ namespace engine::lua {
 
 namespace detail {
 RefSlot::~RefSlot() {
-  if (core && L != nullptr && !core->closing && ref != LUA_NOREF && ref != LUA_REFNIL) luaL_unref(L, LUA_REGISTRYINDEX, ref);
+  if (core && L != nullptr && !core->closing && ref != LUA_NOREF && ref != LUA_REFNIL)
+    luaL_unref(L, LUA_REGISTRYINDEX, ref);
   Unlink();
 }
 

@@ -20,7 +20,7 @@ struct RefSlot {
   lua_State* L = nullptr;           // main thread of the state
   int ref = -2;                     // LUA_NOREF
   bool released = false;
-  RefSlot* prevSlot = nullptr;      // every live slot of a state, so that closing it can clear them
+  RefSlot* prevSlot = nullptr;  // every live slot of a state, so that closing it can clear them
   RefSlot* nextSlot = nullptr;
   void Link();
   void Unlink();

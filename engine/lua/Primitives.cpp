@@ -37,8 +37,7 @@ void PushString(lua_State* L, const char* s, size_t len) { lua_pushlstring(L, s,
 
 std::string Describe(lua_State* L, int idx) {
   switch (lua_type(L, idx)) {
-    case LUA_TNONE:
-      return "no value";
+    case LUA_TNONE: return "no value";
     case LUA_TNUMBER: {
       lua_pushvalue(L, idx);
       size_t len = 0;
@@ -56,8 +55,7 @@ std::string Describe(lua_State* L, int idx) {
       }
       return "userdata";
     }
-    default:
-      return luaL_typename(L, idx);
+    default: return luaL_typename(L, idx);
   }
 }
 
@@ -267,13 +265,9 @@ int HostFunctionCall(lua_State* L) {
   int n = -1;
   try {
     n = fn->invoke(L, fn);
-  } catch (const ArgError& e) {
-    StoreArgError("host function", e);
-  } catch (const LuaError& e) {
+  } catch (const ArgError& e) { StoreArgError("host function", e); } catch (const LuaError& e) {
     StoreError(e.message().c_str(), false);
-  } catch (const std::exception& e) {
-    StoreError(e.what(), true);
-  } catch (...) {
+  } catch (const std::exception& e) { StoreError(e.what(), true); } catch (...) {
     StoreError("unknown host exception", true);
   }
   if (n >= 0) return n;

@@ -97,11 +97,11 @@ void NewTable(lua_State* L, int narr, int nrec);
 size_t RawLength(lua_State* L, int idx);
 Type RawGetIndex(lua_State* L, int table, int64_t i);  // pushes t[i]
 void RawSetIndex(lua_State* L, int table, int64_t i);  // t[i] = top, pops
-void RawSetField(lua_State* L, int table);              // t[key] = value (key below value), pops both
-bool Next(lua_State* L, int table);                     // lua_next
+void RawSetField(lua_State* L, int table);             // t[key] = value (key below value), pops both
+bool Next(lua_State* L, int table);                    // lua_next
 
 // Host objects.
-Box* ToBox(lua_State* L, int idx);  // null when the slot is not a host object
+Box* ToBox(lua_State* L, int idx);                       // null when the slot is not a host object
 void* CastBox(const Box* box, const ClassInfo* target);  // null when box is not a target
 [[noreturn]] void ThrowDestroyed(const Box* box);
 [[noreturn]] void ThrowExpectedClass(lua_State* L, int idx, const ClassInfo* cls);
@@ -129,7 +129,7 @@ struct HostFunction {
   void (*destroy)(HostFunction* self);
 };
 void* NewHostFunction(lua_State* L, size_t size);  // storage for a HostFunction-derived object
-void PushHostFunction(lua_State* L);                // wraps the userdata on top into a closure
+void PushHostFunction(lua_State* L);               // wraps the userdata on top into a closure
 
 // The shared state of L (it outlives every LuaRef into it).
 struct StateCore;

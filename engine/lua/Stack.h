@@ -34,23 +34,40 @@ namespace detail {
 template <class A>
 void PushArgument(lua_State* L, A&& a);
 
-template <class T> struct IsOptional : std::false_type {};
-template <class T> struct IsOptional<std::optional<T>> : std::true_type {};
-template <class T> struct IsVector : std::false_type {};
-template <class T, class A> struct IsVector<std::vector<T, A>> : std::true_type {};
-template <class T> struct IsFunction : std::false_type {};
-template <class S> struct IsFunction<std::function<S>> : std::true_type {};
-template <class T> struct IsSharedPtr : std::false_type {};
-template <class T> struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
-template <class T> struct IsWeakRef : std::false_type {};
-template <class T> struct IsWeakRef<Ref<T>> : std::true_type {};
-template <class T> struct IsTuple : std::false_type {};
-template <class... T> struct IsTuple<std::tuple<T...>> : std::true_type {};
-template <class T> struct IsRest : std::false_type {};
-template <class T> struct IsRest<Rest<T>> : std::true_type {};
-template <class T> struct IsMap : std::false_type {};
-template <class K, class V, class C, class A> struct IsMap<std::map<K, V, C, A>> : std::true_type {};
-template <class K, class V, class H, class E, class A> struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
+template <class T>
+struct IsOptional : std::false_type {};
+template <class T>
+struct IsOptional<std::optional<T>> : std::true_type {};
+template <class T>
+struct IsVector : std::false_type {};
+template <class T, class A>
+struct IsVector<std::vector<T, A>> : std::true_type {};
+template <class T>
+struct IsFunction : std::false_type {};
+template <class S>
+struct IsFunction<std::function<S>> : std::true_type {};
+template <class T>
+struct IsSharedPtr : std::false_type {};
+template <class T>
+struct IsSharedPtr<std::shared_ptr<T>> : std::true_type {};
+template <class T>
+struct IsWeakRef : std::false_type {};
+template <class T>
+struct IsWeakRef<Ref<T>> : std::true_type {};
+template <class T>
+struct IsTuple : std::false_type {};
+template <class... T>
+struct IsTuple<std::tuple<T...>> : std::true_type {};
+template <class T>
+struct IsRest : std::false_type {};
+template <class T>
+struct IsRest<Rest<T>> : std::true_type {};
+template <class T>
+struct IsMap : std::false_type {};
+template <class K, class V, class C, class A>
+struct IsMap<std::map<K, V, C, A>> : std::true_type {};
+template <class K, class V, class H, class E, class A>
+struct IsMap<std::unordered_map<K, V, H, E, A>> : std::true_type {};
 
 template <class T>
 inline constexpr bool kBuiltin =
@@ -272,9 +289,7 @@ struct Stack<std::optional<T>> {
     if (detail::TypeOf(L, idx) <= Type::Nil) return std::nullopt;
     return Stack<T>::Get(L, idx);
   }
-  static int Match(lua_State* L, int idx) {
-    return detail::TypeOf(L, idx) <= Type::Nil ? 1 : Stack<T>::Match(L, idx);
-  }
+  static int Match(lua_State* L, int idx) { return detail::TypeOf(L, idx) <= Type::Nil ? 1 : Stack<T>::Match(L, idx); }
   static std::string Name(const Api& api) { return Stack<T>::Name(api) + "?"; }
 };
 
@@ -477,9 +492,7 @@ struct Stack<Rest<T>> {
           detail::GetPointer<typename T::element_type>(L, i, false);
         }
         out.values.push_back(Stack<T>::Get(L, i));
-      } catch (const detail::ConversionError& e) {
-        throw detail::ArgError(pos + (i - idx), e.what());
-      }
+      } catch (const detail::ConversionError& e) { throw detail::ArgError(pos + (i - idx), e.what()); }
     }
     return out;
   }
@@ -497,7 +510,6 @@ struct Stack<Ref<T>> {
 
 }  // namespace engine::lua
 
-
 namespace engine::lua {
 
 namespace detail {
@@ -508,9 +520,7 @@ struct Results {
   static R Read(lua_State* L, int first) {
     try {
       return Stack<std::remove_cvref_t<R>>::Get(L, first);
-    } catch (const ConversionError& e) {
-      throw LuaError(std::string("bad result #1 (") + e.what() + ")");
-    }
+    } catch (const ConversionError& e) { throw LuaError(std::string("bad result #1 (") + e.what() + ")"); }
   }
 };
 // A boolean result of a Lua function follows Lua's truthiness (predicates return nil for false).
@@ -535,13 +545,9 @@ struct Results<std::tuple<T...>> {
   static U ReadOne(lua_State* L, int idx, int n) {
     try {
       return Stack<std::remove_cvref_t<U>>::Get(L, idx);
-    } catch (const ConversionError& e) {
-      throw LuaError("bad result #" + std::to_string(n) + " (" + e.what() + ")");
-    }
+    } catch (const ConversionError& e) { throw LuaError("bad result #" + std::to_string(n) + " (" + e.what() + ")"); }
   }
-  static std::tuple<T...> Read(lua_State* L, int first) {
-    return ReadAll(L, first, std::index_sequence_for<T...>{});
-  }
+  static std::tuple<T...> Read(lua_State* L, int first) { return ReadAll(L, first, std::index_sequence_for<T...>{}); }
 };
 template <>
 struct Results<MultiValue> {
@@ -592,9 +598,7 @@ T LuaRef::As() const {
   Push(L);
   try {
     return Stack<std::remove_cvref_t<T>>::Get(L, -1);
-  } catch (const detail::ConversionError& e) {
-    throw LuaError(std::string("bad value (") + e.what() + ")");
-  }
+  } catch (const detail::ConversionError& e) { throw LuaError(std::string("bad value (") + e.what() + ")"); }
 }
 
 template <class T, class K>
@@ -606,9 +610,7 @@ T LuaRef::Get(const K& key) const {
   detail::GetTable(L, -2);
   try {
     return Stack<std::remove_cvref_t<T>>::Get(L, -1);
-  } catch (const detail::ConversionError& e) {
-    throw LuaError(std::string("bad value in table (") + e.what() + ")");
-  }
+  } catch (const detail::ConversionError& e) { throw LuaError(std::string("bad value in table (") + e.what() + ")"); }
 }
 
 template <class K, class V>
@@ -647,10 +649,9 @@ struct FitsInt64 : std::bool_constant<std::is_signed_v<T> || sizeof(T) < sizeof(
 template <class T>
 inline constexpr bool kIntegerScalar = std::conjunction_v<std::is_integral<T>, FitsInt64<T>>;
 template <class A>
-inline constexpr bool kScalarArg =
-    std::is_same_v<A, bool> || std::is_floating_point_v<A> || std::is_same_v<A, std::string> ||
-    std::is_same_v<A, std::string_view> || std::is_same_v<A, const char*> || std::is_same_v<A, char*> ||
-    kIntegerScalar<A>;
+inline constexpr bool kScalarArg = std::is_same_v<A, bool> || std::is_floating_point_v<A> ||
+                                   std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view> ||
+                                   std::is_same_v<A, const char*> || std::is_same_v<A, char*> || kIntegerScalar<A>;
 template <class R>
 inline constexpr bool kScalarResult =
     std::is_void_v<R> || std::is_same_v<R, bool> || std::is_floating_point_v<R> || kIntegerScalar<R>;

@@ -67,7 +67,8 @@ int HostSearcher(lua_State* L) {
     if (chunk) {
       // On success the loader may name the chunk (e.g. "@path/of/file.lua") in `error`.
       std::string chunkName = error.empty() ? std::string(name) : error;
-      status = luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), nullptr) == LUA_OK ? kFound : kBadChunk;
+      status =
+          luaL_loadbufferx(L, chunk->data(), chunk->size(), chunkName.c_str(), nullptr) == LUA_OK ? kFound : kBadChunk;
     } else {
       detail::StoreError(error.empty() ? ("no host module '" + std::string(name) + "'").c_str() : error.c_str(), false);
     }
@@ -79,13 +80,10 @@ int HostSearcher(lua_State* L) {
     status = kFailed;
   }
   switch (status) {
-    case kFound:
-      lua_pushstring(L, name);
-      return 2;
+    case kFound: lua_pushstring(L, name); return 2;
     case kBadChunk:
       return luaL_error(L, "error loading module '%s' from host loader:\n\t%s", name, lua_tostring(L, -1));
-    case kFailed:
-      return detail::RaiseStoredError(L);
+    case kFailed: return detail::RaiseStoredError(L);
     default:
       detail::PushStoredError(L);  // why the host loader has no such module
       return 1;
@@ -166,7 +164,8 @@ bool State::Collect() {
 void State::FullCollect() { lua_gc(core_->L, LUA_GCCOLLECT, 0); }
 int State::MemoryKiB() const { return lua_gc(core_->L, LUA_GCCOUNT, 0); }
 size_t State::MemoryBytes() const {
-  return static_cast<size_t>(lua_gc(core_->L, LUA_GCCOUNT, 0)) * 1024 + static_cast<size_t>(lua_gc(core_->L, LUA_GCCOUNTB, 0));
+  return static_cast<size_t>(lua_gc(core_->L, LUA_GCCOUNT, 0)) * 1024 +
+         static_cast<size_t>(lua_gc(core_->L, LUA_GCCOUNTB, 0));
 }
 
 void State::SetModuleLoader(ModuleLoader loader) {

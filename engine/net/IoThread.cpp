@@ -19,9 +19,7 @@ void IoThread::Run() {
   while (!io_.stopped()) {
     try {
       io_.run();
-    } catch (const std::exception& e) {
-      Debug::LogException(std::string("IoThread->") + e.what());
-    } catch (...) {
+    } catch (const std::exception& e) { Debug::LogException(std::string("IoThread->") + e.what()); } catch (...) {
       Debug::LogException("IoThread->unknown exception");
     }
   }

@@ -22,13 +22,21 @@ class TimeoutOption {
  public:
   explicit TimeoutOption(int millis) : tv_{millis / 1000, (millis % 1000) * 1000} {}
   template <class P>
-  int level(const P&) const { return SOL_SOCKET; }
+  int level(const P&) const {
+    return SOL_SOCKET;
+  }
   template <class P>
-  int name(const P&) const { return Name; }
+  int name(const P&) const {
+    return Name;
+  }
   template <class P>
-  const void* data(const P&) const { return &tv_; }
+  const void* data(const P&) const {
+    return &tv_;
+  }
   template <class P>
-  size_t size(const P&) const { return sizeof(tv_); }
+  size_t size(const P&) const {
+    return sizeof(tv_);
+  }
 
  private:
   timeval tv_;
@@ -77,24 +85,26 @@ void TcpConnection::Connect(const std::string& host, uint16_t port, ConnectHandl
     if (self->closed_) return handler(asio::error::operation_aborted);
     self->impl_->resolver.async_resolve(
         host, std::to_string(port),
-        [self, handler = std::move(handler)](const std::error_code& ec, asio::ip::tcp::resolver::results_type results) mutable {
+        [self, handler = std::move(handler)](const std::error_code& ec,
+                                             asio::ip::tcp::resolver::results_type results) mutable {
           if (ec || self->closed_) return handler(self->closed_ ? asio::error::operation_aborted : ec);
-          asio::async_connect(self->impl_->socket, results,
-                              [self, handler = std::move(handler)](const std::error_code& ec2, const asio::ip::tcp::endpoint&) {
-                                self->Connected(ec2, handler);
-                              });
+          asio::async_connect(
+              self->impl_->socket, results,
+              [self, handler = std::move(handler)](const std::error_code& ec2, const asio::ip::tcp::endpoint&) {
+                self->Connected(ec2, handler);
+              });
         });
   });
 }
 
 void TcpConnection::Connect(const std::array<uint8_t, 4>& ipv4, uint16_t port, ConnectHandler handler) {
   handler = Counted(std::move(handler));
-  asio::ip::tcp::endpoint endpoint(asio::ip::make_address_v4(asio::ip::address_v4::bytes_type{ipv4[0], ipv4[1], ipv4[2], ipv4[3]}), port);
+  asio::ip::tcp::endpoint endpoint(
+      asio::ip::make_address_v4(asio::ip::address_v4::bytes_type{ipv4[0], ipv4[1], ipv4[2], ipv4[3]}), port);
   asio::post(IoThread::Context(), [self = shared_from_this(), endpoint, handler = std::move(handler)]() mutable {
     if (self->closed_) return handler(asio::error::operation_aborted);
-    self->impl_->socket.async_connect(endpoint, [self, handler = std::move(handler)](const std::error_code& ec) {
-      self->Connected(ec, handler);
-    });
+    self->impl_->socket.async_connect(
+        endpoint, [self, handler = std::move(handler)](const std::error_code& ec) { self->Connected(ec, handler); });
   });
 }
 
@@ -112,14 +122,15 @@ void TcpConnection::Connected(const std::error_code& ec, const ConnectHandler& h
 }
 
 void TcpConnection::Write(std::string bytes, WriteHandler handler) {
-  asio::post(IoThread::Context(), [self = shared_from_this(), bytes = std::move(bytes), handler = std::move(handler)]() mutable {
-    if (!self->connected_) {
-      if (handler) handler(self->closed_ ? asio::error::operation_aborted : asio::error::not_connected);
-      return;
-    }
-    self->impl_->outbox.push_back({std::move(bytes), std::move(handler)});
-    if (!self->impl_->writing) self->WriteNext();
-  });
+  asio::post(IoThread::Context(),
+             [self = shared_from_this(), bytes = std::move(bytes), handler = std::move(handler)]() mutable {
+               if (!self->connected_) {
+                 if (handler) handler(self->closed_ ? asio::error::operation_aborted : asio::error::not_connected);
+                 return;
+               }
+               self->impl_->outbox.push_back({std::move(bytes), std::move(handler)});
+               if (!self->impl_->writing) self->WriteNext();
+             });
 }
 
 void TcpConnection::WriteNext() {
@@ -129,25 +140,26 @@ void TcpConnection::WriteNext() {
     return;
   }
   impl_->writing = true;
-  asio::async_write(impl_->socket, asio::buffer(box.front().bytes), [self = shared_from_this()](const std::error_code& ec, size_t) {
-    auto& box = self->impl_->outbox;
-    if (box.empty()) return;  // cleared by a failure below
-    Impl::Pending done = std::move(box.front());
-    box.pop_front();
-    if (ec) {
-      // The stream is broken: nothing after this buffer can go out in order.
-      self->connected_ = false;
-      std::deque<Impl::Pending> failed;
-      failed.swap(box);
-      self->impl_->writing = false;
-      if (done.handler) done.handler(ec);
-      for (auto& p : failed)
-        if (p.handler) p.handler(ec);
-      return;
-    }
-    if (done.handler) done.handler(ec);
-    self->WriteNext();
-  });
+  asio::async_write(impl_->socket, asio::buffer(box.front().bytes),
+                    [self = shared_from_this()](const std::error_code& ec, size_t) {
+                      auto& box = self->impl_->outbox;
+                      if (box.empty()) return;  // cleared by a failure below
+                      Impl::Pending done = std::move(box.front());
+                      box.pop_front();
+                      if (ec) {
+                        // The stream is broken: nothing after this buffer can go out in order.
+                        self->connected_ = false;
+                        std::deque<Impl::Pending> failed;
+                        failed.swap(box);
+                        self->impl_->writing = false;
+                        if (done.handler) done.handler(ec);
+                        for (auto& p : failed)
+                          if (p.handler) p.handler(ec);
+                        return;
+                      }
+                      if (done.handler) done.handler(ec);
+                      self->WriteNext();
+                    });
 }
 
 void TcpConnection::Read(size_t maxBytes, ReadHandler handler) {
@@ -155,18 +167,19 @@ void TcpConnection::Read(size_t maxBytes, ReadHandler handler) {
     if (self->closed_) return handler(asio::error::operation_aborted, nullptr, 0);
     auto& buf = self->impl_->readBuffer;
     if (buf.size() != maxBytes) buf.resize(maxBytes);
-    self->impl_->socket.async_read_some(asio::buffer(buf), [self, handler = std::move(handler)](const std::error_code& ec, size_t n) {
-      if (self->closed_) return handler(asio::error::operation_aborted, nullptr, 0);
-      if (ec == asio::error::eof) {
-        self->connected_ = false;
-        return handler({}, nullptr, 0);
-      }
-      if (ec) {
-        self->connected_ = false;
-        return handler(ec, nullptr, 0);
-      }
-      handler(ec, self->impl_->readBuffer.data(), n);
-    });
+    self->impl_->socket.async_read_some(asio::buffer(buf),
+                                        [self, handler = std::move(handler)](const std::error_code& ec, size_t n) {
+                                          if (self->closed_) return handler(asio::error::operation_aborted, nullptr, 0);
+                                          if (ec == asio::error::eof) {
+                                            self->connected_ = false;
+                                            return handler({}, nullptr, 0);
+                                          }
+                                          if (ec) {
+                                            self->connected_ = false;
+                                            return handler(ec, nullptr, 0);
+                                          }
+                                          handler(ec, self->impl_->readBuffer.data(), n);
+                                        });
   });
 }
 

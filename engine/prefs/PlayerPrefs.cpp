@@ -57,10 +57,8 @@ void SaveLocked(PrefsState& s) {
   changes.reserve(s.dirty.size());
   for (const std::string& key : s.dirty) {
     auto it = s.values.find(key);
-    if (it == s.values.end())
-      changes.push_back({key, true, {}});
-    else
-      changes.push_back({key, false, it->second});
+    if (it == s.values.end()) changes.push_back({key, true, {}});
+    else changes.push_back({key, false, it->second});
   }
   if (!s.db.Write(s.cleared, changes)) return;  // kept dirty: the next Save retries
   s.cleared = false;

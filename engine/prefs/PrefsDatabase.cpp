@@ -74,8 +74,8 @@ bool PrefsDatabase::Open(const std::string& path, Values& values) {
   }
   std::string movedTo;
   if (!MoveAside(path, movedTo)) return false;
-  Debug::LogError("PlayerPrefs->store " + path + " is unreadable (" + failure.reason + "), moved aside to " +
-                  movedTo + "; starting a fresh store");
+  Debug::LogError("PlayerPrefs->store " + path + " is unreadable (" + failure.reason + "), moved aside to " + movedTo +
+                  "; starting a fresh store");
   Failure fresh;
   loaded.clear();
   if (TryOpen(path, loaded, fresh)) {
@@ -90,8 +90,8 @@ bool PrefsDatabase::Open(const std::string& path, Values& values) {
 
 bool PrefsDatabase::TryOpen(const std::string& path, Values& values, Failure& failure) {
   path_ = path;
-  int rc = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                           nullptr);
+  int rc =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
   if (rc != SQLITE_OK) return failure.Set(db_, rc, "open");
   sqlite3_extended_result_codes(db_, 1);
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
@@ -161,8 +161,8 @@ bool PrefsDatabase::CheckSchema(bool& empty, Failure& failure) {
 }
 
 bool PrefsDatabase::CreateSchema(Failure& failure) {
-  std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable + "; PRAGMA user_version=" +
-                    std::to_string(kSchemaVersion) + "; COMMIT";
+  std::string sql = std::string("BEGIN IMMEDIATE; ") + kCreateTable +
+                    "; PRAGMA user_version=" + std::to_string(kSchemaVersion) + "; COMMIT";
   if (Exec(sql.c_str(), failure)) return true;
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   return false;
@@ -214,9 +214,7 @@ bool PrefsDatabase::Load(Values& values, Failure& failure) {
                                      ? std::numeric_limits<float>::quiet_NaN()
                                      : static_cast<float>(sqlite3_column_double(stmt, 2));
         break;
-      default:
-        ++skipped;
-        break;
+      default: ++skipped; break;
     }
   }
   sqlite3_finalize(stmt);
@@ -291,10 +289,8 @@ bool PrefsDatabase::Write(bool clearAll, const std::vector<Change>& changes) {
       } else {
         float f = std::get<float>(c.value);
         sqlite3_bind_int(stmt, 2, kFloat);
-        if (std::isnan(f))
-          sqlite3_bind_null(stmt, 3);
-        else
-          sqlite3_bind_double(stmt, 3, f);
+        if (std::isnan(f)) sqlite3_bind_null(stmt, 3);
+        else sqlite3_bind_double(stmt, 3, f);
       }
     }
     if (rc != SQLITE_OK) {  // too big for SQLite

@@ -23,9 +23,9 @@ DrawCommand& DrawList::CommandFor(const TexturePtr& texture) {
   bool clipped = !clips_.empty();
   if (!commands_.empty()) {
     DrawCommand& last = commands_.back();
-    bool sameClip = last.clipped == clipped &&
-                    (!clipped || (last.clip.x == clips_.back().x && last.clip.y == clips_.back().y &&
-                                  last.clip.w == clips_.back().w && last.clip.h == clips_.back().h));
+    bool sameClip =
+        last.clipped == clipped && (!clipped || (last.clip.x == clips_.back().x && last.clip.y == clips_.back().y &&
+                                                 last.clip.w == clips_.back().w && last.clip.h == clips_.back().h));
     if (last.texture == texture && sameClip) return last;
   }
   DrawCommand& c = commands_.emplace_back();
@@ -37,8 +37,8 @@ DrawCommand& DrawList::CommandFor(const TexturePtr& texture) {
   return c;
 }
 
-void DrawList::AddTriangles(const TexturePtr& texture, const Vertex* vertices, size_t vertexCount, const uint16_t* indices,
-                            size_t indexCount) {
+void DrawList::AddTriangles(const TexturePtr& texture, const Vertex* vertices, size_t vertexCount,
+                            const uint16_t* indices, size_t indexCount) {
   DrawCommand& c = CommandFor(texture);
   int base = static_cast<int>(vertices_.size() - c.firstVertex);
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
@@ -63,7 +63,9 @@ void DrawList::Quad(const TexturePtr& texture, float x0, float y0, float x1, flo
   c.vertexCount += 4;
 }
 
-void DrawList::AddRect(const RectF& r, Color color) { Quad(nullptr, r.x, r.y, r.right(), r.bottom(), 0, 0, 1, 1, color); }
+void DrawList::AddRect(const RectF& r, Color color) {
+  Quad(nullptr, r.x, r.y, r.right(), r.bottom(), 0, 0, 1, 1, color);
+}
 
 void DrawList::AddImage(const TexturePtr& texture, const RectF& dest, Color tint, bool flipX, bool flipY) {
   if (!texture) return AddRect(dest, tint);

@@ -26,7 +26,7 @@ struct Vertex {
 };
 
 struct DrawCommand {
-  TexturePtr texture;  // null: solid colour
+  TexturePtr texture;        // null: solid colour
   uint32_t firstVertex = 0;  // indices count from here
   uint32_t vertexCount = 0;
   uint32_t firstIndex = 0;
@@ -52,8 +52,8 @@ class DrawList {
   void AddRect(const RectF& rect, Color color);
   // The texture (or its `source` part, in texture pixels) stretched over `dest`, tinted.
   void AddImage(const TexturePtr& texture, const RectF& dest, Color tint = {}, bool flipX = false, bool flipY = false);
-  void AddImagePart(const TexturePtr& texture, const RectF& source, const RectF& dest, Color tint = {}, bool flipX = false,
-                    bool flipY = false);
+  void AddImagePart(const TexturePtr& texture, const RectF& source, const RectF& dest, Color tint = {},
+                    bool flipX = false, bool flipY = false);
   // Corners kept, edges stretched one way, the middle both ways.
   void AddNineSlice(const TexturePtr& texture, const RectF& dest, Borders borders, Color tint = {});
   // The texture repeated at its own size from the top-left corner of `dest`, cut at the edges.

@@ -169,8 +169,8 @@ void Renderer::Draw(const DrawList& list) {
     }
     SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
     SDL_RenderGeometryRaw(renderer_, tex, xy, sizeof(Vertex), col, sizeof(Vertex), uv, sizeof(Vertex),
-                          static_cast<int>(cmd.vertexCount), list.indices().data() + cmd.firstIndex, static_cast<int>(cmd.indexCount),
-                          sizeof(int));
+                          static_cast<int>(cmd.vertexCount), list.indices().data() + cmd.firstIndex,
+                          static_cast<int>(cmd.indexCount), sizeof(int));
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }

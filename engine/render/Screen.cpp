@@ -109,9 +109,7 @@ void Screen::Changed() {
     if (!S().listeners.count(h)) continue;
     try {
       f(S().width, S().height);
-    } catch (const std::exception& e) {
-      Debug::LogException(e);
-    }
+    } catch (const std::exception& e) { Debug::LogException(e); }
   }
 }
 

@@ -153,7 +153,8 @@ struct Fonts::Impl {
         glyphs.clear();
         pages.clear();
       }
-      pages.push_back(std::make_shared<Texture>(kPageSize, kPageSize, std::string(size_t(kPageSize) * kPageSize * 4, '\0')));
+      pages.push_back(
+          std::make_shared<Texture>(kPageSize, kPageSize, std::string(size_t(kPageSize) * kPageSize * 4, '\0')));
       shelfX = shelfY = shelfH = 0;
     }
     page = pages.back();
@@ -172,7 +173,8 @@ struct Fonts::Impl {
     GlyphEntry e;
     int minx, maxx, miny, maxy, advance;
     if (TTF_GlyphMetrics32(face->font, cp, &minx, &maxx, &miny, &maxy, &advance) == 0) e.advance = advance;
-    SDL_Surface* surf = cp == ' ' || cp == '\t' ? nullptr : TTF_RenderGlyph32_Blended(face->font, cp, SDL_Color{255, 255, 255, 255});
+    SDL_Surface* surf =
+        cp == ' ' || cp == '\t' ? nullptr : TTF_RenderGlyph32_Blended(face->font, cp, SDL_Color{255, 255, 255, 255});
     if (surf) {
       SDL_Surface* argb = SDL_ConvertSurfaceFormat(surf, SDL_PIXELFORMAT_ARGB8888, 0);
       SDL_FreeSurface(surf);
@@ -325,7 +327,8 @@ TextLayout TextLayout::Build(std::string_view text, const TextStyle& style, cons
   const float box = style.wrapWidth > 0 ? style.wrapWidth : maxWidth;
   out.glyphs_.reserve(items.size() * (outline > 0 ? 2 : 1));
   for (size_t li = 0; li < lines.size(); ++li) {
-    float x = style.align == TextAlign::Left ? 0 : (box - widths[li]) * (style.align == TextAlign::Center ? 0.5f : 1.0f);
+    float x =
+        style.align == TextAlign::Left ? 0 : (box - widths[li]) * (style.align == TextAlign::Center ? 0.5f : 1.0f);
     float y = float(li) * lineStep;
     for (size_t k = lines[li].first; k < lines[li].second; ++k) {
       const Item& it = items[k];
@@ -340,13 +343,13 @@ TextLayout TextLayout::Build(std::string_view text, const TextStyle& style, cons
           }
       if (it.outlineGlyph && it.outlineGlyph->page) {
         const GlyphEntry& g = *it.outlineGlyph;
-        out.glyphs_.push_back({g.page, x + g.offsetX, y + g.offsetY, float(g.w), float(g.h), float(g.u), float(g.v), true,
-                               false, style.outlineColor});
+        out.glyphs_.push_back({g.page, x + g.offsetX, y + g.offsetY, float(g.w), float(g.h), float(g.u), float(g.v),
+                               true, false, style.outlineColor});
       }
       if (it.glyph && it.glyph->page) {
         const GlyphEntry& g = *it.glyph;
-        out.glyphs_.push_back(
-            {g.page, x + g.offsetX, y + g.offsetY, float(g.w), float(g.h), float(g.u), float(g.v), false, colored, color});
+        out.glyphs_.push_back({g.page, x + g.offsetX, y + g.offsetY, float(g.w), float(g.h), float(g.u), float(g.v),
+                               false, colored, color});
       } else if (!it.glyph && it.cp != ' ') {
         // No font could be opened: a box per character, so the text is still visible.
         auto white = Texture::White();

@@ -10,7 +10,7 @@
 namespace engine {
 class Texture2D;
 class AssetBundle;
-}
+}  // namespace engine
 
 namespace engine::render {
 

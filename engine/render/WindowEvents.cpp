@@ -9,17 +9,13 @@ namespace engine::render {
 void PumpWindowEvents(WindowEventSink& sink, bool textInput) {
   if (!SDL_WasInit(SDL_INIT_VIDEO)) return;
   if (textInput != bool(SDL_IsTextInputActive())) {
-    if (textInput)
-      SDL_StartTextInput();
-    else
-      SDL_StopTextInput();
+    if (textInput) SDL_StartTextInput();
+    else SDL_StopTextInput();
   }
   SDL_Event e;
   while (SDL_PollEvent(&e)) {
     switch (e.type) {
-      case SDL_QUIT:
-        sink.OnQuit();
-        break;
+      case SDL_QUIT: sink.OnQuit(); break;
       case SDL_MOUSEBUTTONDOWN:
       case SDL_MOUSEBUTTONUP:
         // Touches also arrive as mouse events: take them once, as fingers.
@@ -39,18 +35,11 @@ void PumpWindowEvents(WindowEventSink& sink, bool textInput) {
         sink.OnTouch(phase, e.tfinger.x * float(Screen::width()), e.tfinger.y * float(Screen::height()), id);
         break;
       }
-      case SDL_TEXTINPUT:
-        sink.OnText(e.text.text, false);
-        break;
-      case SDL_TEXTEDITING:
-        sink.OnText(e.edit.text, true);
-        break;
+      case SDL_TEXTINPUT: sink.OnText(e.text.text, false); break;
+      case SDL_TEXTEDITING: sink.OnText(e.edit.text, true); break;
       case SDL_KEYDOWN:
-      case SDL_KEYUP:
-        sink.OnKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN);
-        break;
-      default:
-        break;
+      case SDL_KEYUP: sink.OnKey(SDL_GetKeyName(e.key.keysym.sym), e.type == SDL_KEYDOWN); break;
+      default: break;
     }
   }
 }

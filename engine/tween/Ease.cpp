@@ -25,10 +25,10 @@ float BounceOut(float t) {
 }
 
 constexpr std::string_view kNames[] = {
-    "",         "Linear",    "InSine",     "OutSine",     "InOutSine",   "InQuad",    "OutQuad",    "InOutQuad",
-    "InCubic",  "OutCubic",  "InOutCubic", "InQuart",     "OutQuart",    "InOutQuart", "InQuint",   "OutQuint",
-    "InOutQuint", "InExpo",  "OutExpo",    "InOutExpo",   "InCirc",      "OutCirc",   "InOutCirc",  "InBack",
-    "OutBack",  "InOutBack", "InElastic",  "OutElastic",  "InOutElastic", "InBounce", "OutBounce",  "InOutBounce"};
+    "",           "Linear",    "InSine",     "OutSine",    "InOutSine",    "InQuad",     "OutQuad",   "InOutQuad",
+    "InCubic",    "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",
+    "InOutQuint", "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",
+    "OutBack",    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
 }  // namespace
 
 float Ease::Evaluate(float t) const {

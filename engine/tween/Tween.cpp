@@ -110,8 +110,8 @@ TweenEngine::Slot& TweenEngine::SlotStore::emplace_back() {
 
 // ---- handle ---------------------------------------------------------------------------------
 
-#define REEL_SLOT_OR(ret)                               \
-  Slot* s = engine_ ? engine_->Find(id_) : nullptr;     \
+#define REEL_SLOT_OR(ret)                           \
+  Slot* s = engine_ ? engine_->Find(id_) : nullptr; \
   if (!s) return ret
 using Slot = TweenEngine::Slot;
 
@@ -363,7 +363,8 @@ Tween TweenEngine::ToFloat(std::function<float()> get, std::function<void(float)
   s.endArg.v[0] = end;
   return t;
 }
-Tween TweenEngine::ToInt64(std::function<int64_t()> get, std::function<void(int64_t)> set, int64_t end, float duration) {
+Tween TweenEngine::ToInt64(std::function<int64_t()> get, std::function<void(int64_t)> set, int64_t end,
+                           float duration) {
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kInt64;
@@ -372,7 +373,8 @@ Tween TweenEngine::ToInt64(std::function<int64_t()> get, std::function<void(int6
   s.endArg.v[0] = double(end);
   return t;
 }
-Tween TweenEngine::ToVector2(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration) {
+Tween TweenEngine::ToVector2(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end,
+                             float duration) {
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kVec2;
@@ -382,7 +384,8 @@ Tween TweenEngine::ToVector2(std::function<Vector2()> get, std::function<void(Ve
   s.endArg.v[1] = end.y;
   return t;
 }
-Tween TweenEngine::ToVector3(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration) {
+Tween TweenEngine::ToVector3(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end,
+                             float duration) {
   Tween t = NewTween(kValue, duration);
   Slot& s = *Find(t.id());
   s.type = kVec3;
@@ -404,8 +407,8 @@ Tween TweenEngine::ToColor(std::function<Float4()> get, std::function<void(Float
 }
 Tween TweenEngine::Timer(float duration) { return NewTween(kTimer, duration); }
 
-Tween TweenEngine::Shake(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration, Vector3 strength,
-                         int vibrato, float randomness, bool fadeOut) {
+Tween TweenEngine::Shake(std::function<Vector3()> get, std::function<void(Vector3)> set, float duration,
+                         Vector3 strength, int vibrato, float randomness, bool fadeOut) {
   Tween t = NewTween(kShake, duration);
   Slot& s = *Find(t.id());
   s.type = kVec3;
@@ -441,9 +444,7 @@ Tween TweenEngine::Sequence() {
 
 // ---- stepping -------------------------------------------------------------------------------
 
-bool TweenEngine::Alive(const Slot& s, TweenId id) {
-  return s.inUse && !s.killed && s.generation == GenerationOf(id);
-}
+bool TweenEngine::Alive(const Slot& s, TweenId id) { return s.inUse && !s.killed && s.generation == GenerationOf(id); }
 
 TweenId TweenEngine::IdOf(const Slot& s) { return (TweenId(s.generation) << 32) | (s.index + 1); }
 
@@ -455,9 +456,7 @@ void TweenEngine::RunGuarded(const std::function<void()>& f) {
   depth_++;
   try {
     f();
-  } catch (const std::exception& e) {
-    Application::ReportException(e);
-  }
+  } catch (const std::exception& e) { Application::ReportException(e); }
   depth_--;
 }
 
@@ -538,7 +537,8 @@ void TweenEngine::StartValue(Slot& s) {
       float fade = s.C().fadeOut ? 1.0f - float(i) / float(n) : 1.0f;
       float rad = angle * std::numbers::pi_v<float> / 180;
       float zsign = (seed_ & 1) ? 1.0f : -1.0f;
-      s.C().points.push_back({std::cos(rad) * s.C().strength.x * fade, std::sin(rad) * s.C().strength.y * fade, zsign * s.C().strength.z * fade});
+      s.C().points.push_back({std::cos(rad) * s.C().strength.x * fade, std::sin(rad) * s.C().strength.y * fade,
+                              zsign * s.C().strength.z * fade});
     }
     s.C().points.push_back({0, 0, 0});
   }
@@ -560,7 +560,8 @@ void TweenEngine::StartValue(Slot& s) {
           s.C().samples.push_back({p1.x + (p2.x - p1.x) * u, p1.y + (p2.y - p1.y) * u, p1.z + (p2.z - p1.z) * u});
         } else {
           auto cr = [u](float a, float b, float c, float d) {
-            return 0.5f * ((2 * b) + (-a + c) * u + (2 * a - 5 * b + 4 * c - d) * u * u + (-a + 3 * b - 3 * c + d) * u * u * u);
+            return 0.5f * ((2 * b) + (-a + c) * u + (2 * a - 5 * b + 4 * c - d) * u * u +
+                           (-a + 3 * b - 3 * c + d) * u * u * u);
           };
           s.C().samples.push_back({cr(p0.x, p1.x, p2.x, p3.x), cr(p0.y, p1.y, p2.y, p3.y), cr(p0.z, p1.z, p2.z, p3.z)});
         }
@@ -570,7 +571,8 @@ void TweenEngine::StartValue(Slot& s) {
     s.C().lengths.push_back(0);
     for (size_t i = 1; i < s.C().samples.size(); ++i) {
       const Vector3 &a = s.C().samples[i - 1], &b = s.C().samples[i];
-      len += std::sqrt(double(b.x - a.x) * (b.x - a.x) + double(b.y - a.y) * (b.y - a.y) + double(b.z - a.z) * (b.z - a.z));
+      len += std::sqrt(double(b.x - a.x) * (b.x - a.x) + double(b.y - a.y) * (b.y - a.y) +
+                       double(b.z - a.z) * (b.z - a.z));
       s.C().lengths.push_back(len);
     }
   }
@@ -601,16 +603,16 @@ void TweenEngine::Apply(Slot& s, double t, int loopIndex) {
     if (s.C().samples.size() < 2) {
       for (int k = 0; k < 3; ++k) out.v[k] = s.start.v[k];
     } else {
-    double want = e * s.C().lengths.back();
-    size_t i = size_t(std::upper_bound(s.C().lengths.begin(), s.C().lengths.end(), want) - s.C().lengths.begin());
-    if (i == 0) i = 1;
-    if (i >= s.C().samples.size()) i = s.C().samples.size() - 1;
-    double seg = s.C().lengths[i] - s.C().lengths[i - 1];
-    double f = seg > 0 ? (want - s.C().lengths[i - 1]) / seg : 1;
-    const Vector3 &a = s.C().samples[i - 1], &b = s.C().samples[i];
-    out.v[0] = a.x + (b.x - a.x) * f;
-    out.v[1] = a.y + (b.y - a.y) * f;
-    out.v[2] = a.z + (b.z - a.z) * f;
+      double want = e * s.C().lengths.back();
+      size_t i = size_t(std::upper_bound(s.C().lengths.begin(), s.C().lengths.end(), want) - s.C().lengths.begin());
+      if (i == 0) i = 1;
+      if (i >= s.C().samples.size()) i = s.C().samples.size() - 1;
+      double seg = s.C().lengths[i] - s.C().lengths[i - 1];
+      double f = seg > 0 ? (want - s.C().lengths[i - 1]) / seg : 1;
+      const Vector3 &a = s.C().samples[i - 1], &b = s.C().samples[i];
+      out.v[0] = a.x + (b.x - a.x) * f;
+      out.v[1] = a.y + (b.y - a.y) * f;
+      out.v[2] = a.z + (b.z - a.z) * f;
     }
   } else {
     double base = s.loopType == LoopType::Incremental ? loopIndex : 0;

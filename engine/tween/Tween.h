@@ -156,9 +156,7 @@ class TweenEngine {
   static void Guarded(F&& f) {
     try {
       f();
-    } catch (const std::exception& e) {
-      ReportException(e);
-    }
+    } catch (const std::exception& e) { ReportException(e); }
   }
   static void ReportException(const std::exception& e);
   // A walk visits the ids live when it began, skipping the ones killed meanwhile; slots are

@@ -10,8 +10,8 @@ using render::RectF;
 using render::TexturePtr;
 
 Affine Affine::operator*(const Affine& o) const {
-  return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d, a * o.tx + c * o.ty + tx,
-          b * o.tx + d * o.ty + ty};
+  return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+          b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
 }
 
 bool Affine::singular() const { return std::fabs(a * d - b * c) < 1e-12f; }
@@ -27,8 +27,8 @@ void Canvas::Quad(const Affine& m, const TexturePtr& t, float x0, float y0, floa
                   float u1, float v1, Color c) {
   if (c.a == 0 || x1 <= x0 || y1 <= y0) return;
   Vector2 p0 = m.Apply({x0, y0}), p1 = m.Apply({x1, y0}), p2 = m.Apply({x1, y1}), p3 = m.Apply({x0, y1});
-  render::Vertex v[4] = {{p0.x, p0.y, u0, v0, c}, {p1.x, p1.y, u1, v0, c}, {p2.x, p2.y, u1, v1, c},
-                         {p3.x, p3.y, u0, v1, c}};
+  render::Vertex v[4] = {
+      {p0.x, p0.y, u0, v0, c}, {p1.x, p1.y, u1, v0, c}, {p2.x, p2.y, u1, v1, c}, {p3.x, p3.y, u0, v1, c}};
   static const uint16_t kIdx[6] = {0, 1, 2, 0, 2, 3};
   list_.AddTriangles(t, v, 4, kIdx, 6);
 }
@@ -89,7 +89,8 @@ void Canvas::PushClip(const Affine& m, const RectF& r) {
   Vector2 p[4] = {m.Apply({r.x, r.y}), m.Apply({r.right(), r.y}), m.Apply({r.right(), r.bottom()}),
                   m.Apply({r.x, r.bottom()})};
   float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
-  for (const auto& q : p) x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+  for (const auto& q : p)
+    x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
   list_.PushClip({x0, y0, x1 - x0, y1 - y0});
 }
 

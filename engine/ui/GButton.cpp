@@ -16,10 +16,8 @@ std::string GLabel::text() const {
 
 void GLabel::SetText(const std::string& t) {
   title_ = t;
-  if (GObject* c = GetChild("title"))
-    c->SetText(t);
-  else if (ownTitle_)
-    ownTitle_->SetText(t);
+  if (GObject* c = GetChild("title")) c->SetText(t);
+  else if (ownTitle_) ownTitle_->SetText(t);
 }
 
 std::string GLabel::icon() const {

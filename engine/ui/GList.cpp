@@ -142,10 +142,8 @@ Vector2 GList::contentSize() {
 Vector2 GList::MaxScroll() {
   Layout();
   Vector2 m{std::max(0.0f, content_.x - width()), std::max(0.0f, content_.y - height())};
-  if (layout_ == ListLayout::Row)
-    m.y = 0;
-  else
-    m.x = 0;
+  if (layout_ == ListLayout::Row) m.y = 0;
+  else m.x = 0;
   return m;
 }
 
@@ -224,10 +222,8 @@ void GList::VirtualLayout() {
   for (int c = 0; c < oldCount; ++c) {
     int item = oldFirst + c;
     auto node = std::static_pointer_cast<GObject>(GetChildAt(c)->shared_from_this());
-    if (item >= first && item < last && !dirty_)
-      kept[size_t(item - first)] = node;
-    else
-      spare.push_back(node);
+    if (item >= first && item < last && !dirty_) kept[size_t(item - first)] = node;
+    else spare.push_back(node);
   }
   dirty_ = false;
   std::vector<bool> fresh(static_cast<size_t>(count), false);
@@ -287,13 +283,11 @@ void GList::ScrollToView(int itemIndex, bool animated) {
   Vector2 pos, size;
   if (virtual_) {
     Vector2 s = ItemSize();
-    int cols = layout_ == ListLayout::Grid ? columns_
+    int cols = layout_ == ListLayout::Grid   ? columns_
                : layout_ == ListLayout::Flow ? std::max(1, int((width() + columnGap_) / (s.x + columnGap_)))
                                              : 1;
-    if (layout_ == ListLayout::Row)
-      pos = {itemIndex * (s.x + columnGap_), 0};
-    else
-      pos = {(itemIndex % cols) * (s.x + columnGap_), (itemIndex / cols) * (s.y + lineGap_)};
+    if (layout_ == ListLayout::Row) pos = {itemIndex * (s.x + columnGap_), 0};
+    else pos = {(itemIndex % cols) * (s.x + columnGap_), (itemIndex / cols) * (s.y + lineGap_)};
     size = s;
   } else {
     GObject* c = GetChildAt(itemIndex);
@@ -354,10 +348,8 @@ void GList::HandleTouch(TouchPhase phase, EventContext& ctx) {
     }
     if (dragging_) {
       Vector2 p = scrollStart_;
-      if (horizontal)
-        p.x -= delta.x;
-      else
-        p.y -= delta.y;
+      if (horizontal) p.x -= delta.x;
+      else p.y -= delta.y;
       Clamp(p, true);
       double dt = std::max(1e-3, now - lastTime_);
       Vector2 v{float((local.x - lastPos_.x) / dt), float((local.y - lastPos_.y) / dt)};

@@ -48,8 +48,7 @@ void GLoader::DrawContent(Canvas& canvas, const Affine& m, float alpha) {
   const auto& b = picture_.borders;
   if (fill_ == LoaderFill::Stretch && (b.left > 0 || b.top > 0 || b.right > 0 || b.bottom > 0))
     canvas.NineSlice(m, t, dest, b, c);
-  else
-    canvas.Image(m, t, picture_.source, dest, c);
+  else canvas.Image(m, t, picture_.source, dest, c);
 }
 
 }  // namespace engine::ui

@@ -51,8 +51,8 @@ void GRoot::Reset() {
 
 void GRoot::Hook() {
   layer_ = render::RenderSystem::Get().AddLayer(kLayerOrder, [this](render::DrawList& list) { DrawTree(list); });
-  touchListener_ = Input::AddTouchListener(
-      [this](const TouchEvent& e) { HandleTouch(e.phase, e.screenPosition, e.pointerId); });
+  touchListener_ =
+      Input::AddTouchListener([this](const TouchEvent& e) { HandleTouch(e.phase, e.screenPosition, e.pointerId); });
   resizeListener_ = Screen::AddResizeListener([this](int, int) { UpdateSize(); });
   textListener_ = Input::AddTextListener([this](const TextEvent& e) {
     if (GTextInput* in = focus(); in && !e.composing) in->Insert(e.text);

@@ -4,9 +4,7 @@
 
 namespace engine::ui {
 
-GTextField::GTextField() {
-  style_.font.size = 24;
-}
+GTextField::GTextField() { style_.font.size = 24; }
 
 void GTextField::SetText(const std::string& text) {
   text_ = text;
@@ -116,10 +114,8 @@ void GTextField::Relayout() {
   }
 
   sizing_ = true;
-  if (autoSize_ == AutoSize::Both)
-    SetSize(layout_.width(), layout_.height());
-  else if (autoSize_ == AutoSize::Height)
-    SetSize(width(), layout_.height());
+  if (autoSize_ == AutoSize::Both) SetSize(layout_.width(), layout_.height());
+  else if (autoSize_ == AutoSize::Height) SetSize(width(), layout_.height());
   sizing_ = false;
 }
 

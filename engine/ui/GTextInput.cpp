@@ -39,7 +39,9 @@ GTextInput::GTextInput() {
 render::Color GTextInput::highlightColor() { return Highlight(); }
 void GTextInput::SetHighlightColor(render::Color c) { Highlight() = c; }
 
-std::string_view GTextInput::DisplaySource() const { return raw_.empty() ? std::string_view(prompt_) : std::string_view(raw_); }
+std::string_view GTextInput::DisplaySource() const {
+  return raw_.empty() ? std::string_view(prompt_) : std::string_view(raw_);
+}
 
 void GTextInput::SetText(const std::string& text) {
   raw_ = text;
@@ -109,10 +111,8 @@ void GTextInput::Insert(const std::string& typed) {
 
 void GTextInput::HandleKey(const std::string& key) {
   if (key == "Return" || key == "KP Enter") {
-    if (singleLine())
-      Submit();
-    else
-      Insert("\n");
+    if (singleLine()) Submit();
+    else Insert("\n");
   } else if (key == "Backspace") {
     if (selBegin_ == selEnd_) selBegin_ = PrevChar(raw_, caret_);
     Insert("");

@@ -106,15 +106,17 @@ void TweenDriver::Set(std::unique_ptr<TweenDriver> driver) { Current() = std::mo
 
 int TweenFade(GObject& node, float alpha, double seconds, Ease ease, std::function<void()> complete) {
   float from = node.alpha();
-  return Tween(node, seconds, ease, [from, alpha](GObject& n, double e) { n.SetAlpha(float(from + (alpha - from) * e)); },
-               std::move(complete));
+  return Tween(
+      node, seconds, ease, [from, alpha](GObject& n, double e) { n.SetAlpha(float(from + (alpha - from) * e)); },
+      std::move(complete));
 }
 
 int TweenScale(GObject& node, float sx, float sy, double seconds, Ease ease, std::function<void()> complete) {
   float fx = node.scaleX(), fy = node.scaleY();
-  return Tween(node, seconds, ease,
-               [fx, fy, sx, sy](GObject& n, double e) { n.SetScale(float(fx + (sx - fx) * e), float(fy + (sy - fy) * e)); },
-               std::move(complete));
+  return Tween(
+      node, seconds, ease,
+      [fx, fy, sx, sy](GObject& n, double e) { n.SetScale(float(fx + (sx - fx) * e), float(fy + (sy - fy) * e)); },
+      std::move(complete));
 }
 
 void KillTween(int id) { TweenDriver::Get().Kill(id); }

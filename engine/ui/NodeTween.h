@@ -18,7 +18,8 @@ class TweenDriver {
   virtual ~TweenDriver() = default;
   // Calls update with the eased fraction every frame for `seconds`, then complete; returns an id.
   // update answers false to kill the tween (no completion).
-  virtual int Start(double seconds, Ease ease, std::function<bool(double eased)> update, std::function<void()> complete) = 0;
+  virtual int Start(double seconds, Ease ease, std::function<bool(double eased)> update,
+                    std::function<void()> complete) = 0;
   // Stops a tween without its completion.
   virtual void Kill(int id) = 0;
   virtual int running() const = 0;
@@ -29,7 +30,8 @@ class TweenDriver {
 };
 
 // Fade the node's alpha / scale it to the target. Returns the tween's id.
-int TweenFade(GObject& node, float alpha, double seconds, Ease ease = Ease::QuadOut, std::function<void()> complete = {});
+int TweenFade(GObject& node, float alpha, double seconds, Ease ease = Ease::QuadOut,
+              std::function<void()> complete = {});
 int TweenScale(GObject& node, float scaleX, float scaleY, double seconds, Ease ease = Ease::QuadOut,
                std::function<void()> complete = {});
 void KillTween(int id);

@@ -11,7 +11,8 @@ namespace engine::ui {
 namespace {
 using nlohmann::json;
 
-const std::set<std::string> kChildTypes = {"image", "graph", "text", "richtext", "loader", "component", "list", "input"};
+const std::set<std::string> kChildTypes = {"image",  "graph",     "text", "richtext",
+                                           "loader", "component", "list", "input"};
 const std::set<std::string> kKinds = {"component", "button", "label", "progress"};
 
 struct Checker {
@@ -28,7 +29,8 @@ struct Checker {
     if (!ok)
       Error(path + "." + key, "expected an array of " + std::to_string(n) + (positive ? " positive" : "") + " numbers");
   }
-  void Kind(const json& o, const std::string& key, bool (json::*is)() const, const char* what, const std::string& path) {
+  void Kind(const json& o, const std::string& key, bool (json::*is)() const, const char* what,
+            const std::string& path) {
     if (o.contains(key) && !(o[key].*is)()) Error(path + "." + key, std::string("expected ") + what);
   }
   void Colour(const json& o, const std::string& key, const std::string& path) {
@@ -39,7 +41,8 @@ struct Checker {
 };
 }  // namespace
 
-std::vector<std::string> UIPackage::Check(const std::string& text, const std::function<bool(const std::string&)>& hasFile,
+std::vector<std::string> UIPackage::Check(const std::string& text,
+                                          const std::function<bool(const std::string&)>& hasFile,
                                           const std::string& fileName) {
   Checker c{fileName, {}};
   json doc = json::parse(text, nullptr, false);
@@ -66,7 +69,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
     if (ref.rfind(kScheme, 0) != 0) return ref;
     std::string rest = ref.substr(kScheme.size());
     size_t slash = rest.find('/');
-    if (slash == std::string::npos) return "\x01";  // malformed
+    if (slash == std::string::npos) return "\x01";                // malformed
     if (!pkg.empty() && rest.substr(0, slash) != pkg) return "";  // another package
     return rest.substr(slash + 1);
   };
@@ -74,7 +77,8 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
   for (auto it = items.begin(); it != items.end(); ++it) {
     const std::string path = "$.items." + it.key();
     const json& item = it.value();
-    if (it.key().empty() || it.key().find('/') != std::string::npos) c.Error(path, "item names are non-empty and hold no '/'");
+    if (it.key().empty() || it.key().find('/') != std::string::npos)
+      c.Error(path, "item names are non-empty and hold no '/'");
     if (!item.is_object()) {
       c.Error(path, "expected an object");
       continue;
@@ -121,7 +125,8 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
             c.Error(kp + ".pages", "expected an array of page names");
             break;
           }
-          if (!pages.insert(p.get<std::string>()).second) c.Error(kp + ".pages", "duplicate page '" + p.get<std::string>() + "'");
+          if (!pages.insert(p.get<std::string>()).second)
+            c.Error(kp + ".pages", "duplicate page '" + p.get<std::string>() + "'");
         }
         if (k.contains("selected") && (!k["selected"].is_number_integer() || k["selected"].get<int>() < 0 ||
                                        k["selected"].get<size_t>() >= k["pages"].size()))
@@ -152,7 +157,8 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
         c.Kind(ch, k, &json::is_number, "a number", cp);
       for (const char* k : {"prompt"}) c.Kind(ch, k, &json::is_string, "a string", cp);
       c.Colour(ch, "promptColor", cp);
-      for (const char* k : {"columns", "numItems", "maxLength"}) c.Kind(ch, k, &json::is_number_integer, "an integer", cp);
+      for (const char* k : {"columns", "numItems", "maxLength"})
+        c.Kind(ch, k, &json::is_number_integer, "an integer", cp);
       if (ch.contains("relations")) {
         if (!ch.contains("name")) c.Error(cp + ".relations", "a node with relations needs a name");
         const json& rels = ch["relations"];
@@ -171,7 +177,8 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
           }
           std::string target = rel.value("target", std::string());
           bool found = target.empty();
-          for (const auto& other : children) found = found || (other.is_object() && other.value("name", std::string()) == target);
+          for (const auto& other : children)
+            found = found || (other.is_object() && other.value("name", std::string()) == target);
           if (!found) c.Error(rp + ".target", "no sibling named '" + target + "'");
         }
       }
@@ -184,17 +191,16 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
           std::string name = local(ref);
           if (name == "\x01" || ref.empty())
             c.Error(cp + ".defaultItem", "expected an item name or \"ui://package/item\"");
-          else if (!name.empty() && !items.contains(name))
-            c.Error(cp + ".defaultItem", "unknown item '" + ref + "'");
-          else if (!name.empty())
-            nests[it.key()].insert(name);
+          else if (!name.empty() && !items.contains(name)) c.Error(cp + ".defaultItem", "unknown item '" + ref + "'");
+          else if (!name.empty()) nests[it.key()].insert(name);
         }
       }
       for (const char* k : {"anchor", "visible", "touchable", "grayed", "singleLine", "vars", "virtual", "scroll"})
         c.Kind(ch, k, &json::is_boolean, "true or false", cp);
       for (const char* k : {"color", "fill", "lineColor", "outlineColor"}) c.Colour(ch, k, cp);
       for (const char* k : {"text", "url", "title", "icon"}) c.Kind(ch, k, &json::is_string, "a string", cp);
-      if (ch.contains("sortingOrder") && !ch["sortingOrder"].is_number_integer()) c.Error(cp + ".sortingOrder", "expected an integer");
+      if (ch.contains("sortingOrder") && !ch["sortingOrder"].is_number_integer())
+        c.Error(cp + ".sortingOrder", "expected an integer");
       if (ch.contains("gears")) {
         static const std::set<std::string> kGears = {"display", "xy", "size", "text", "icon", "color"};
         const json& gears = ch["gears"];
@@ -213,7 +219,8 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
             continue;
           }
           if (g.key() == "display") {
-            if (!gv.contains("pages") || !gv["pages"].is_array()) c.Error(gp + ".pages", "expected an array of page names");
+            if (!gv.contains("pages") || !gv["pages"].is_array())
+              c.Error(gp + ".pages", "expected an array of page names");
             for (const auto& p : gv.value("pages", json::array()))
               if (!p.is_string() || !k->second.count(p.get<std::string>()))
                 c.Error(gp + ".pages", "unknown page " + p.dump() + " of controller '" + kn + "'");
@@ -245,12 +252,11 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
         if (name == "\x01") {
           c.Error(cp + ".src", "malformed item URL '" + ref + "' (expected \"ui://package/item\")");
         } else if (!name.empty()) {
-          if (!items.contains(name))
-            c.Error(cp + ".src", "unknown item '" + ref + "'");
-          else if (items[name].is_object() && items[name].value("type", std::string()) != (ct == "image" ? "image" : "component"))
+          if (!items.contains(name)) c.Error(cp + ".src", "unknown item '" + ref + "'");
+          else if (items[name].is_object() &&
+                   items[name].value("type", std::string()) != (ct == "image" ? "image" : "component"))
             c.Error(cp + ".src", "'" + ref + "' is not " + (ct == "image" ? "an image" : "a component") + " item");
-          else if (ct == "component")
-            nests[it.key()].insert(name);
+          else if (ct == "component") nests[it.key()].insert(name);
         }
       }
     }
@@ -258,7 +264,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text, const std::fu
   // Components holding themselves, directly or through others.
   std::map<std::string, int> state;  // 1 visiting, 2 done
   std::function<bool(const std::string&, std::vector<std::string>&)> visit = [&](const std::string& n,
-                                                                                  std::vector<std::string>& trail) {
+                                                                                 std::vector<std::string>& trail) {
     if (state[n] == 2) return false;
     if (state[n] == 1) {
       std::string loop;

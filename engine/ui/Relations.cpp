@@ -43,12 +43,15 @@ bool AddRelation(GObject& node, GObject* target, RelationType type) {
 }
 
 bool RelationTypeByName(const std::string& name, RelationType& out) {
-  static const std::map<std::string, RelationType> kNames = {
-      {"width", RelationType::Width},          {"height", RelationType::Height},
-      {"size", RelationType::Size},            {"left-left", RelationType::LeftLeft},
-      {"right-right", RelationType::RightRight}, {"top-top", RelationType::TopTop},
-      {"bottom-bottom", RelationType::BottomBottom}, {"center-center", RelationType::CenterCenter},
-      {"middle-middle", RelationType::MiddleMiddle}};
+  static const std::map<std::string, RelationType> kNames = {{"width", RelationType::Width},
+                                                             {"height", RelationType::Height},
+                                                             {"size", RelationType::Size},
+                                                             {"left-left", RelationType::LeftLeft},
+                                                             {"right-right", RelationType::RightRight},
+                                                             {"top-top", RelationType::TopTop},
+                                                             {"bottom-bottom", RelationType::BottomBottom},
+                                                             {"center-center", RelationType::CenterCenter},
+                                                             {"middle-middle", RelationType::MiddleMiddle}};
   auto it = kNames.find(name);
   if (it == kNames.end()) return false;
   out = it->second;

@@ -28,12 +28,9 @@ std::string ApplyTemplate(std::string_view text, const std::map<std::string, std
       if (nameEnd > i + 1 && j < text.size() && text[j] == '}') {
         std::string name(text.substr(i + 1, nameEnd - i - 1));
         auto it = vars.find(name);
-        if (it != vars.end())
-          out += it->second;
-        else if (hasDefault)
-          out += text.substr(defBegin, j - defBegin);
-        else
-          out += text.substr(i, j + 1 - i);
+        if (it != vars.end()) out += it->second;
+        else if (hasDefault) out += text.substr(defBegin, j - defBegin);
+        else out += text.substr(i, j + 1 - i);
         i = j + 1;
         continue;
       }

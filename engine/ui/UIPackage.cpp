@@ -65,7 +65,10 @@ render::TextAlign AlignOf(const std::string& a) {
 }
 
 AutoSize AutoSizeOf(const std::string& a) {
-  return a == "both" ? AutoSize::Both : a == "height" ? AutoSize::Height : a == "shrink" ? AutoSize::Shrink : AutoSize::None;
+  return a == "both"     ? AutoSize::Both
+         : a == "height" ? AutoSize::Height
+         : a == "shrink" ? AutoSize::Shrink
+                         : AutoSize::None;
 }
 
 // The picture of an image item, its alpha taken from an optional "<file>!a" picture.
@@ -164,7 +167,8 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
       img->SetNineSlice(src->nineSlice);
       img->SetResourceURL(src->url);
     } else {
-      Debug::LogError("UI package " + pkg.name() + ": " + where + ": unknown image '" + c.value("src", std::string()) + "'");
+      Debug::LogError("UI package " + pkg.name() + ": " + where + ": unknown image '" + c.value("src", std::string()) +
+                      "'");
     }
     img->SetColor(ColorOf(c, "color", {}));
     n = img;
@@ -191,7 +195,8 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     t->SetAutoSize(AutoSizeOf(c.value("autoSize", std::string())));
     t->SetSingleLine(c.value("singleLine", false));
     t->SetBold(c.value("bold", false));
-    if (c.contains("outline")) t->SetOutline(c.value("outline", 0), ColorOf(c, "outlineColor", render::Color::Rgba(0, 0, 0)));
+    if (c.contains("outline"))
+      t->SetOutline(c.value("outline", 0), ColorOf(c, "outlineColor", render::Color::Rgba(0, 0, 0)));
     t->SetTemplateVars(c.value("vars", false));
     t->SetText(c.value("text", std::string()));
     n = t;
@@ -203,8 +208,10 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     n = l;
   } else if (type == "list") {
     auto l = std::make_shared<GList>();
-    static const std::map<std::string, ListLayout> kLayouts = {
-        {"column", ListLayout::Column}, {"row", ListLayout::Row}, {"flow", ListLayout::Flow}, {"grid", ListLayout::Grid}};
+    static const std::map<std::string, ListLayout> kLayouts = {{"column", ListLayout::Column},
+                                                               {"row", ListLayout::Row},
+                                                               {"flow", ListLayout::Flow},
+                                                               {"grid", ListLayout::Grid}};
     auto lay = kLayouts.find(c.value("layout", std::string("column")));
     l->SetLayout(lay == kLayouts.end() ? ListLayout::Column : lay->second);
     l->SetLineGap(c.value("lineGap", 0.0f));
@@ -222,7 +229,8 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
   } else if (type == "component") {
     const auto* src = Source(pkg, c.value("src", std::string()));
     if (!src || src->type != "component") {
-      Debug::LogError("UI package " + pkg.name() + ": " + where + ": unknown component '" + c.value("src", std::string()) + "'");
+      Debug::LogError("UI package " + pkg.name() + ": " + where + ": unknown component '" +
+                      c.value("src", std::string()) + "'");
       return nullptr;
     }
     UIPackage* owner = UIPackage::GetByName(src->url.substr(5, src->url.find('/', 5) - 5));
@@ -253,20 +261,17 @@ std::shared_ptr<GObject> Build(const UIPackage& pkg, const UIPackage::Item& item
     return img;
   }
   if (depth > kMaxNesting) {
-    Debug::LogError("UI package " + pkg.name() + ": components nest deeper than " + std::to_string(kMaxNesting) + " at " + item.url);
+    Debug::LogError("UI package " + pkg.name() + ": components nest deeper than " + std::to_string(kMaxNesting) +
+                    " at " + item.url);
     return nullptr;
   }
   std::shared_ptr<GComponent> com;
   if (auto f = R().factories.find(item.url); f != R().factories.end()) com = f->second();
   if (!com) {
-    if (item.kind == "button")
-      com = std::make_shared<GButton>();
-    else if (item.kind == "label")
-      com = std::make_shared<GLabel>();
-    else if (item.kind == "progress")
-      com = std::make_shared<GProgressBar>();
-    else
-      com = std::make_shared<GComponent>();
+    if (item.kind == "button") com = std::make_shared<GButton>();
+    else if (item.kind == "label") com = std::make_shared<GLabel>();
+    else if (item.kind == "progress") com = std::make_shared<GProgressBar>();
+    else com = std::make_shared<GComponent>();
   }
   com->SetName(item.name);
   com->SetSize(item.width, item.height);
@@ -369,10 +374,12 @@ UIPackage* UIPackage::AddPackage(const std::string& name, LoadFunc load) {
     item.kind = v.value("kind", std::string("component"));
     if (item.type == "image") {
       const std::string file = v["file"].get<std::string>();
-      item.texture = LoadPicture([&](const std::string& f, const std::string& t) {
-        auto found = files.find(f);
-        return found != files.end() ? found->second : load(f, t);
-      }, name, file);
+      item.texture = LoadPicture(
+          [&](const std::string& f, const std::string& t) {
+            auto found = files.find(f);
+            return found != files.end() ? found->second : load(f, t);
+          },
+          name, file);
       if (!item.texture) item.texture = render::Texture::Placeholder();
       item.width = float(item.texture->width());
       item.height = float(item.texture->height());
@@ -489,17 +496,13 @@ std::string UIPackage::GetItemURL(const std::string& package, const std::string&
 }
 
 void UIPackage::SetClassFactory(const std::string& url, ClassFactory make) {
-  if (make)
-    R().factories[url] = std::move(make);
-  else
-    R().factories.erase(url);
+  if (make) R().factories[url] = std::move(make);
+  else R().factories.erase(url);
 }
 
 void UIPackage::SetConstructHook(const std::string& url, ConstructHook hook) {
-  if (hook)
-    R().hooks[url] = std::move(hook);
-  else
-    R().hooks.erase(url);
+  if (hook) R().hooks[url] = std::move(hook);
+  else R().hooks.erase(url);
 }
 
 void UIPackage::ClearExtensions() {

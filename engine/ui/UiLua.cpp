@@ -29,10 +29,8 @@ Color ColorArg(const std::string& hex) {
 
 std::string HexOf(Color c) {
   char buf[12];
-  if (c.a == 255)
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-  else
-    std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
+  if (c.a == 255) std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
+  else std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
   return buf;
 }
 
@@ -47,38 +45,56 @@ std::shared_ptr<T> Make() {
 
 void RegisterEvents(lua::Api& api) {
   api.Class<EventContext>("ui.EventContext", "What a node event carries along its bubbling chain.")
-      .Property("sender", [](const EventContext& c) { return c.sender; }, "The node whose listeners run now.")
-      .Property("initiator", [](const EventContext& c) { return c.initiator; }, "The node the event began on.")
-      .Property("data", [](const EventContext& c) { return c.data; }, "Event data: the clicked item of a list, else nil.")
-      .Property("position", [](const EventContext& c) { return c.position; }, "The touch position in root units.")
-      .Property("pointerId", [](const EventContext& c) { return c.pointerId; }, "The pointer of the touch.")
-      .Property("stopped", [](const EventContext& c) { return c.stopped; }, "Whether propagation was stopped.")
+      .Property(
+          "sender", [](const EventContext& c) { return c.sender; }, "The node whose listeners run now.")
+      .Property(
+          "initiator", [](const EventContext& c) { return c.initiator; }, "The node the event began on.")
+      .Property(
+          "data", [](const EventContext& c) { return c.data; }, "Event data: the clicked item of a list, else nil.")
+      .Property(
+          "position", [](const EventContext& c) { return c.position; }, "The touch position in root units.")
+      .Property(
+          "pointerId", [](const EventContext& c) { return c.pointerId; }, "The pointer of the touch.")
+      .Property(
+          "stopped", [](const EventContext& c) { return c.stopped; }, "Whether propagation was stopped.")
       .Method("StopPropagation", &EventContext::StopPropagation, "Ancestors further up do not get this event.");
   api.Class<EventListeners>("ui.EventListeners", "The listeners of one event of one node.")
-      .Method(
-          "Add", [](EventListeners& l, std::function<void(EventContext*)> f) { return l.Add(FromLua(std::move(f))); },
-          "Adds a listener; returns its id for Remove.", {"listener(context)"})
+      .Method("Add",
+              [](EventListeners& l, std::function<void(EventContext*)> f) { return l.Add(FromLua(std::move(f))); },
+              "Adds a listener; returns its id for Remove.", {"listener(context)"})
       .Method("Remove", &EventListeners::Remove, "Removes a listener by id; false when there was none.", {"id"})
-      .Method(
-          "Set", [](EventListeners& l, std::function<void(EventContext*)> f) { return l.Set(FromLua(std::move(f))); },
-          "Replaces every listener by this one; returns its id.", {"listener(context)"})
+      .Method("Set",
+              [](EventListeners& l, std::function<void(EventContext*)> f) { return l.Set(FromLua(std::move(f))); },
+              "Replaces every listener by this one; returns its id.", {"listener(context)"})
       .Method("Clear", &EventListeners::Clear, "Removes every listener.")
-      .Property("count", [](const EventListeners& l) { return int(l.count()); }, "Number of listeners.");
+      .Property(
+          "count", [](const EventListeners& l) { return int(l.count()); }, "Number of listeners.");
 }
 
 void RegisterObject(lua::Api& api) {
   api.Enum<RelationType>("ui.RelationType", "What a node keeps when its relation target changes size.",
-                         {{"Width", RelationType::Width}, {"Height", RelationType::Height}, {"Size", RelationType::Size},
-                          {"LeftLeft", RelationType::LeftLeft}, {"RightRight", RelationType::RightRight},
-                          {"TopTop", RelationType::TopTop}, {"BottomBottom", RelationType::BottomBottom},
-                          {"CenterCenter", RelationType::CenterCenter}, {"MiddleMiddle", RelationType::MiddleMiddle}});
+                         {{"Width", RelationType::Width},
+                          {"Height", RelationType::Height},
+                          {"Size", RelationType::Size},
+                          {"LeftLeft", RelationType::LeftLeft},
+                          {"RightRight", RelationType::RightRight},
+                          {"TopTop", RelationType::TopTop},
+                          {"BottomBottom", RelationType::BottomBottom},
+                          {"CenterCenter", RelationType::CenterCenter},
+                          {"MiddleMiddle", RelationType::MiddleMiddle}});
   api.Enum<Ease>("ui.Ease", "How a node tween moves over its time.",
-                 {{"Linear", Ease::Linear}, {"QuadIn", Ease::QuadIn}, {"QuadOut", Ease::QuadOut},
-                  {"QuadInOut", Ease::QuadInOut}, {"CubicOut", Ease::CubicOut}, {"BackOut", Ease::BackOut}});
+                 {{"Linear", Ease::Linear},
+                  {"QuadIn", Ease::QuadIn},
+                  {"QuadOut", Ease::QuadOut},
+                  {"QuadInOut", Ease::QuadInOut},
+                  {"CubicOut", Ease::CubicOut},
+                  {"BackOut", Ease::BackOut}});
   api.Class<GObject>("ui.GObject", "A UI node: placement, look, touch, events; the base of every kind.")
       .Base<engine::Object>()
       .StaticMethod("New", &Make<GObject>, "A bare node (an empty box).")
-      .Property("name", &GObject::name, [](GObject& o, const std::string& n) { o.SetName(n); }, "The node's name (children are found by it).")
+      .Property(
+          "name", &GObject::name, [](GObject& o, const std::string& n) { o.SetName(n); },
+          "The node's name (children are found by it).")
       .Property("x", &GObject::x, &GObject::SetX, "Left edge in the parent (the pivot with pivotAsAnchor).")
       .Property("y", &GObject::y, &GObject::SetY, "Top edge in the parent (the pivot with pivotAsAnchor).")
       .Property("width", &GObject::width, &GObject::SetWidth, "Width in UI units.")
@@ -87,16 +103,22 @@ void RegisterObject(lua::Api& api) {
       .Property("scaleY", &GObject::scaleY, &GObject::SetScaleY, "Vertical scale around the pivot (negative flips).")
       .Property("pivotX", &GObject::pivotX, &GObject::SetPivotX, "Pivot as a fraction of the width.")
       .Property("pivotY", &GObject::pivotY, &GObject::SetPivotY, "Pivot as a fraction of the height.")
-      .Property("pivotAsAnchor", &GObject::pivotAsAnchor, "Whether x, y place the pivot rather than the top-left corner.")
-      .Property("rotation", &GObject::rotation, &GObject::SetRotation, "Rotation around the pivot in degrees, clockwise.")
+      .Property("pivotAsAnchor", &GObject::pivotAsAnchor,
+                "Whether x, y place the pivot rather than the top-left corner.")
+      .Property("rotation", &GObject::rotation, &GObject::SetRotation,
+                "Rotation around the pivot in degrees, clockwise.")
       .Property("alpha", &GObject::alpha, &GObject::SetAlpha, "Opacity in [0, 1], multiplied down the tree.")
       .Property("visible", &GObject::visible, &GObject::SetVisible, "Whether the node is drawn and can be touched.")
-      .Property("touchable", &GObject::touchable, &GObject::SetTouchable, "Whether touches reach the node (and a component's subtree).")
+      .Property("touchable", &GObject::touchable, &GObject::SetTouchable,
+                "Whether touches reach the node (and a component's subtree).")
       .Property("grayed", &GObject::grayed, &GObject::SetGrayed, "Drawn in grey (a disabled look).")
       .Property("focusable", &GObject::focusable, &GObject::SetFocusable, "Whether the node can take the focus.")
-      .Property("sortingOrder", &GObject::sortingOrder, &GObject::SetSortingOrder, "Draw and hit order among siblings, above the child order.")
-      .Property("data", &GObject::data, [](GObject& o, const std::string& d) { o.SetData(d); }, "Free text for the game.")
-      .Property("text", &GObject::text, &GObject::SetText, "Title of a button or label, text of a text field; empty for other kinds.")
+      .Property("sortingOrder", &GObject::sortingOrder, &GObject::SetSortingOrder,
+                "Draw and hit order among siblings, above the child order.")
+      .Property(
+          "data", &GObject::data, [](GObject& o, const std::string& d) { o.SetData(d); }, "Free text for the game.")
+      .Property("text", &GObject::text, &GObject::SetText,
+                "Title of a button or label, text of a text field; empty for other kinds.")
       .Property("icon", &GObject::icon, &GObject::SetIcon, "Icon URL of a button or label, URL of a loader.")
       .Property("parent", &GObject::parent, "The component holding the node, or nil.")
       .Property("onStage", &GObject::onStage, "Whether the node is in the root's tree.")
@@ -104,32 +126,35 @@ void RegisterObject(lua::Api& api) {
       .Method("SetPosition", &GObject::SetPosition, "Sets both coordinates.", {"x", "y"})
       .Method("SetSize", &GObject::SetSize, "Sets width and height (negatives count as 0).", {"width", "height"})
       .Method("SetScale", &GObject::SetScale, "Sets both scales.", {"scaleX", "scaleY"})
-      .Method(
-          "SetPivot", [](GObject& o, float px, float py, std::optional<bool> anchor) { o.SetPivot(px, py, anchor.value_or(false)); },
-          "Sets the pivot (fractions of the size), optionally as the anchor of x, y.", {"pivotX", "pivotY", "asAnchor"})
-      .Method(
-          "TweenFade",
-          [](GObject& o, float alpha, double seconds, std::optional<Ease> ease, std::function<void()> done) {
-            return TweenFade(o, alpha, seconds, ease.value_or(Ease::QuadOut), std::move(done));
-          },
-          "Fades alpha to a value over seconds with an ease, then calls complete (not when disposed first); returns its id.",
-          {"alpha", "seconds", "ease", "complete()"})
-      .Method(
-          "TweenScale",
-          [](GObject& o, float sx, float sy, double seconds, std::optional<Ease> ease, std::function<void()> done) {
-            return TweenScale(o, sx, sy, seconds, ease.value_or(Ease::QuadOut), std::move(done));
-          },
-          "Scales to (scaleX, scaleY) over seconds with an ease, then calls complete; returns its id.",
-          {"scaleX", "scaleY", "seconds", "ease", "complete()"})
+      .Method("SetPivot",
+              [](GObject& o, float px, float py, std::optional<bool> anchor) {
+                o.SetPivot(px, py, anchor.value_or(false));
+              },
+              "Sets the pivot (fractions of the size), optionally as the anchor of x, y.",
+              {"pivotX", "pivotY", "asAnchor"})
+      .Method("TweenFade",
+              [](GObject& o, float alpha, double seconds, std::optional<Ease> ease, std::function<void()> done) {
+                return TweenFade(o, alpha, seconds, ease.value_or(Ease::QuadOut), std::move(done));
+              },
+              "Fades alpha to a value over seconds with an ease, then calls complete (not when disposed first); "
+              "returns its id.",
+              {"alpha", "seconds", "ease", "complete()"})
+      .Method("TweenScale",
+              [](GObject& o, float sx, float sy, double seconds, std::optional<Ease> ease, std::function<void()> done) {
+                return TweenScale(o, sx, sy, seconds, ease.value_or(Ease::QuadOut), std::move(done));
+              },
+              "Scales to (scaleX, scaleY) over seconds with an ease, then calls complete; returns its id.",
+              {"scaleX", "scaleY", "seconds", "ease", "complete()"})
       .StaticMethod("KillTween", &KillTween, "Stops a node tween without its completion.", {"id"})
-      .Method(
-          "AddRelation", [](GObject& o, GObject* target, RelationType type) { return AddRelation(o, target, type); },
-          "Follows the size changes of a target (parent, sibling or root); false when refused.", {"target", "type"})
+      .Method("AddRelation",
+              [](GObject& o, GObject* target, RelationType type) { return AddRelation(o, target, type); },
+              "Follows the size changes of a target (parent, sibling or root); false when refused.", {"target", "type"})
       .Method("Dispose", &GObject::Dispose, "Removes and destroys the node and its children; fires onDisposed.")
       .Method("RemoveFromParent", &GObject::RemoveFromParent, "Takes the node out of its parent.")
       .Method("LocalToGlobal", &GObject::LocalToGlobal, "A local point in root units.", {"point"})
       .Method("GlobalToLocal", &GObject::GlobalToLocal, "A point in root units in local units.", {"point"})
-      .Method("LocalToNode", &GObject::LocalToNode, "A local point in another node's local units (nil: the root).", {"point", "target"})
+      .Method("LocalToNode", &GObject::LocalToNode, "A local point in another node's local units (nil: the root).",
+              {"point", "target"})
       .Method("asCom", &GObject::asCom, "The node as a component, or nil.")
       .Method("asButton", &GObject::asButton, "The node as a button, or nil.")
       .Method("asLabel", &GObject::asLabel, "The node as a label, or nil.")
@@ -161,13 +186,17 @@ void RegisterObject(lua::Api& api) {
 void RegisterController(lua::Api& api) {
   api.Class<Controller>("ui.Controller", "Named pages of a component, one selected, driving the gears of its children.")
       .Property("name", &Controller::name, "The controller's name.")
-      .Property("selectedIndex", &Controller::selectedIndex, &Controller::SetSelectedIndex, "The selected page from 0 (out of range: no change).")
-      .Property("selectedPage", &Controller::selectedPage, &Controller::SetSelectedPage, "The selected page's name (unknown names change nothing).")
+      .Property("selectedIndex", &Controller::selectedIndex, &Controller::SetSelectedIndex,
+                "The selected page from 0 (out of range: no change).")
+      .Property("selectedPage", &Controller::selectedPage, &Controller::SetSelectedPage,
+                "The selected page's name (unknown names change nothing).")
       .Property("previousIndex", &Controller::previousIndex, "The page selected before the last change (-1: none).")
       .Property("pageCount", &Controller::pageCount, "Number of pages.")
-      .Method("GetPageName", &Controller::GetPageName, "The name of the page at an index from 0 (\"\" out of range).", {"index"})
+      .Method("GetPageName", &Controller::GetPageName, "The name of the page at an index from 0 (\"\" out of range).",
+              {"index"})
       .Method("GetPageId", &Controller::GetPageId, "The page's id by its name (\"\" when unknown).", {"pageName"})
-      .Method("GetPageIndex", &Controller::GetPageIndex, "The page's index by its name (-1 when unknown).", {"pageName"})
+      .Method("GetPageIndex", &Controller::GetPageIndex, "The page's index by its name (-1 when unknown).",
+              {"pageName"})
       .Field("onChanged", &Controller::onChanged, "The selected page changed.");
 }
 
@@ -175,83 +204,97 @@ void RegisterComponent(lua::Api& api) {
   api.Class<GComponent>("ui.GComponent", "A node holding children, found by name, index or dotted path.")
       .Base<GObject>()
       .StaticMethod("New", &Make<GComponent>, "An empty component.")
-      .Method("AddChild", &GComponent::AddChild, "Adds a child last (moving it from another parent); nil when refused.", {"child"})
+      .Method("AddChild", &GComponent::AddChild, "Adds a child last (moving it from another parent); nil when refused.",
+              {"child"})
       .Method("AddChildAt", &GComponent::AddChildAt, "Adds a child at an index from 0 (clamped).", {"child", "index"})
-      .Method(
-          "RemoveChild", [](GComponent& c, GObject* child, std::optional<bool> dispose) { return c.RemoveChild(child, dispose.value_or(false)); },
-          "Removes a child, disposing it when asked; false when it was not a child.", {"child", "dispose"})
-      .Method(
-          "RemoveChildAt", [](GComponent& c, int index, std::optional<bool> dispose) { return c.RemoveChildAt(index, dispose.value_or(false)); },
-          "Removes the child at an index; returns it unless disposed.", {"index", "dispose"})
-      .Method(
-          "RemoveChildren",
-          [](GComponent& c, std::optional<int> begin, std::optional<int> end, std::optional<bool> dispose) {
-            c.RemoveChildren(begin.value_or(0), end.value_or(-1), dispose.value_or(false));
-          },
-          "Removes the children in [begin, end) (end -1: to the last), disposing them when asked.", {"begin", "end", "dispose"})
+      .Method("RemoveChild",
+              [](GComponent& c, GObject* child, std::optional<bool> dispose) {
+                return c.RemoveChild(child, dispose.value_or(false));
+              },
+              "Removes a child, disposing it when asked; false when it was not a child.", {"child", "dispose"})
+      .Method("RemoveChildAt",
+              [](GComponent& c, int index, std::optional<bool> dispose) {
+                return c.RemoveChildAt(index, dispose.value_or(false));
+              },
+              "Removes the child at an index; returns it unless disposed.", {"index", "dispose"})
+      .Method("RemoveChildren",
+              [](GComponent& c, std::optional<int> begin, std::optional<int> end, std::optional<bool> dispose) {
+                c.RemoveChildren(begin.value_or(0), end.value_or(-1), dispose.value_or(false));
+              },
+              "Removes the children in [begin, end) (end -1: to the last), disposing them when asked.",
+              {"begin", "end", "dispose"})
       .Method("SetChildIndex", &GComponent::SetChildIndex, "Moves a child to an index.", {"child", "index"})
       .Method("GetChildAt", &GComponent::GetChildAt, "The child at an index from 0, or nil.", {"index"})
       .Method("GetChildIndex", &GComponent::GetChildIndex, "The index of a child, -1 when not a child.", {"child"})
-      .Method("GetChild", [](const GComponent& c, const std::string& n) { return c.GetChild(n); }, "The first direct child of that name, or nil.", {"name"})
+      .Method("GetChild", [](const GComponent& c, const std::string& n) { return c.GetChild(n); },
+              "The first direct child of that name, or nil.", {"name"})
       .Method("GetChildByPath", [](const GComponent& c, const std::string& p) { return c.GetChildByPath(p); },
               "The node at a dotted path of child names (\"apps.icon\"), or nil.", {"path"})
       .Property("numChildren", &GComponent::numChildren, "Number of children.")
       .Property("opaque", &GComponent::opaque, &GComponent::SetOpaque, "Whether empty areas take touches.")
-      .Property("clipChildren", &GComponent::clipChildren, &GComponent::SetClipChildren, "Whether children are cut to the box.")
-      .Property("modal", &GComponent::modal, &GComponent::SetModal, "A modal component takes every touch that reaches it, wherever it lands.")
-      .Method("GetController", [](const GComponent& c, const std::string& n) { return c.GetController(n); }, "The controller of that name, or nil.", {"name"})
+      .Property("clipChildren", &GComponent::clipChildren, &GComponent::SetClipChildren,
+                "Whether children are cut to the box.")
+      .Property("modal", &GComponent::modal, &GComponent::SetModal,
+                "A modal component takes every touch that reaches it, wherever it lands.")
+      .Method("GetController", [](const GComponent& c, const std::string& n) { return c.GetController(n); },
+              "The controller of that name, or nil.", {"name"})
       .Method("GetControllerAt", &GComponent::GetControllerAt, "The controller at an index from 0, or nil.", {"index"})
       .Property("numControllers", &GComponent::numControllers, "Number of controllers.")
-      .Method(
-          "AddController",
-          [](GComponent& c, const std::string& name, const std::vector<std::string>& pages) {
-            std::vector<Controller::Page> p;
-            for (auto& n : pages) p.push_back({"", n});
-            return c.AddController(name, std::move(p));
-          },
-          "Adds a controller with named pages (the first selected).", {"name", "pages"});
+      .Method("AddController",
+              [](GComponent& c, const std::string& name, const std::vector<std::string>& pages) {
+                std::vector<Controller::Page> p;
+                for (auto& n : pages) p.push_back({"", n});
+                return c.AddController(name, std::move(p));
+              },
+              "Adds a controller with named pages (the first selected).", {"name", "pages"});
   api.Enum<ScreenMatch>("ui.ScreenMatch", "Which design side is scaled to the screen.",
                         {{"Width", ScreenMatch::Width}, {"Height", ScreenMatch::Height}, {"Both", ScreenMatch::Both}});
-  api.Class<GRoot>("ui.GRoot", "The root of the UI: covers the screen in design-scaled units and turns touches into events.")
+  api.Class<GRoot>("ui.GRoot",
+                   "The root of the UI: covers the screen in design-scaled units and turns touches into events.")
       .Base<GComponent>()
       .StaticProperty("inst", &GRoot::inst, "The root (made on first use).")
-      .Method("SetContentScale", &GRoot::SetContentScale, "Scales a design size to the screen by width, height or both.",
-              {"designWidth", "designHeight", "match"})
+      .Method("SetContentScale", &GRoot::SetContentScale,
+              "Scales a design size to the screen by width, height or both.", {"designWidth", "designHeight", "match"})
       .Property("contentScale", &GRoot::contentScale, "Screen pixels per UI unit.")
       .Property("center", &GRoot::center, "The centre of the root in root units.")
       .Method("HitTestAt", &GRoot::HitTestAt, "The node a touch at a root position would reach.", {"position"})
-      .Method(
-          "Touch",
-          [](GRoot& r, TouchPhase phase, float x, float y, std::optional<int> id) {
-            r.HandleTouch(phase, r.RootToScreen({x, y}), id.value_or(0));
-          },
-          "Handles a touch at (x, y) in root units now (tests).", {"phase", "x", "y", "pointerId"})
+      .Method("Touch",
+              [](GRoot& r, TouchPhase phase, float x, float y, std::optional<int> id) {
+                r.HandleTouch(phase, r.RootToScreen({x, y}), id.value_or(0));
+              },
+              "Handles a touch at (x, y) in root units now (tests).", {"phase", "x", "y", "pointerId"})
       .Method("CancelClick", &GRoot::CancelClick, "The pointer's touch makes no click when it ends.", {"pointerId"})
-      .Method("CaptureTouch", &GRoot::CaptureTouch, "The node gets the rest of the pointer's touch.", {"pointerId", "node"});
+      .Method("CaptureTouch", &GRoot::CaptureTouch, "The node gets the rest of the pointer's touch.",
+              {"pointerId", "node"});
 }
 
 void RegisterPictures(lua::Api& api) {
   api.Class<GImage>("ui.GImage", "A picture: a texture, optionally nine-sliced, tinted and flipped.")
       .Base<GObject>()
       .StaticMethod("New", &Make<GImage>, "An image without a picture.")
-      .Property("texture", &GImage::texture, &GImage::SetTexture, "The picture (the node takes its size when it has none).")
-      .Property("color", [](const GImage& i) { return HexOf(i.color()); }, [](GImage& i, const std::string& h) { i.SetColor(ColorArg(h)); },
-                "Tint as \"#RRGGBB\" or \"#RRGGBBAA\".")
+      .Property("texture", &GImage::texture, &GImage::SetTexture,
+                "The picture (the node takes its size when it has none).")
+      .Property(
+          "color", [](const GImage& i) { return HexOf(i.color()); },
+          [](GImage& i, const std::string& h) { i.SetColor(ColorArg(h)); }, "Tint as \"#RRGGBB\" or \"#RRGGBBAA\".")
       .Method("SetFlip", &GImage::SetFlip, "Flips the picture horizontally and/or vertically.", {"flipX", "flipY"})
-      .Method(
-          "SetNineSlice", [](GImage& i, float l, float t, float r, float b) { i.SetNineSlice({l, t, r, b}); },
-          "Nine-slice borders in picture pixels (all 0: stretched whole).", {"left", "top", "right", "bottom"});
+      .Method("SetNineSlice",
+              [](GImage& i, float l, float t, float r, float b) {
+                i.SetNineSlice({l, t, r, b});
+              },
+              "Nine-slice borders in picture pixels (all 0: stretched whole).", {"left", "top", "right", "bottom"});
   api.Class<GGraph>("ui.GGraph", "A shape: a rectangle with a fill and a border line.")
       .Base<GObject>()
       .StaticMethod("New", &Make<GGraph>, "An empty graph.")
-      .Method(
-          "DrawRect",
-          [](GGraph& g, float w, float h, float line, const std::string& lineColor, const std::string& fill) {
-            g.DrawRect(w, h, line, ColorArg(lineColor), ColorArg(fill));
-          },
-          "Makes the graph a rectangle of that size, border width and colours.", {"width", "height", "lineSize", "lineColor", "fillColor"})
-      .Property("color", [](const GGraph& g) { return HexOf(g.fillColor()); }, [](GGraph& g, const std::string& h) { g.SetFillColor(ColorArg(h)); },
-                "Fill colour.");
+      .Method("DrawRect",
+              [](GGraph& g, float w, float h, float line, const std::string& lineColor, const std::string& fill) {
+                g.DrawRect(w, h, line, ColorArg(lineColor), ColorArg(fill));
+              },
+              "Makes the graph a rectangle of that size, border width and colours.",
+              {"width", "height", "lineSize", "lineColor", "fillColor"})
+      .Property(
+          "color", [](const GGraph& g) { return HexOf(g.fillColor()); },
+          [](GGraph& g, const std::string& h) { g.SetFillColor(ColorArg(h)); }, "Fill colour.");
   api.Enum<LoaderFill>("ui.LoaderFill", "How a loader fits its picture.",
                        {{"None", LoaderFill::None}, {"Scale", LoaderFill::Scale}, {"Stretch", LoaderFill::Stretch}});
   api.Class<GLoader>("ui.GLoader", "A picture shown by URL: \"ui://package/item\" or a file path.")
@@ -260,58 +303,73 @@ void RegisterPictures(lua::Api& api) {
       .Property("url", &GLoader::url, &GLoader::SetURL, "What is shown.")
       .Property("fill", &GLoader::fill, &GLoader::SetFill, "How the picture fits the box.")
       .Property("hasPicture", &GLoader::hasPicture, "Whether the URL gave a picture.")
-      .Property("color", [](const GLoader& l) { return HexOf(l.color()); }, [](GLoader& l, const std::string& h) { l.SetColor(ColorArg(h)); },
-                "Tint.");
+      .Property(
+          "color", [](const GLoader& l) { return HexOf(l.color()); },
+          [](GLoader& l, const std::string& h) { l.SetColor(ColorArg(h)); }, "Tint.");
 }
 
 void RegisterTexts(lua::Api& api) {
-  api.Enum<AutoSize>("ui.AutoSize", "How a text field's box follows its text.",
-                     {{"None", AutoSize::None}, {"Both", AutoSize::Both}, {"Height", AutoSize::Height}, {"Shrink", AutoSize::Shrink}});
-  api.Class<GTextField>("ui.GTextField", "A text with colour tags [color=#RRGGBB]…[/color] and template variables {name=default}.")
+  api.Enum<AutoSize>(
+      "ui.AutoSize", "How a text field's box follows its text.",
+      {{"None", AutoSize::None}, {"Both", AutoSize::Both}, {"Height", AutoSize::Height}, {"Shrink", AutoSize::Shrink}});
+  api.Class<GTextField>("ui.GTextField",
+                        "A text with colour tags [color=#RRGGBB]…[/color] and template variables {name=default}.")
       .Base<GObject>()
       .StaticMethod("New", &Make<GTextField>, "An empty text field.")
       .Property("shownText", &GTextField::shownText, "The text as shown: variables applied, tags removed.")
-      .Property("templateVars", &GTextField::templateVars, &GTextField::SetTemplateVars, "Whether {name} placeholders are replaced.")
+      .Property("templateVars", &GTextField::templateVars, &GTextField::SetTemplateVars,
+                "Whether {name} placeholders are replaced.")
       .Method("SetVar", &GTextField::SetVar, "Sets a template variable (shown after ApplyVars).", {"name", "value"})
       .Method("ApplyVars", &GTextField::ApplyVars, "Shows the variables set.")
       .Method("ClearVars", &GTextField::ClearVars, "Forgets every variable.")
       .Property("fontSize", &GTextField::fontSize, &GTextField::SetFontSize, "Font size in UI units.")
       .Property("font", &GTextField::font, &GTextField::SetFont, "Font family or file.")
       .Property("bold", &GTextField::bold, &GTextField::SetBold, "Bold weight.")
-      .Property("color", [](const GTextField& t) { return HexOf(t.color()); }, [](GTextField& t, const std::string& h) { t.SetColor(ColorArg(h)); },
-                "Text colour.")
+      .Property(
+          "color", [](const GTextField& t) { return HexOf(t.color()); },
+          [](GTextField& t, const std::string& h) { t.SetColor(ColorArg(h)); }, "Text colour.")
       .Property("align", &GTextField::align, &GTextField::SetAlign, "Alignment of the lines in the box.")
       .Property("autoSize", &GTextField::autoSize, &GTextField::SetAutoSize, "How the box follows the text.")
       .Property("singleLine", &GTextField::singleLine, &GTextField::SetSingleLine, "One line, cut with an ellipsis.")
-      .Method(
-          "SetOutline", [](GTextField& t, int w, const std::string& c) { t.SetOutline(w, ColorArg(c)); },
-          "An outline of that width and colour (0: none).", {"width", "color"})
-      .Method(
-          "SetShadow", [](GTextField& t, float dx, float dy, const std::string& c) { t.SetShadow({dx, dy}, ColorArg(c)); },
-          "A shadow at that offset and colour.", {"dx", "dy", "color"})
+      .Method("SetOutline", [](GTextField& t, int w, const std::string& c) { t.SetOutline(w, ColorArg(c)); },
+              "An outline of that width and colour (0: none).", {"width", "color"})
+      .Method("SetShadow",
+              [](GTextField& t, float dx, float dy, const std::string& c) {
+                t.SetShadow({dx, dy}, ColorArg(c));
+              },
+              "A shadow at that offset and colour.", {"dx", "dy", "color"})
       .Property("textWidth", &GTextField::textWidth, "Width of the laid-out text.")
       .Property("textHeight", &GTextField::textHeight, "Height of the laid-out text.");
   api.Class<GRichTextField>("ui.GRichTextField", "A rich text: the markup of a text field.")
       .Base<GTextField>()
       .StaticMethod("New", &Make<GRichTextField>, "An empty rich text field.");
-  api.Class<GTextInput>("ui.GTextInput", "A text input: typed text, prompt, caret and selection, max length, change/submit/focus events.")
+  api.Class<GTextInput>(
+         "ui.GTextInput",
+         "A text input: typed text, prompt, caret and selection, max length, change/submit/focus events.")
       .Base<GTextField>()
       .StaticMethod("New", &Make<GTextInput>, "An empty input.")
       .StaticProperty(
           "highlightColor", [] { return HexOf(GTextInput::highlightColor()); },
-          [](const std::string& h) { GTextInput::SetHighlightColor(ColorArg(h)); }, "Caret and selection colour of every input.")
-      .Property("promptText", &GTextInput::promptText, [](GTextInput& i, const std::string& p) { i.SetPromptText(p); }, "Shown while empty.")
-      .Property("promptColor", [](const GTextInput& i) { return HexOf(i.promptColor()); },
-                [](GTextInput& i, const std::string& h) { i.SetPromptColor(ColorArg(h)); }, "Colour of the prompt.")
+          [](const std::string& h) { GTextInput::SetHighlightColor(ColorArg(h)); },
+          "Caret and selection colour of every input.")
+      .Property(
+          "promptText", &GTextInput::promptText, [](GTextInput& i, const std::string& p) { i.SetPromptText(p); },
+          "Shown while empty.")
+      .Property(
+          "promptColor", [](const GTextInput& i) { return HexOf(i.promptColor()); },
+          [](GTextInput& i, const std::string& h) { i.SetPromptColor(ColorArg(h)); }, "Colour of the prompt.")
       .Property("maxLength", &GTextInput::maxLength, &GTextInput::SetMaxLength, "Most characters (0: no limit).")
       .Property("editable", &GTextInput::editable, &GTextInput::SetEditable, "Whether typing changes it.")
       .Property("focused", &GTextInput::focused, "Whether it takes typed text now.")
-      .Property("caret", [](const GTextInput& i) { return int64_t(i.caret()); }, [](GTextInput& i, int64_t c) { i.SetCaret(size_t(std::max<int64_t>(0, c))); },
-                "Caret as a byte offset.")
+      .Property(
+          "caret", [](const GTextInput& i) { return int64_t(i.caret()); },
+          [](GTextInput& i, int64_t c) { i.SetCaret(size_t(std::max<int64_t>(0, c))); }, "Caret as a byte offset.")
       .Property("selectedText", &GTextInput::selectedText, "The selected text.")
-      .Method(
-          "SetSelection", [](GTextInput& i, int64_t b, int64_t e) { i.SetSelection(size_t(std::max<int64_t>(0, b)), size_t(std::max<int64_t>(0, e))); },
-          "Selects bytes [begin, end).", {"begin", "end"})
+      .Method("SetSelection",
+              [](GTextInput& i, int64_t b, int64_t e) {
+                i.SetSelection(size_t(std::max<int64_t>(0, b)), size_t(std::max<int64_t>(0, e)));
+              },
+              "Selects bytes [begin, end).", {"begin", "end"})
       .Method("RequestFocus", &GTextInput::RequestFocus, "Takes the focus (the window's text input on).")
       .Method("ReleaseFocus", &GTextInput::ReleaseFocus, "Gives the focus up.")
       .Method("Insert", &GTextInput::Insert, "Types text at the caret, replacing the selection (tests).", {"text"})
@@ -333,50 +391,67 @@ void RegisterTitled(lua::Api& api) {
       .StaticMethod("New", &Make<GButton>, "An empty button.")
       .Property("enabled", &GButton::enabled, &GButton::SetEnabled, "Touchable and not grayed.")
       .Property("down", &GButton::down, "Whether a touch holds it down now.");
-  api.Class<GProgressBar>("ui.GProgressBar", "A bar filled from min to max (its \"bar\" child, or a coloured rectangle).")
+  api.Class<GProgressBar>("ui.GProgressBar",
+                          "A bar filled from min to max (its \"bar\" child, or a coloured rectangle).")
       .Base<GComponent>()
       .StaticMethod("New", &Make<GProgressBar>, "A bar at 50 of 100.")
       .Property("value", &GProgressBar::value, &GProgressBar::SetValue, "The value shown.")
       .Property("max", &GProgressBar::max, &GProgressBar::SetMax, "The full value.")
       .Property("min", &GProgressBar::min, &GProgressBar::SetMin, "The empty value.")
-      .Property("color", [](const GProgressBar& b) { return HexOf(b.barColor()); }, [](GProgressBar& b, const std::string& h) { b.SetBarColor(ColorArg(h)); },
-                "Colour of the bar when there is no \"bar\" child.");
+      .Property(
+          "color", [](const GProgressBar& b) { return HexOf(b.barColor()); },
+          [](GProgressBar& b, const std::string& h) { b.SetBarColor(ColorArg(h)); },
+          "Colour of the bar when there is no \"bar\" child.");
 }
 void RegisterList(lua::Api& api) {
   api.Enum<ListLayout>("ui.ListLayout", "How a list lays out its items.",
-                       {{"Column", ListLayout::Column}, {"Row", ListLayout::Row}, {"Flow", ListLayout::Flow}, {"Grid", ListLayout::Grid}});
-  api.Class<GList>("ui.GList", "A scrolling list of items in a column, row, flow or grid; virtual lists make only the items in view.")
+                       {{"Column", ListLayout::Column},
+                        {"Row", ListLayout::Row},
+                        {"Flow", ListLayout::Flow},
+                        {"Grid", ListLayout::Grid}});
+  api.Class<GList>(
+         "ui.GList",
+         "A scrolling list of items in a column, row, flow or grid; virtual lists make only the items in view.")
       .Base<GComponent>()
       .StaticMethod("New", &Make<GList>, "An empty list (clipped, scrolling).")
       .Property("layout", &GList::layout, &GList::SetLayout, "Column, row, flow or grid.")
       .Property("lineGap", &GList::lineGap, &GList::SetLineGap, "Gap between lines.")
       .Property("columnGap", &GList::columnGap, &GList::SetColumnGap, "Gap between columns.")
       .Property("columnCount", &GList::columnCount, &GList::SetColumnCount, "Columns of a grid.")
-      .Property("defaultItem", &GList::defaultItem, [](GList& l, const std::string& u) { l.SetDefaultItem(u); }, "URL of the default item.")
-      .Method(
-          "AddItemFromPool", [](GList& l, std::optional<std::string> url) { return l.AddItemFromPool(url.value_or("")); },
-          "Adds an item of the URL (the default item when nil) from the pool; nil when the URL names nothing.", {"url"})
-      .Method(
-          "GetFromPool", [](GList& l, std::optional<std::string> url) { return l.GetFromPool(url.value_or("")); },
-          "A node of the URL from the pool, not added.", {"url"})
+      .Property(
+          "defaultItem", &GList::defaultItem, [](GList& l, const std::string& u) { l.SetDefaultItem(u); },
+          "URL of the default item.")
+      .Method("AddItemFromPool",
+              [](GList& l, std::optional<std::string> url) { return l.AddItemFromPool(url.value_or("")); },
+              "Adds an item of the URL (the default item when nil) from the pool; nil when the URL names nothing.",
+              {"url"})
+      .Method("GetFromPool", [](GList& l, std::optional<std::string> url) { return l.GetFromPool(url.value_or("")); },
+              "A node of the URL from the pool, not added.", {"url"})
       .Method("RemoveChildToPool", &GList::RemoveChildToPool, "Removes a child and keeps it for reuse.", {"child"})
-      .Method(
-          "RemoveChildrenToPool",
-          [](GList& l, std::optional<int> b, std::optional<int> e) { l.RemoveChildrenToPool(b.value_or(0), e.value_or(-1)); },
-          "Removes the children in [begin, end) for reuse (end -1: to the last).", {"begin", "end"})
+      .Method("RemoveChildrenToPool",
+              [](GList& l, std::optional<int> b, std::optional<int> e) {
+                l.RemoveChildrenToPool(b.value_or(0), e.value_or(-1));
+              },
+              "Removes the children in [begin, end) for reuse (end -1: to the last).", {"begin", "end"})
       .Method("SetVirtual", &GList::SetVirtual, "Makes the list virtual: only the items in view exist.")
       .Property("isVirtual", &GList::isVirtual, "Whether the list is virtual.")
-      .Property("numItems", &GList::numItems, &GList::SetNumItems, "Number of items (a plain list makes or pools children to match).")
+      .Property("numItems", &GList::numItems, &GList::SetNumItems,
+                "Number of items (a plain list makes or pools children to match).")
       .Field("itemRenderer", &GList::itemRenderer, "Binds an item node to its index (from 0).", {"index", "item"})
       .Method("RefreshVirtualList", &GList::RefreshVirtualList, "Binds the items in view again.")
-      .Method("ChildIndexToItemIndex", &GList::ChildIndexToItemIndex, "The item a child shows (-1: none).", {"childIndex"})
-      .Method("ItemIndexToChildIndex", &GList::ItemIndexToChildIndex, "The child showing an item (-1: not in view).", {"itemIndex"})
+      .Method("ChildIndexToItemIndex", &GList::ChildIndexToItemIndex, "The item a child shows (-1: none).",
+              {"childIndex"})
+      .Method("ItemIndexToChildIndex", &GList::ItemIndexToChildIndex, "The child showing an item (-1: not in view).",
+              {"itemIndex"})
       .Method(
-          "ScrollToView", [](GList& l, int index, std::optional<bool> animated) { l.ScrollToView(index, animated.value_or(false)); },
+          "ScrollToView",
+          [](GList& l, int index, std::optional<bool> animated) { l.ScrollToView(index, animated.value_or(false)); },
           "Scrolls an item into view, animated when asked.", {"itemIndex", "animated"})
-      .Method(
-          "SetScrollPosition", [](GList& l, float x, float y, std::optional<bool> animated) { l.SetScrollPosition(x, y, animated.value_or(false)); },
-          "Scrolls to a position of the content.", {"x", "y", "animated"})
+      .Method("SetScrollPosition",
+              [](GList& l, float x, float y, std::optional<bool> animated) {
+                l.SetScrollPosition(x, y, animated.value_or(false));
+              },
+              "Scrolls to a position of the content.", {"x", "y", "animated"})
       .Property("scrollX", &GList::scrollX, "Horizontal scroll position.")
       .Property("scrollY", &GList::scrollY, "Vertical scroll position.")
       .Property("touchScrollable", &GList::touchScrollable, &GList::SetTouchScrollable, "Whether dragging scrolls.")
@@ -386,25 +461,29 @@ void RegisterList(lua::Api& api) {
 }
 
 void RegisterPackages(lua::Api& api) {
-  api.Class<UIPackage>("ui.UIPackage", "UI packages: loading, the object factory by item and \"ui://package/item\" URL, extensions.")
-      .StaticMethod(
-          "AddPackage", [](const std::string& name) { return UIPackage::AddPackage(name) != nullptr; },
-          "Loads a package registered by the bundle loader unless loaded; false (logged) when it cannot.", {"name"})
-      .StaticMethod(
-          "AddPackageFromFolder", [](const std::string& folder) { return UIPackage::AddPackageFromFolder(folder) != nullptr; },
-          "Loads a package folder from disk; false (logged) when refused.", {"folder"})
+  api.Class<UIPackage>("ui.UIPackage",
+                       "UI packages: loading, the object factory by item and \"ui://package/item\" URL, extensions.")
+      .StaticMethod("AddPackage", [](const std::string& name) { return UIPackage::AddPackage(name) != nullptr; },
+                    "Loads a package registered by the bundle loader unless loaded; false (logged) when it cannot.",
+                    {"name"})
+      .StaticMethod("AddPackageFromFolder",
+                    [](const std::string& folder) { return UIPackage::AddPackageFromFolder(folder) != nullptr; },
+                    "Loads a package folder from disk; false (logged) when refused.", {"folder"})
       .StaticMethod("IsLoaded", &UIPackage::IsLoaded, "Whether the package is loaded.", {"name"})
       .StaticMethod("RemovePackage", &UIPackage::RemovePackage, "Unloads a package and lets its pictures go.", {"name"})
-      .StaticMethod("CreateObject", &UIPackage::CreateObject, "A node of an item; nil (logged) when unknown.", {"package", "item"})
-      .StaticMethod("CreateObjectFromURL", &UIPackage::CreateObjectFromURL, "A node of a \"ui://package/item\" URL; nil (logged) when unknown.", {"url"})
-      .StaticMethod(
-          "HasItem", [](const std::string& url) { return UIPackage::GetItemByURL(url) != nullptr; },
-          "Whether a \"ui://package/item\" URL names an item of a loaded package.", {"url"})
+      .StaticMethod("CreateObject", &UIPackage::CreateObject, "A node of an item; nil (logged) when unknown.",
+                    {"package", "item"})
+      .StaticMethod("CreateObjectFromURL", &UIPackage::CreateObjectFromURL,
+                    "A node of a \"ui://package/item\" URL; nil (logged) when unknown.", {"url"})
+      .StaticMethod("HasItem", [](const std::string& url) { return UIPackage::GetItemByURL(url) != nullptr; },
+                    "Whether a \"ui://package/item\" URL names an item of a loaded package.", {"url"})
       .StaticMethod("GetItemURL", &UIPackage::GetItemURL, "The URL of an item by name.", {"package", "item"})
-      .StaticMethod(
-          "SetExtension",
-          [](const std::string& url, std::function<void(GComponent*)> f) { UIPackage::SetConstructHook(url, std::move(f)); },
-          "Calls extend with every node made from the item URL, once its children exist (nil removes it).", {"url", "extend(node)"});
+      .StaticMethod("SetExtension",
+                    [](const std::string& url, std::function<void(GComponent*)> f) {
+                      UIPackage::SetConstructHook(url, std::move(f));
+                    },
+                    "Calls extend with every node made from the item URL, once its children exist (nil removes it).",
+                    {"url", "extend(node)"});
 }
 }  // namespace
 

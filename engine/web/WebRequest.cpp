@@ -14,11 +14,22 @@ namespace {
 bool IsTokenChar(unsigned char c) {
   if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
   switch (c) {
-    case '!': case '#': case '$': case '%': case '&': case '\'': case '*': case '+':
-    case '-': case '.': case '^': case '_': case '`': case '|': case '~':
-      return true;
-    default:
-      return false;
+    case '!':
+    case '#':
+    case '$':
+    case '%':
+    case '&':
+    case '\'':
+    case '*':
+    case '+':
+    case '-':
+    case '.':
+    case '^':
+    case '_':
+    case '`':
+    case '|':
+    case '~': return true;
+    default: return false;
   }
 }
 
@@ -30,7 +41,9 @@ bool IsToken(std::string_view s) {
 }
 
 // CR, LF or NUL in a value would end the header early and let the rest inject new ones.
-bool IsHeaderValue(std::string_view s) { return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos; }
+bool IsHeaderValue(std::string_view s) {
+  return s.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -204,9 +217,7 @@ void WebRequest::DeliverCallbacks() {
   for (auto& cb : callbacks) {
     try {
       cb(*this);
-    } catch (const std::exception& e) {
-      Debug::LogException(e);
-    } catch (...) {
+    } catch (const std::exception& e) { Debug::LogException(e); } catch (...) {
       Debug::LogException("WebRequest->unknown exception in OnComplete");
     }
   }

@@ -62,7 +62,8 @@ int64_t DeclaredLength(const WebHeaders& headers) {
 
 std::string_view TrimSpace(std::string_view s) {
   while (!s.empty() && (s.front() == ' ' || s.front() == '\t')) s.remove_prefix(1);
-  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n')) s.remove_suffix(1);
+  while (!s.empty() && (s.back() == ' ' || s.back() == '\t' || s.back() == '\r' || s.back() == '\n'))
+    s.remove_suffix(1);
   return s;
 }
 
@@ -292,7 +293,8 @@ void WebTransfer::Finish(CURLcode code) {
          "Transfer stalled: no data for " + std::to_string(lowSpeedTime) + " seconds");
   } else if (redirectRefused_) {
     Fail(WebRequest::Result::ProtocolError,
-         std::string(TrimSpace(statusLine)) + ": a redirect to another host is not followed for a request with custom headers");
+         std::string(TrimSpace(statusLine)) +
+             ": a redirect to another host is not followed for a request with custom headers");
   } else if (!writeError_.empty()) {
     Fail(WebRequest::Result::DataProcessingError, writeError_);
   } else if (code != CURLE_OK) {
@@ -313,8 +315,7 @@ void WebTransfer::Finish(CURLcode code) {
       // An empty body still leaves the file behind.
       FILE* f = std::fopen(downloadPath.c_str(), "wb");
       if (f == nullptr || std::fclose(f) != 0) {
-        Fail(WebRequest::Result::DataProcessingError,
-             "Cannot open " + downloadPath + ": " + std::strerror(errno));
+        Fail(WebRequest::Result::DataProcessingError, "Cannot open " + downloadPath + ": " + std::strerror(errno));
         return;
       }
     }
@@ -447,9 +448,7 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
     bool go = false;
     try {
       go = bodyObserver(std::string_view(ptr, n), &why);
-    } catch (const std::exception& e) {
-      why = e.what();
-    }
+    } catch (const std::exception& e) { why = e.what(); }
     if (!go) {
       writeError_ = why.empty() ? "Response body refused" : why;
       return 0;

@@ -43,9 +43,9 @@ class WebTransfer {
   bool hasBody = false;
   WebHeaders requestHeaders;
   int timeout = 0;
-  int connectTimeout = 30;   // the settings' values, read when the request is made
+  int connectTimeout = 30;  // the settings' values, read when the request is made
   int lowSpeedTime = 30;
-  int64_t maxBody = -1;      // -1: the default of the body's destination
+  int64_t maxBody = -1;  // -1: the default of the body's destination
   WebRequest::BodyObserver bodyObserver;
   std::string downloadPath;
   std::vector<WebRequest::Callback> callbacks;
@@ -78,7 +78,7 @@ class WebTransfer {
 
   curl_slist* headerList_ = nullptr;
   FILE* file_ = nullptr;
-  bool bodyToFile_ = false;   // decided on the first body bytes of the final response
+  bool bodyToFile_ = false;  // decided on the first body bytes of the final response
   bool bodyStarted_ = false;
   std::string writeError_;
   bool redirectRefused_ = false;

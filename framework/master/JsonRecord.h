@@ -22,36 +22,36 @@
 // Members are appended in order: records are written often and a keyed set would search the
 // members already written.
 #define S_JSON_RECORD_TO(v1) nlohmann_json_o.emplace_back(#v1, nlohmann_json_t.v1);
-#define S_JSON_RECORD(Type, ...)                                                                  \
-  inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {    \
-    nlohmann_json_j = nlohmann::ordered_json::object();                                           \
-    auto& nlohmann_json_o = nlohmann_json_j.get_ref<nlohmann::ordered_json::object_t&>();         \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_TO, __VA_ARGS__))                     \
-  }                                                                                               \
-  inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) {  \
-    const Type nlohmann_json_default_obj{};                                                       \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))      \
+#define S_JSON_RECORD(Type, ...)                                                                \
+  inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
+    nlohmann_json_j = nlohmann::ordered_json::object();                                         \
+    auto& nlohmann_json_o = nlohmann_json_j.get_ref<nlohmann::ordered_json::object_t&>();       \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_TO, __VA_ARGS__))                    \
+  }                                                                                             \
+  inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) { \
+    const Type nlohmann_json_default_obj{};                                                     \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(NLOHMANN_JSON_FROM_WITH_DEFAULT, __VA_ARGS__))     \
   }
 
 #define S_JSON_RECORD_STRICT_NAME(v1) #v1,
 #define S_JSON_RECORD_STRICT_TO(v1) nlohmann_json_o.emplace_back(#v1, ::Master::json_strict::Write(nlohmann_json_t.v1));
 #define S_JSON_RECORD_STRICT_FROM(v1) ::Master::json_strict::Read(nlohmann_json_j, #v1, nlohmann_json_t.v1);
-#define S_JSON_RECORD_STRICT(Type, ...)                                                           \
-  inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {    \
-    static constexpr const char* nlohmann_json_names[] = {                                        \
-        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_STRICT_NAME, __VA_ARGS__))};       \
-    nlohmann_json_j = nlohmann::ordered_json::object();                                           \
-    auto& nlohmann_json_o = nlohmann_json_j.get_ref<nlohmann::ordered_json::object_t&>();         \
-    nlohmann_json_o.reserve(std::size(nlohmann_json_names));                                      \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_STRICT_TO, __VA_ARGS__))              \
-    using ::Master::json_strict::JsonRecordSaved;                                                 \
-    JsonRecordSaved(nlohmann_json_j, nlohmann_json_t);                                            \
-  }                                                                                               \
-  inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) {  \
-    ::Master::json_strict::CheckObject(nlohmann_json_j, #Type);                                   \
-    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_STRICT_FROM, __VA_ARGS__))            \
-    using ::Master::json_strict::JsonRecordLoaded;                                                \
-    JsonRecordLoaded(nlohmann_json_t);                                                            \
+#define S_JSON_RECORD_STRICT(Type, ...)                                                         \
+  inline void to_json(nlohmann::ordered_json& nlohmann_json_j, const Type& nlohmann_json_t) {   \
+    static constexpr const char* nlohmann_json_names[] = {                                      \
+        NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_STRICT_NAME, __VA_ARGS__))};     \
+    nlohmann_json_j = nlohmann::ordered_json::object();                                         \
+    auto& nlohmann_json_o = nlohmann_json_j.get_ref<nlohmann::ordered_json::object_t&>();       \
+    nlohmann_json_o.reserve(std::size(nlohmann_json_names));                                    \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_STRICT_TO, __VA_ARGS__))             \
+    using ::Master::json_strict::JsonRecordSaved;                                               \
+    JsonRecordSaved(nlohmann_json_j, nlohmann_json_t);                                          \
+  }                                                                                             \
+  inline void from_json(const nlohmann::ordered_json& nlohmann_json_j, Type& nlohmann_json_t) { \
+    ::Master::json_strict::CheckObject(nlohmann_json_j, #Type);                                 \
+    NLOHMANN_JSON_EXPAND(NLOHMANN_JSON_PASTE(S_JSON_RECORD_STRICT_FROM, __VA_ARGS__))           \
+    using ::Master::json_strict::JsonRecordLoaded;                                              \
+    JsonRecordLoaded(nlohmann_json_t);                                                          \
   }
 
 namespace Master {

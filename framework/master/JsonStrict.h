@@ -49,7 +49,8 @@ void ReadInteger(const ojson& v, T& out, const char* key) {
       return;
     }
     auto i = v.get<int64_t>();
-    if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) || i > static_cast<int64_t>(std::numeric_limits<T>::max()))
+    if (i < static_cast<int64_t>(std::numeric_limits<T>::min()) ||
+        i > static_cast<int64_t>(std::numeric_limits<T>::max()))
       Fail(std::string(key) + " is out of range");
     out = static_cast<T>(i);
     return;

@@ -85,9 +85,7 @@ void SDataManager::LoadData(ISDataOption* option) {
     try {
       option->SetStoreObject(*bytes);
       return;
-    } catch (const std::exception& e) {
-      error = e.what();
-    }
+    } catch (const std::exception& e) { error = e.what(); }
   } else {
     error = "not Base64";
   }

@@ -26,7 +26,9 @@ class SPlayer {
 
   class Listener {
    public:
-    void OnUpdate(const ObjKey& objKey, Action callback) { SPlayer::AddListener(objKey, "OnUpdate", std::move(callback)); }
+    void OnUpdate(const ObjKey& objKey, Action callback) {
+      SPlayer::AddListener(objKey, "OnUpdate", std::move(callback));
+    }
     void OnSecondTick(const ObjKey& objKey, Action callback) {
       SPlayer::AddListener(objKey, "OnSecondTick", std::move(callback));
     }

@@ -26,9 +26,7 @@ engine::lua::LuaRef Util::FunctionOf(const engine::lua::LuaRef& table, const std
 
 void Util::WriteLog(const std::string& line) { sdk::bridge::SdkLog::Log(true, line); }
 
-bool Util::EqualsIgnoreCase(std::string_view a, std::string_view b) {
-  return engine::AsciiEqualsIgnoreCase(a, b);
-}
+bool Util::EqualsIgnoreCase(std::string_view a, std::string_view b) { return engine::AsciiEqualsIgnoreCase(a, b); }
 
 std::string Util::ToThousandsString(int n) { return SUtil::ToThousandsTagString(n); }
 std::string Util::ToKMBTUnitString(int64_t v) { return SUtil::ToKMBTUnitStringL(v); }

@@ -93,15 +93,10 @@ class Util {
   static std::string Text(float v);
   static std::string Text(double v);
   template <class T>
-    requires(std::is_integral_v<T> && !std::is_same_v<T, bool>)
-  static std::string Text(T v) {
-    return std::to_string(v);
-  }
+  requires(std::is_integral_v<T> && !std::is_same_v<T, bool>) static std::string Text(T v) { return std::to_string(v); }
   template <class T>
-    requires std::is_enum_v<T>
-  static std::string Text(T v) {
-    return std::to_string(static_cast<std::underlying_type_t<T>>(v));
-  }
+  requires std::is_enum_v<T>
+  static std::string Text(T v) { return std::to_string(static_cast<std::underlying_type_t<T>>(v)); }
   template <class T>
   static std::string Text(const std::optional<T>& v) {
     return v ? Text(*v) : std::string("null");

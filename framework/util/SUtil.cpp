@@ -159,12 +159,8 @@ std::string SUtil::ToKMBTUnitStringStr(std::string_view numberStr) {
   const char dot = GetDotChar();
   char unit = UnitList[len / 3];
   switch (len % 3) {
-    case 1:
-      out.append(digits.substr(0, 1)).append(1, dot).append(digits.substr(1, 2));
-      break;
-    case 2:
-      out.append(digits.substr(0, 2)).append(1, dot).append(digits.substr(2, 1));
-      break;
+    case 1: out.append(digits.substr(0, 1)).append(1, dot).append(digits.substr(1, 2)); break;
+    case 2: out.append(digits.substr(0, 2)).append(1, dot).append(digits.substr(2, 1)); break;
     default:
       out.append(digits.substr(0, 3));
       unit = UnitList[len / 3 - 1];

@@ -20,6 +20,8 @@ engine::DateTime TUtil::TimeStampToDate(int64_t secondTick) {
   return engine::DateTime::FromUnixMillis(ms, engine::DateTime::Kind::Local);
 }
 
-std::string TUtil::TimeStampFormat(int64_t timeStamp) { return TimeStampToDate(timeStamp).Format("yyyy-MM-dd HH:mm:ss"); }
+std::string TUtil::TimeStampFormat(int64_t timeStamp) {
+  return TimeStampToDate(timeStamp).Format("yyyy-MM-dd HH:mm:ss");
+}
 
 std::string TUtil::TimeStampFormatDate(int64_t timeStamp) { return TimeStampToDate(timeStamp).Format("yyyy-MM-dd"); }

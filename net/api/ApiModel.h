@@ -8,9 +8,9 @@ namespace Net::Model {
 // What callers of NetClient::PostWithUrlWith receive.
 template <class T>
 struct ApiResp {
-  T data{};                 // response_data on success
-  int64_t errCode = 0;      // server error_code, -1 unreadable answer, HTTP status of a failed request
-  std::string msg;          // server error text or failure message
+  T data{};             // response_data on success
+  int64_t errCode = 0;  // server error_code, -1 unreadable answer, HTTP status of a failed request
+  std::string msg;      // server error text or failure message
   bool isResponseSuccess = false;
   bool IsSuc() const { return isResponseSuccess; }
 };

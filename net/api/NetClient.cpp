@@ -108,9 +108,10 @@ std::string NetClient::NewIvText() {
   return iv;
 }
 
-std::string NetClient::Signature(const std::string& signKey, const std::string& encrypted, const std::string& timestamp) {
-  return Upper(engine::crypto::HexEncode(
-      engine::crypto::Md5Digest(signKey + encrypted + signKey + timestamp + signKey)));
+std::string NetClient::Signature(const std::string& signKey, const std::string& encrypted,
+                                 const std::string& timestamp) {
+  return Upper(
+      engine::crypto::HexEncode(engine::crypto::Md5Digest(signKey + encrypted + signKey + timestamp + signKey)));
 }
 
 std::optional<SignedRequest> NetClient::Sign(const std::string& url, const std::string& plain, std::string* error) {

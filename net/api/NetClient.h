@@ -23,10 +23,10 @@ namespace Net {
 
 // Outcome of one signed request at the transport level.
 struct SignedReply {
-  bool ok = false;        // the server answered 2xx and the body decrypted
-  int64_t status = 0;     // HTTP status; -1 when the body did not decrypt
-  std::string text;       // decrypted answer text on success
-  std::string error;      // failure message otherwise
+  bool ok = false;     // the server answered 2xx and the body decrypted
+  int64_t status = 0;  // HTTP status; -1 when the body did not decrypt
+  std::string text;    // decrypted answer text on success
+  std::string error;   // failure message otherwise
 };
 
 // Everything that goes on the wire for one request (also what the benchmark measures).
@@ -61,8 +61,7 @@ class NetClient {
   // to_json(nlohmann::ordered_json&/nlohmann::json&, const P&) that gives an object (or null).
   // T is read from response_data via ADL from_json. resp is called exactly once.
   template <class T, class P>
-  static void PostWithUrlWith(const std::string& url, const P& parameter,
-                              std::function<void(Model::ApiResp<T>)> resp);
+  static void PostWithUrlWith(const std::string& url, const P& parameter, std::function<void(Model::ApiResp<T>)> resp);
   // No parameter: the body is {"basic":{...}} only.
   template <class T>
   static void PostWithUrlWith(const std::string& url, std::function<void(Model::ApiResp<T>)> resp) {
@@ -89,8 +88,7 @@ class NetClient {
   // configuration failure.
   static std::optional<SignedRequest> Sign(const std::string& url, const std::string& plain, std::string* error);
   // MD5 of key + encrypted + key + timestamp + key, upper-case hex.
-  static std::string Signature(const std::string& signKey, const std::string& encrypted,
-                               const std::string& timestamp);
+  static std::string Signature(const std::string& signKey, const std::string& encrypted, const std::string& timestamp);
   // 16 characters from [A-Za-z0-9], drawn from the secure generator; "" when it fails.
   static std::string NewIvText();
   // Quotes removed, Base64 decoded, AES-128-CBC decrypted under the API key and response IV.
@@ -181,9 +179,7 @@ void NetClient::PostWithUrlWith(const std::string& url, const P& parameter,
   std::optional<std::string> body;
   try {
     body = BuildBody(ToOrdered(parameter), &error);
-  } catch (const std::exception& e) {
-    error = e.what();
-  }
+  } catch (const std::exception& e) { error = e.what(); }
   if (!body) {
     Model::ApiResp<T> r;
     r.errCode = -1;

@@ -14,40 +14,40 @@
 namespace sdk::bridge {
 
 class BridgeListeners {
-    using Lists = std::tuple<ActionList<OnAction>, ActionList<DoAction>, ActionList<IsAction>, ActionList<JumpAction>,
-                             ActionList<SetAction>, ActionList<GetIntAction>, ActionList<GetStringAction>,
-                             ActionList<GetLongAction>, ActionList<GetFloatAction>, ActionList<GetDoubleAction>,
-                             ActionList<GetObjectAction>>;
+  using Lists = std::tuple<ActionList<OnAction>, ActionList<DoAction>, ActionList<IsAction>, ActionList<JumpAction>,
+                           ActionList<SetAction>, ActionList<GetIntAction>, ActionList<GetStringAction>,
+                           ActionList<GetLongAction>, ActionList<GetFloatAction>, ActionList<GetDoubleAction>,
+                           ActionList<GetObjectAction>>;
 
-public:
-    // The id that Remove<A> takes; an empty action is not added (id 0).
-    template <class A>
-    ActionId Add(A action) {
-        return List<A>().Add(std::move(action));
-    }
-    // An unknown id is ignored.
-    template <class A>
-    void Remove(ActionId id) {
-        List<A>().Remove(id);
-    }
-    // The listeners of A as they are now, in the order they were added.
-    template <class A>
-    typename ActionList<A>::Snapshot Get() const {
-        return std::get<ActionList<A>>(_lists).Get();
-    }
-    template <class A>
-    size_t Count() const {
-        return std::get<ActionList<A>>(_lists).Count();
-    }
+ public:
+  // The id that Remove<A> takes; an empty action is not added (id 0).
+  template <class A>
+  ActionId Add(A action) {
+    return List<A>().Add(std::move(action));
+  }
+  // An unknown id is ignored.
+  template <class A>
+  void Remove(ActionId id) {
+    List<A>().Remove(id);
+  }
+  // The listeners of A as they are now, in the order they were added.
+  template <class A>
+  typename ActionList<A>::Snapshot Get() const {
+    return std::get<ActionList<A>>(_lists).Get();
+  }
+  template <class A>
+  size_t Count() const {
+    return std::get<ActionList<A>>(_lists).Count();
+  }
 
-private:
-    template <class A>
-    ActionList<A>& List() {
-        static_assert(!std::is_reference_v<A>, "a listener type of SdkAction.h");
-        return std::get<ActionList<A>>(_lists);
-    }
+ private:
+  template <class A>
+  ActionList<A>& List() {
+    static_assert(!std::is_reference_v<A>, "a listener type of SdkAction.h");
+    return std::get<ActionList<A>>(_lists);
+  }
 
-    Lists _lists;
+  Lists _lists;
 };
 
 }  // namespace sdk::bridge

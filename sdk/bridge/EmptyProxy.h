@@ -8,18 +8,18 @@
 namespace sdk::bridge {
 
 class EmptyProxy : public LocalProxy {
-public:
-    EmptyProxy() : LocalProxy(false) {}
-    static std::unique_ptr<EmptyProxy> Create() { return std::make_unique<EmptyProxy>(); }
-    static void SetTestJson(const nlohmann::json& table);
-    static nlohmann::json GetTestJson();
-    static nlohmann::json GetTestConfig();
-    static void ResetForTests();
-    std::string TypeName() const override { return "EmptyProxy"; }
+ public:
+  EmptyProxy() : LocalProxy(false) {}
+  static std::unique_ptr<EmptyProxy> Create() { return std::make_unique<EmptyProxy>(); }
+  static void SetTestJson(const nlohmann::json& table);
+  static nlohmann::json GetTestJson();
+  static nlohmann::json GetTestConfig();
+  static void ResetForTests();
+  std::string TypeName() const override { return "EmptyProxy"; }
 
-protected:
-    nlohmann::json TestConfigJson() const override { return GetTestConfig(); }
-    nlohmann::json TestJson() const override { return GetTestJson(); }
+ protected:
+  nlohmann::json TestConfigJson() const override { return GetTestConfig(); }
+  nlohmann::json TestJson() const override { return GetTestJson(); }
 };
 
 }  // namespace sdk::bridge

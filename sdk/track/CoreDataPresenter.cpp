@@ -8,24 +8,22 @@
 namespace CoreData {
 
 std::string CoreDataPresenter::GameCoreConfigOriginData() {
-    try {
-        auto v = Master::SPlayer::player.GetPath("coreConfig.redeemJsonStr");
-        if (v.type() == engine::lua::Type::String) return v.As<std::string>();
-    } catch (const std::exception& e) {
-        engine::Debug::LogError(std::string("CoreDataPresenter: ") + e.what());
-    }
-    return "";
+  try {
+    auto v = Master::SPlayer::player.GetPath("coreConfig.redeemJsonStr");
+    if (v.type() == engine::lua::Type::String) return v.As<std::string>();
+  } catch (const std::exception& e) { engine::Debug::LogError(std::string("CoreDataPresenter: ") + e.what()); }
+  return "";
 }
 
 void CoreDataPresenter::Listener::OnAbUpdate(const Master::ObjKey& owner, std::function<void()> callback) {
-    Master::SPlayer::AddListener(owner, "OnAbUpdate", std::move(callback));
+  Master::SPlayer::AddListener(owner, "OnAbUpdate", std::move(callback));
 }
 
 void CoreDataPresenter::Listener::Remove(const Master::ObjKey& owner) { Master::SPlayer::RemoveAllListener(owner); }
 
 CoreDataPresenter::Holder& CoreDataPresenter::Instance() {
-    static Holder holder;
-    return holder;
+  static Holder holder;
+  return holder;
 }
 
 bool CoreDataPresenter::abData::openMoney() { return Master::SPlayer::openMoney(); }

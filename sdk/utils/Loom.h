@@ -13,54 +13,54 @@
 namespace sdk::utils {
 
 class Loom : public engine::Behaviour {
-public:
-    using Action = std::function<void()>;
-    static constexpr int MaxThreads = 8;
+ public:
+  using Action = std::function<void()>;
+  static constexpr int MaxThreads = 8;
 
-    using engine::Behaviour::Behaviour;
+  using engine::Behaviour::Behaviour;
 
-    // The scene object carrying the queue; created on first main-thread use (null off the main thread
-    // before it exists).
-    static Loom* Current();
-    // Creates the queue object; only on the main thread (a no-op elsewhere).
-    static void Initialize();
+  // The scene object carrying the queue; created on first main-thread use (null off the main thread
+  // before it exists).
+  static Loom* Current();
+  // Creates the queue object; only on the main thread (a no-op elsewhere).
+  static void Initialize();
 
-    static void QueueOnMainThread(Action action);
-    static void QueueOnMainThread(Action action, double time);
-    // Waits in 1 ms sleeps while MaxThreads runs are active, then runs action on a background thread.
-    static void RunAsync(Action action);
+  static void QueueOnMainThread(Action action);
+  static void QueueOnMainThread(Action action, double time);
+  // Waits in 1 ms sleeps while MaxThreads runs are active, then runs action on a background thread.
+  static void RunAsync(Action action);
 
-    static int ActiveThreads() { return _numThreads.load(); }
-    static bool IsMainThread();
-    // Drops queued work and the queue object (tests).
-    static void ResetForTests();
+  static int ActiveThreads() { return _numThreads.load(); }
+  static bool IsMainThread();
+  // Drops queued work and the queue object (tests).
+  static void ResetForTests();
 
-    void Update() override;
-    void OnDestroy() override;
+  void Update() override;
+  void OnDestroy() override;
 
-private:
-    struct Delayed {
-        double time;
-        Action action;
-    };
-    struct Pending {  // queued off the main thread: delay still relative
-        double delay;
-        Action action;
-    };
-    static void Run(Action& action);
+ private:
+  struct Delayed {
+    double time;
+    Action action;
+  };
+  struct Pending {  // queued off the main thread: delay still relative
+    double delay;
+    Action action;
+  };
+  static void Run(Action& action);
 
-    static inline std::mutex _actionsLock;
-    static inline std::vector<Action> _actions;
-    static inline std::mutex _delayedLock;
-    static inline std::vector<Delayed> _delayed;
-    static inline std::mutex _pendingLock;
-    static inline std::vector<Pending> _pending;
-    static inline engine::Ref<Loom> _current;
-    static inline bool _initialized = false;
-    static inline std::atomic<int> _numThreads{0};
+  static inline std::mutex _actionsLock;
+  static inline std::vector<Action> _actions;
+  static inline std::mutex _delayedLock;
+  static inline std::vector<Delayed> _delayed;
+  static inline std::mutex _pendingLock;
+  static inline std::vector<Pending> _pending;
+  static inline engine::Ref<Loom> _current;
+  static inline bool _initialized = false;
+  static inline std::atomic<int> _numThreads{0};
 
-    std::vector<Action> _currentActions;
-    std::vector<Delayed> _currentDelayed;
+  std::vector<Action> _currentActions;
+  std::vector<Delayed> _currentDelayed;
 };
 
 }  // namespace sdk::utils

@@ -31,14 +31,15 @@ class HotUpdateDemoTest : public ::testing::Test {
     while (!publicKey.empty() && (publicKey.back() == '\n' || publicKey.back() == '\r')) publicKey.pop_back();
   }
   int Pack(bool sign) {
-    return Sh(kBin + "reelpack bundle --src " + kDemo + "/HostLua/Lua --prefix assets/hostlua/lua/ --name game/lua.abpack --out " +
-              (pkg / "game/lua.abpack").string() + " --key-file " + (dir / "bundle.key") + (sign ? " --sign-key " + (dir / "team.key") : "") +
-              " >/dev/null");
+    return Sh(kBin + "reelpack bundle --src " + kDemo +
+              "/HostLua/Lua --prefix assets/hostlua/lua/ --name game/lua.abpack --out " +
+              (pkg / "game/lua.abpack").string() + " --key-file " + (dir / "bundle.key") +
+              (sign ? " --sign-key " + (dir / "team.key") : "") + " >/dev/null");
   }
   int Run() {
-    return Sh(kBin + "reelhost --config /dev/null --run-mode BuildLocalTest --package-dir " + pkg.string() + " --data-dir " +
-              (dir / "data") + " --set content.public_key=" + publicKey + " --step 0.05 --seconds 30 --log-file " + (dir / "run.log") +
-              " --log-level error 2>/dev/null");
+    return Sh(kBin + "reelhost --config /dev/null --run-mode BuildLocalTest --package-dir " + pkg.string() +
+              " --data-dir " + (dir / "data") + " --set content.public_key=" + publicKey +
+              " --step 0.05 --seconds 30 --log-file " + (dir / "run.log") + " --log-level error 2>/dev/null");
   }
   test::TempDir dir;
   std::filesystem::path pkg = std::filesystem::path(dir.path()) / "package";

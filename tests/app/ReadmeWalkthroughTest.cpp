@@ -59,8 +59,9 @@ TEST(ReadmeWalkthroughTest, StartAGameThenShipSignedUpdates) {
 
   // Version 1: fetched from the configuration server, checked, downloaded, verified, loaded, run.
   const std::string run1 = test::ReadAll(dir / "ship/run1.log");
-  for (const char* line : {"GameMaster->EnterGate Parse Successful", "HotUpdate->game: 1 file(s) to download, version 1",
-                           "下载完成:game", "加载成功:game_lua", "HotUpdate->game ready", "game.main: Hello from the starter game"})
+  for (const char* line :
+       {"GameMaster->EnterGate Parse Successful", "HotUpdate->game: 1 file(s) to download, version 1", "下载完成:game",
+        "加载成功:game_lua", "HotUpdate->game ready", "game.main: Hello from the starter game"})
     EXPECT_TRUE(Has(run1, line)) << line << "\n" << run1;
   EXPECT_TRUE(std::filesystem::exists(dir / "ship/data/game/lua.abpack"));
 

@@ -75,7 +75,8 @@ class RecordsAtShutdownTest : public ::testing::Test {
   }
   // What the next run finds: "records R, next id N, balance B".
   std::string Kept() {
-    RunResult r = Reelhost("function CASHOUT() return false end\nfunction AFTER(f) if f == 2 then os.exit(0) end end", "");
+    RunResult r =
+        Reelhost("function CASHOUT() return false end\nfunction AFTER(f) if f == 2 then os.exit(0) end end", "");
     std::smatch m;
     static const std::regex line("kept: (records \\d+, next id \\d+, balance \\d+)");
     return std::regex_search(r.log, m, line) ? m[1].str() : "no line in: " + r.log;
@@ -107,7 +108,9 @@ TEST_F(RecordsAtShutdownTest, ACashOutInTheLastFrameIsKeptWhateverEndsTheRun) {
        "function CASHOUT(f) return f == 3 end\n"
        "function AFTER(f) if f == 3 then os.execute('kill -TERM $PPID') end end",
        "--step 0.05 --seconds 60", 130},
-      {"close", "function CASHOUT(f) return f == 3 end\nfunction AFTER(f) if f == 3 then host.engine.Application.Shutdown(3) end end",
+      {"close",
+       "function CASHOUT(f) return f == 3 end\nfunction AFTER(f) if f == 3 then host.engine.Application.Shutdown(3) "
+       "end end",
        "--step 0.05", 3},
   };
   for (const Case& c : cases) {
@@ -123,9 +126,10 @@ TEST_F(RecordsAtShutdownTest, ACashOutInTheLastFrameIsKeptWhateverEndsTheRun) {
 // The scripts never call their player's listeners: the host writes the record by the next frame
 // (a kill later finds it) and says once why.
 TEST_F(RecordsAtShutdownTest, TheHostWritesRecordsWhenTheScriptsNeverTick) {
-  RunResult first = Reelhost("function CASHOUT(f) return f == 3 end\n"
-                       "function AFTER(f) if f == 12 then os.execute('kill -KILL $PPID') end end",
-                       "--seconds 60");
+  RunResult first = Reelhost(
+      "function CASHOUT(f) return f == 3 end\n"
+      "function AFTER(f) if f == 12 then os.execute('kill -KILL $PPID') end end",
+      "--seconds 60");
   EXPECT_TRUE(first.killed) << first.code;
   ASSERT_EQ(Count(first.log, ": Ok"), 1) << first.log;
   EXPECT_EQ(Count(first.log, "\"OnUpdate\" listeners are not being called"), 1) << first.log;

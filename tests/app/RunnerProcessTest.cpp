@@ -79,7 +79,8 @@ TEST_F(RunnerProcessTest, ASecondRunnerOnALockedDataFolderExitsTwo) {
 
   test::Run second = test::Reelhost(dir, Common(data) + " --frames 1");
   EXPECT_EQ(second.code, 2);
-  EXPECT_NE(second.err.find("the data folder " + data + " is in use by another runner (pid " + std::to_string(first.pid()) + ")"),
+  EXPECT_NE(second.err.find("the data folder " + data + " is in use by another runner (pid " +
+                            std::to_string(first.pid()) + ")"),
             std::string::npos)
       << second.err;
   EXPECT_EQ(std::count(second.err.begin(), second.err.end(), '\n'), 1) << second.err;
@@ -108,7 +109,8 @@ TEST_F(RunnerProcessTest, WarnsOnceWhenTheFolderWasLastUsedOnTheOtherClock) {
 
 TEST_F(RunnerProcessTest, ReeldevStartsOnItsDefaultsAndEndsWhenTheRunnerIsKilled) {
   const std::string log = dir / "run.log";
-  Background runner(Common(dir / "data") + " --set reeldev.start=true --log-file " + log + " --step 0.1 --seconds 100000");
+  Background runner(Common(dir / "data") + " --set reeldev.start=true --log-file " + log +
+                    " --step 0.1 --seconds 100000");
   std::smatch m;
   std::regex started(R"(reeldev started on http://127\.0\.0\.1:\d+ \(pid (\d+)\))");
   std::string text;

@@ -64,7 +64,8 @@ TEST_F(RunnerSettingsTest, BadBoundsAndSettingsExitTwoWithOneLineNamingThem) {
       {"--log-level loud", "", "unknown log level 'loud'"},
       {"--config " + (dir / "folder"), "", "--config: " + (dir / "folder") + " is a folder"},
       {"--enter-gate " + (dir / "folder"), "", "--enter-gate: " + (dir / "folder") + " is a folder"},
-      {"--log-file " + (dir / "missing/run.log"), "", "--log-file: the folder " + (dir / "missing") + " does not exist"},
+      {"--log-file " + (dir / "missing/run.log"), "",
+       "--log-file: the folder " + (dir / "missing") + " does not exist"},
       {"--set log.file=" + (dir / "missing/run.log"), "", "log.file: the folder"},
   };
   for (const BadCase& c : cases) {
@@ -81,8 +82,8 @@ TEST_F(RunnerSettingsTest, BadBoundsAndSettingsExitTwoWithOneLineNamingThem) {
 TEST_F(RunnerSettingsTest, GoodBoundsAndEveryDocumentedKeyAreAccepted) {
   const std::string gate = dir / "gate.lua";
   test::WriteAll(gate, "");
-  for (const std::string args : {"--frames 0", "--frames 3 --step 0.5", "--seconds 0 --step 0", "--set run.step=0.25 --seconds 1",
-                                 "--set app.is_log=false --frames 2"}) {
+  for (const std::string args : {"--frames 0", "--frames 3 --step 0.5", "--seconds 0 --step 0",
+                                 "--set run.step=0.25 --seconds 1", "--set app.is_log=false --frames 2"}) {
     test::Run r = Run({"--log-level error --enter-gate " + gate + " " + args, "", ""});
     EXPECT_EQ(r.code, 0) << args << "\n" << r.err;
   }
@@ -103,7 +104,8 @@ TEST_F(RunnerSettingsTest, GoodBoundsAndEveryDocumentedKeyAreAccepted) {
   auto valueFor = [](const std::string& k) -> std::string {
     if (k == "run.frames") return "1";
     if (k == "run.seconds" || k == "run.step" || k == "run.network_hold_seconds") return "0.5";
-    if (k == "run.frame_sleep_ms" || k.find("auth_") != std::string::npos || k == "app.app_api_version_code") return "1";
+    if (k == "run.frame_sleep_ms" || k.find("auth_") != std::string::npos || k == "app.app_api_version_code")
+      return "1";
     if (k == "app.is_log" || k == "app.is_test_game" || k == "reeldev.start" || k == "run.network_hold") return "false";
     if (k.rfind("net.socket_", 0) == 0 || (k.rfind("web.", 0) == 0 && k != "web.ca_bundle")) return "1";
     if (k == "content.bundle_key") return "0123456789abcdef";

@@ -19,9 +19,10 @@ class RunnerTest : public ::testing::Test {
   // Runs reelhost on the demo package with a start-up script; the log goes to a file.
   RunResult Reelhost(const std::string& script, const std::string& flags) {
     test::WriteAll(dir / "gate.lua", script);
-    std::string cmd = std::string(REEL_BINARY_DIR) + "/app/reelhost --config /dev/null --package-dir " + REEL_SOURCE_DIR +
-                      "/games/demo --data-dir " + dir.path() + "/data --log-file " + dir.path() + "/run.log --log-level error" +
-                      " --enter-gate " + dir.path() + "/gate.lua " + flags + " 2>/dev/null";
+    std::string cmd = std::string(REEL_BINARY_DIR) + "/app/reelhost --config /dev/null --package-dir " +
+                      REEL_SOURCE_DIR + "/games/demo --data-dir " + dir.path() + "/data --log-file " + dir.path() +
+                      "/run.log --log-level error" + " --enter-gate " + dir.path() + "/gate.lua " + flags +
+                      " 2>/dev/null";
     int status = std::system(cmd.c_str());
     RunResult r;
     r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -37,7 +38,8 @@ host.GameMaster.Instance:AddOnQuitCallback("bye", function() print("quit callbac
 host.LuaManager.Instance:SavePrefString("k", "return {}")
 print("script ran")
 os.exit(5)
-)", "--step 0.05 --seconds 60");
+)",
+                         "--step 0.05 --seconds 60");
   EXPECT_EQ(r.code, 5);
   EXPECT_NE(r.log.find("script ran"), std::string::npos);
   EXPECT_NE(r.log.find("quit callbacks ran"), std::string::npos);

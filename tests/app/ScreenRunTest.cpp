@@ -13,8 +13,9 @@ namespace {
 int RunHost(const test::TempDir& dir, const std::string& script, const std::string& flags) {
   test::WriteAll(dir / "gate.lua", script);
   std::string cmd = std::string(REEL_BINARY_DIR) + "/app/reelhost --config /dev/null --package-dir " + REEL_SOURCE_DIR +
-                    "/games/demo --data-dir " + dir.path() + "/data --log-file " + dir.path() + "/run.log --log-level error" +
-                    " --enter-gate " + dir.path() + "/gate.lua " + flags + " 2>/dev/null";
+                    "/games/demo --data-dir " + dir.path() + "/data --log-file " + dir.path() +
+                    "/run.log --log-level error" + " --enter-gate " + dir.path() + "/gate.lua " + flags +
+                    " 2>/dev/null";
   int status = std::system(cmd.c_str());
   return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
@@ -28,8 +29,8 @@ host.engine.Renderer.AddLayer(0, function(list)
 end)
 )";
   ASSERT_EQ(RunHost(dir, script,
-                "--step 0.1 --seconds 2 --screen 120x80 --screenshot " + (dir / "last.png") + " --screenshot-every 1 " +
-                    (dir / "series")),
+                    "--step 0.1 --seconds 2 --screen 120x80 --screenshot " + (dir / "last.png") +
+                        " --screenshot-every 1 " + (dir / "series")),
             0);
   auto last = engine::Texture2D::LoadImage(test::ReadAll(dir / "last.png"));
   ASSERT_TRUE(last);

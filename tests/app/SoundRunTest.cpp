@@ -21,8 +21,9 @@ S:PlaySound("beep", "g")
   std::string sound[2];
   for (int i = 0; i < 2; ++i) {
     const std::string data = dir / ("data" + std::to_string(i));
-    auto r = test::Reelhost(dir, "--config /dev/null --package-dir " + (dir / "pkg") + " --data-dir " + data + " --enter-gate " +
-                                     (dir / "gate.lua") + " --step 0.02 --seconds 1 --fail-on-script-error --set audio.driver=disk");
+    auto r = test::Reelhost(dir, "--config /dev/null --package-dir " + (dir / "pkg") + " --data-dir " + data +
+                                     " --enter-gate " + (dir / "gate.lua") +
+                                     " --step 0.02 --seconds 1 --fail-on-script-error --set audio.driver=disk");
     ASSERT_EQ(r.code, 0) << r.err;
     sound[i] = test::ReadAll(data + "/audio_out.raw");
   }

@@ -33,8 +33,9 @@ class SteppedRunTest : public ::testing::Test {
     std::string script = kScript;
     script.replace(script.find("URL"), 3, "'" + server.Url("/slow") + "'");
     test::WriteAll(dir / "gate.lua", script);
-    test::Run r = test::Reelhost(dir, "--config /dev/null --package-dir " + std::string(REEL_SOURCE_DIR) + "/games/demo --data-dir " +
-                                          (dir / "data") + " --log-file " + (dir / "run.log") + " --enter-gate " + (dir / "gate.lua") +
+    test::Run r = test::Reelhost(dir, "--config /dev/null --package-dir " + std::string(REEL_SOURCE_DIR) +
+                                          "/games/demo --data-dir " + (dir / "data") + " --log-file " +
+                                          (dir / "run.log") + " --enter-gate " + (dir / "gate.lua") +
                                           " --step 0.1 --frames 800 --fail-on-script-error " + extra);
     EXPECT_EQ(r.code, 0) << r.err;
     std::string log = test::ReadAll(dir / "run.log");

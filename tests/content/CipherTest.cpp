@@ -127,9 +127,7 @@ TEST(AESHelper, FailuresReachTheCallerWithoutTheKey) {
   auto message = [](auto&& f) {
     try {
       f();
-    } catch (const std::exception& e) {
-      return std::string(e.what());
-    }
+    } catch (const std::exception& e) { return std::string(e.what()); }
     return std::string("no exception");
   };
   std::string m1 = message([&] { AESHelper::Decrypt(enc, "abcdef0123456789", iv); });

@@ -37,7 +37,8 @@ class DownloadCrashTest : public DownloadTest {
 
 TEST_F(DownloadCrashTest, AKilledDownloadLeavesOnlyVerifiedFilesAndFinishesWhenRunAgain) {
   TempDir src, cdn;
-  for (int i = 0; i < 12; ++i) WriteAll(src / ("file" + std::to_string(i) + ".txt"), "version one of file " + std::to_string(i));
+  for (int i = 0; i < 12; ++i)
+    WriteAll(src / ("file" + std::to_string(i) + ".txt"), "version one of file " + std::to_string(i));
   WriteAll(src / "slow.bin", std::string(512 * 1024, '1'));
   WriteAll(src / "lua/main.lua", "return 'one'");
   const std::string v12 = BuildGroup(src.path(), cdn.path(), "base", "12");
@@ -47,7 +48,8 @@ TEST_F(DownloadCrashTest, AKilledDownloadLeavesOnlyVerifiedFilesAndFinishesWhenR
   ASSERT_EQ(LocalEntrySet(), EntrySet(ver12));
 
   // Version 13 changes half of the files; one of them comes slowly.
-  for (int i = 0; i < 12; i += 2) WriteAll(src / ("file" + std::to_string(i) + ".txt"), "version two of file " + std::to_string(i));
+  for (int i = 0; i < 12; i += 2)
+    WriteAll(src / ("file" + std::to_string(i) + ".txt"), "version two of file " + std::to_string(i));
   WriteAll(src / "slow.bin", std::string(512 * 1024, '2'));
   WriteAll(src / "lua/main.lua", "return 'two'");
   const std::string v13 = BuildGroup(src.path(), cdn.path(), "base", "13");
@@ -98,7 +100,8 @@ TEST_F(DownloadCrashTest, AKilledDownloadLeavesOnlyVerifiedFilesAndFinishesWhenR
   EXPECT_TRUE(*changed);
   ASSERT_TRUE(Download(ver13));
   EXPECT_EQ(LocalEntrySet(), EntrySet(ver13));
-  for (const auto& e : ParseVersionFile(ver13)) EXPECT_EQ(ReadAll(SavePath(e.key)), ReadAll(v13 + "/" + e.key)) << e.key;
+  for (const auto& e : ParseVersionFile(ver13))
+    EXPECT_EQ(ReadAll(SavePath(e.key)), ReadAll(v13 + "/" + e.key)) << e.key;
   for (const auto& f : std::filesystem::recursive_directory_iterator(StaticData::downloadPath()))
     EXPECT_NE(f.path().extension(), ".download") << f.path();
 }

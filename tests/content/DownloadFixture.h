@@ -65,7 +65,8 @@ class ContentServer {
   // Every file under dir, served under prefix + its relative path.
   void PutFolder(const std::string& prefix, const std::string& dir) {
     for (const auto& e : std::filesystem::recursive_directory_iterator(dir))
-      if (e.is_regular_file()) Put(prefix + std::filesystem::relative(e.path(), dir).string(), ReadAll(e.path().string()));
+      if (e.is_regular_file())
+        Put(prefix + std::filesystem::relative(e.path(), dir).string(), ReadAll(e.path().string()));
   }
   // times < 0: every request.
   void SetFault(const std::string& path, Fault fault, int times = -1, size_t holdBytes = 0) {
@@ -129,16 +130,23 @@ class ContentServer {
     }
     switch (f.fault) {
       case Fault::None: res.set_content(body, "application/octet-stream"); return;
-      case Fault::Status500: res.status = 500; res.set_content("server error", "text/plain"); return;
+      case Fault::Status500:
+        res.status = 500;
+        res.set_content("server error", "text/plain");
+        return;
       case Fault::Truncated: res.set_content(body.substr(0, body.size() / 2), "application/octet-stream"); return;
-      case Fault::WrongBytes: body[0] = static_cast<char>(body[0] ^ 0x5a); res.set_content(body, "application/octet-stream"); return;
+      case Fault::WrongBytes:
+        body[0] = static_cast<char>(body[0] ^ 0x5a);
+        res.set_content(body, "application/octet-stream");
+        return;
       case Fault::Longer: res.set_content(body + "x", "application/octet-stream"); return;
       case Fault::DropMidBody:
-        res.set_content_provider(body.size(), "application/octet-stream", [body](size_t offset, size_t, httplib::DataSink& sink) {
-          if (offset > 0) return false;  // the connection goes down after the first half
-          sink.write(body.data(), body.size() / 2);
-          return true;
-        });
+        res.set_content_provider(body.size(), "application/octet-stream",
+                                 [body](size_t offset, size_t, httplib::DataSink& sink) {
+                                   if (offset > 0) return false;  // the connection goes down after the first half
+                                   sink.write(body.data(), body.size() / 2);
+                                   return true;
+                                 });
         return;
       case Fault::Hold: {
         size_t first = f.holdBytes;
@@ -190,7 +198,9 @@ class FakeUi : public IDownloadUi {
     dialogs.push_back({titleStyle, text, showClose, buttonText, std::move(action)});
   }
   bool HasDownloadPhase() override { return hasPhase; }
-  void SetDownloadPhase(float progress, const std::string& valueText) override { phases.emplace_back(progress, valueText); }
+  void SetDownloadPhase(float progress, const std::string& valueText) override {
+    phases.emplace_back(progress, valueText);
+  }
   void ShowInGameLoading(bool show) override { loading.push_back(show); }
   // Presses the button of the last dialog.
   void PressRetry() { dialogs.back().action(); }

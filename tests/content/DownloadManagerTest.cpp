@@ -31,7 +31,8 @@ class DownloadManagerTest : public DownloadTest {
   // Runs CheckDownLoadGroup to its answer; nullopt when the callback never came.
   std::optional<bool> Check(const std::string& group, bool useLoading = true) {
     std::optional<bool> answer;
-    dm->StartCoroutine(dm->CheckDownLoadGroup(group, [&](bool b) { answer = b; }, useLoading));
+    dm->StartCoroutine(dm->CheckDownLoadGroup(
+        group, [&](bool b) { answer = b; }, useLoading));
     Until([&] { return answer.has_value(); }, 5);
     return answer;
   }
@@ -41,7 +42,8 @@ class DownloadManagerTest : public DownloadTest {
   // One unit of a file served at version 12.
   DownLoadFileUnit Unit(const std::string& key, const std::string& body, const std::string& group = "g") {
     std::string entry = key + "|" + Sha1Base64(body) + "|" + std::to_string(body.size());
-    return DownLoadFileUnit(FileUrl(key), key, group, SavePath(key), Sha1Base64(body), static_cast<int64_t>(body.size()), entry);
+    return DownLoadFileUnit(FileUrl(key), key, group, SavePath(key), Sha1Base64(body),
+                            static_cast<int64_t>(body.size()), entry);
   }
   void Queue(const std::vector<DownLoadFileUnit>& units, const std::string& group = "g") {
     int64_t total = 0;
@@ -74,7 +76,9 @@ TEST_F(DownloadManagerTest, UrlsAndTheVersionFileRequest) {
   EXPECT_EQ(Check("base"), false);
   // libcurl takes no blank in a URL: it goes out as %20.
   ASSERT_EQ(server.Targets().size(), 1u);
-  EXPECT_EQ(server.Targets()[0], "/cdn/Android/version_12/base.ver.txt?ver%20=%20" "12");
+  EXPECT_EQ(server.Targets()[0],
+            "/cdn/Android/version_12/base.ver.txt?ver%20=%20"
+            "12");
   EXPECT_EQ(ui->loading, (std::vector<bool>{true, false}));
 }
 
@@ -120,8 +124,8 @@ TEST_F(DownloadManagerTest, VersionCheckTakesAFramePerEntryAndStopsAtTheFirstCha
   auto frameUi = std::make_shared<FrameUi>();
   frameUi->frames = &loadingFrames;
   IDownloadUi::Set(frameUi);
-  for (auto [body, expected, frames] : {std::tuple{"h\na|1\nb|2\nc|3\nd|4\ne|5", false, 5}, std::tuple{"h\na|1\nb|2\nc|9\nd|4\ne|5", true, 3},
-                                        std::tuple{"h", false, 0}}) {
+  for (auto [body, expected, frames] : {std::tuple{"h\na|1\nb|2\nc|3\nd|4\ne|5", false, 5},
+                                        std::tuple{"h\na|1\nb|2\nc|9\nd|4\ne|5", true, 3}, std::tuple{"h", false, 0}}) {
     server.Put("Android/version_12/base.ver.txt", body);
     std::optional<bool> answer;
     int answeredAt = -1;
@@ -173,7 +177,8 @@ TEST_F(DownloadManagerTest, LocalVersionFilesKeepEntryOrder) {
   dm->localMsgDic["base"].Set("q", "q|0");
   dm->GetLocalGroupMsg("base");
   std::vector<std::pair<std::string, std::string>> got(dm->localMsgDic["base"].begin(), dm->localMsgDic["base"].end());
-  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{{"q", "q|0"}, {"z", "z|4"}, {"a", "a|2\r"}, {"m", "m|3"}}));
+  EXPECT_EQ(got, (std::vector<std::pair<std::string, std::string>>{
+                     {"q", "q|0"}, {"z", "z|4"}, {"a", "a|2\r"}, {"m", "m|3"}}));
 
   dm->SaveFileVer(*dm->localMsgDic.find("base"));
   EXPECT_EQ(ReadAll(DownloadManager::LocalVersionFile("base")), "\nq|0\nz|4\na|2\r\nm|3\n");
@@ -217,7 +222,8 @@ TEST_F(DownloadManagerTest, FreshInstallThenOneChangedFile) {
 
   for (const auto& e : entries12) EXPECT_EQ(ReadAll(SavePath(e.key)), ReadAll(v12 + "/" + e.key)) << e.key;
   ASSERT_EQ(reports.size(), 4u);
-  for (size_t i = 0; i + 1 < reports.size(); ++i) EXPECT_FALSE(reports[i].versionFileThere) << "written before the group was in";
+  for (size_t i = 0; i + 1 < reports.size(); ++i)
+    EXPECT_FALSE(reports[i].versionFileThere) << "written before the group was in";
   EXPECT_TRUE(reports.back().versionFileThere);
   EXPECT_FLOAT_EQ(reports.back().fraction, 1.0f);
   int64_t total = 0;
@@ -274,8 +280,8 @@ TEST_F(DownloadManagerTest, BadBodiesAreRetriedAndNeverSaved) {
     int64_t unitLengthDelta;
   };
   const std::vector<Case> cases = {
-      {"HTTP 500", Fault::Status500, 0},         {"truncated body", Fault::Truncated, 0},
-      {"wrong bytes", Fault::WrongBytes, 0},     {"longer body", Fault::Longer, 0},
+      {"HTTP 500", Fault::Status500, 0},           {"truncated body", Fault::Truncated, 0},
+      {"wrong bytes", Fault::WrongBytes, 0},       {"longer body", Fault::Longer, 0},
       {"dropped mid-body", Fault::DropMidBody, 0}, {"right hash, other length", Fault::None, 1},
   };
   int n = 0;
@@ -286,8 +292,8 @@ TEST_F(DownloadManagerTest, BadBodiesAreRetriedAndNeverSaved) {
     server.SetFault("Android/version_12/" + key, c.fault, c.unitLengthDelta != 0 ? 0 : 3);
     WriteAll(SavePath(key), "old good file");
     DownLoadFileUnit good = Unit(key, body);
-    DownLoadFileUnit unit(good.DownLoadUrl(), good.FileName(), "g", good.FilePath(), good.Hash(), good.Length() + c.unitLengthDelta,
-                          good.Msg());
+    DownLoadFileUnit unit(good.DownLoadUrl(), good.FileName(), "g", good.FilePath(), good.Hash(),
+                          good.Length() + c.unitLengthDelta, good.Msg());
     Queue({unit});
     int finished = 0;
     dm->allDownloadFinishCallBack = [&] { ++finished; };
@@ -449,7 +455,8 @@ TEST_F(DownloadManagerTest, TransferProgressTruncatesTheFloatPercentage) {
 TEST_F(DownloadManagerTest, ASavePathOutsideItsFolderIsRefused) {
   server.Put("Android/version_12/a", "a body");
   DownLoadFileUnit good = Unit("a", "a body");
-  DownLoadFileUnit bad(FileUrl("a"), "a", "g", StaticData::downloadPath() + "/x/../../escaped", good.Hash(), good.Length(), good.Msg());
+  DownLoadFileUnit bad(FileUrl("a"), "a", "g", StaticData::downloadPath() + "/x/../../escaped", good.Hash(),
+                       good.Length(), good.Msg());
   dm->m_downLoadList.push_back(bad);
   dm->m_downLoadList.push_back(good);
   LogCapture log;

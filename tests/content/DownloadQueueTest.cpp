@@ -83,8 +83,8 @@ TEST_F(DownloadQueueTest, OneAtATimeHighestPriorityFirstEqualOnesInQueueOrder) {
   server.Release();
   ASSERT_TRUE(Until([&] { return !fm->isDownloading(); }));
 
-  EXPECT_EQ(events, (std::vector<std::string>{"start a", "finish a", "start c", "finish c", "start d", "finish d", "start b",
-                                              "finish b", "start e", "finish e"}));
+  EXPECT_EQ(events, (std::vector<std::string>{"start a", "finish a", "start c", "finish c", "start d", "finish d",
+                                              "start b", "finish b", "start e", "finish e"}));
   EXPECT_FALSE(fm->isPriorityIsDirty);
   EXPECT_TRUE(fm->downloadTaskList().empty());
   for (const Item& i : {a, b, c, d, e}) {

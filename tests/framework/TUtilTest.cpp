@@ -32,8 +32,8 @@ TEST(TUtil, FormatsTimeStampsInTheDeviceTimeZone) {
 
 TEST(TUtil, DatesGoBackToTheSameTimeStamps) {
   ScopedTimeZone tz("America/New_York");
-  for (int64_t ts : {int64_t{0}, int64_t{-86'400}, int64_t{1'710'052'200}, int64_t{1'730'615'400},
-                     int64_t{4'102'444'800}}) {
+  for (int64_t ts :
+       {int64_t{0}, int64_t{-86'400}, int64_t{1'710'052'200}, int64_t{1'730'615'400}, int64_t{4'102'444'800}}) {
     EXPECT_EQ(TUtil::DateToTimeStamp(TUtil::TimeStampToDate(ts)), ts) << ts;
     EXPECT_EQ(TUtil::DateToTimeStampMill(TUtil::TimeStampToDate(ts)), ts * 1000) << ts;
   }

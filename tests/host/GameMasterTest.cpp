@@ -18,7 +18,9 @@ namespace {
 
 struct RecordingRuntime : IScriptRuntime {
   std::vector<std::pair<std::string, std::string>> runs;
-  void RunStartupScript(const std::string& code, const std::string& chunkName) override { runs.emplace_back(chunkName, code); }
+  void RunStartupScript(const std::string& code, const std::string& chunkName) override {
+    runs.emplace_back(chunkName, code);
+  }
 };
 
 struct FakeFetcher : IEnterGateFetcher {
@@ -216,7 +218,7 @@ TEST_F(RunnerTest, SignsStopTheirGroupAndBreakNeverCallsBack) {
   EXPECT_TRUE(log.Contains("成功停掉g的协程"));
   EXPECT_TRUE(runner->signCoroutineDict["g"].empty());
   runner->StopAllCoroutines("never-used");  // harmless
-  runner->StopAllCoroutines("g");            // already stopped: harmless
+  runner->StopAllCoroutines("g");           // already stopped: harmless
   bool childDone = false;
   auto child = [](bool& d) -> Routine {
     co_await WaitForSeconds{0.5};

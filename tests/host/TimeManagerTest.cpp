@@ -97,14 +97,16 @@ TEST_F(TimeManagerTest, CountdownsToAUnixSecond) {
   int64_t now = TimeManager::GetTimeStamp(true);
   std::vector<int64_t> left;
   bool over = false;
-  tm->StartTimeStamp("cd", now, now + 3, [&](int64_t s) { left.push_back(s); }, [&] { over = true; });
+  tm->StartTimeStamp(
+      "cd", now, now + 3, [&](int64_t s) { left.push_back(s); }, [&] { over = true; });
   Frames(16, 0.25);
   EXPECT_EQ(left, (std::vector<int64_t>{2, 1, 0}));
   EXPECT_TRUE(over);
   EXPECT_FALSE(tm->IsTimeFlag("cd"));
   left.clear();
   over = false;
-  tm->StartTimeStamp("past", now, now - 50, [&](int64_t s) { left.push_back(s); }, [&] { over = true; });
+  tm->StartTimeStamp(
+      "past", now, now - 50, [&](int64_t s) { left.push_back(s); }, [&] { over = true; });
   Frames(3, 0.25);
   EXPECT_FALSE(over);
   Frames(1, 0.25);  // first tick, one second after the start
@@ -115,7 +117,8 @@ TEST_F(TimeManagerTest, CountdownsToAUnixSecond) {
 TEST_F(TimeManagerTest, WebTimePassTriesSitesInOrderAndMovesTheAnsweringOneToTheFront) {
   test::HttpServer server;
   server.server().Get("/fail", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
-  server.server().Get("/nodate", [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
+  server.server().Get("/nodate",
+                      [](const httplib::Request&, httplib::Response& res) { res.set_content("x", "text/plain"); });
   server.server().Get("/date", [](const httplib::Request&, httplib::Response& res) {
     res.set_header("Date", "Sun, 06 Nov 1994 08:49:37 GMT");
     res.set_content("x", "text/plain");
@@ -136,8 +139,8 @@ TEST_F(TimeManagerTest, WebTimePassTriesSitesInOrderAndMovesTheAnsweringOneToThe
   EXPECT_EQ(got, (std::vector<int64_t>{784111777}));
   EXPECT_TRUE(log.Contains("RequestWebTime->Failed:" + server.Url("/fail")));
   EXPECT_TRUE(log.Contains("RequestWebTime->Successful:" + server.Url("/date") + ", timeStamp:784111777"));
-  EXPECT_EQ(gm->_timeUrlList,
-            (std::vector<std::string>{server.Url("/date"), server.Url("/fail"), server.Url("/nodate"), server.Url("/other")}));
+  EXPECT_EQ(gm->_timeUrlList, (std::vector<std::string>{server.Url("/date"), server.Url("/fail"), server.Url("/nodate"),
+                                                        server.Url("/other")}));
   // A listener that throws ends the pass, and the next pass may start.
   gm->AddOnNetTimeResponse("b", [](int64_t) { throw std::runtime_error("listener failed"); });
   gm->StartSendTimeRequest();

@@ -22,8 +22,8 @@ std::vector<std::string> Quoted(const std::string& cell) {
 bool IsEngine(const std::string& name) { return name.rfind("engine_", 0) == 0 && name != "engine_*"; }
 
 bool InFolder(const std::string& dir, const std::string& folder) {
-  return dir == folder || (dir.size() > folder.size() && dir.compare(0, folder.size(), folder) == 0 &&
-                           dir[folder.size()] == '/');
+  return dir == folder ||
+         (dir.size() > folder.size() && dir.compare(0, folder.size(), folder) == 0 && dir[folder.size()] == '/');
 }
 
 class Table {
@@ -112,12 +112,15 @@ std::vector<Row> ParseTable(const std::string& markdown, std::vector<std::string
     while (std::getline(cs, cell, '|')) cells.push_back(cell);
     auto names = cells.empty() ? std::vector<std::string>{} : Quoted(cells[0]);
     if (cells.size() < 4 || names.size() != 1) {
-      problems.push_back("table line " + std::to_string(number) + ": expected | `library` | folders | may include | wraps |");
+      problems.push_back("table line " + std::to_string(number) +
+                         ": expected | `library` | folders | may include | wraps |");
       continue;
     }
     Row row{names[0], Quoted(cells[1]), Quoted(cells[2]), Quoted(cells[3])};
-    if (above.count(row.name)) problems.push_back("table line " + std::to_string(number) + ": `" + row.name + "` twice");
-    if (row.folders.empty()) problems.push_back("table line " + std::to_string(number) + ": `" + row.name + "` has no folder");
+    if (above.count(row.name))
+      problems.push_back("table line " + std::to_string(number) + ": `" + row.name + "` twice");
+    if (row.folders.empty())
+      problems.push_back("table line " + std::to_string(number) + ": `" + row.name + "` has no folder");
     for (auto& m : row.mayInclude) {
       bool known = m == "*" || m == "engine_*" || above.count(m) > 0;
       if (!known)

@@ -73,7 +73,8 @@ TEST_F(LayerFixture, NamesFileLineAndRuleOfEachWrongInclude) {
     std::string file, text, expected;
   } cases[] = {
       {"low/Up.cpp", "// up\n#include \"mid/Mid.h\"\n",
-       "low/Up.cpp:2: `low` includes \"mid/Mid.h\" of `mid`; it may include only engine_* and what those may include\n"},
+       "low/Up.cpp:2: `low` includes \"mid/Mid.h\" of `mid`; it may include only engine_* and what those may "
+       "include\n"},
       {"engine/core/Up.h", "#include \"low/Fmt.h\"\n",
        "engine/core/Up.h:1: `engine_core` includes \"low/Fmt.h\" of `low`; it may include only engine_base and what "
        "those may include\n"},
@@ -82,7 +83,8 @@ TEST_F(LayerFixture, NamesFileLineAndRuleOfEachWrongInclude) {
        "other row\n"},
       {"mid/Wrap.cpp", "\n\n#include <curl/easy.h>\n",
        "mid/Wrap.cpp:3: includes <curl/easy.h>, which only `engine_core` includes (it wraps that library)\n"},
-      {"mid/Gone.cpp", "#include \"low/Gone.h\"\n", "mid/Gone.cpp:1: includes \"low/Gone.h\", which is not in the tree\n"},
+      {"mid/Gone.cpp", "#include \"low/Gone.h\"\n",
+       "mid/Gone.cpp:1: includes \"low/Gone.h\", which is not in the tree\n"},
       {"stray/X.cpp", "\n", "stray/X.cpp: its folder is in no row of the layer table\n"},
       {"top/Stray.cpp", "#include \"stray/X.h\"\n",
        "stray/X.h: its folder is in no row of the layer table\n"

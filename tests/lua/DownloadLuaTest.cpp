@@ -79,7 +79,8 @@ check = dm:CheckDownLoadGroup("base", function(b) changed = b end, false)
 return not check:IsDone())");
   ASSERT_TRUE(Until("changed ~= nil"));
   Check(R"(return changed == true and check:IsDone())");
-  EXPECT_NE(versionServer.Received().find("GET /cdn/Android/version_7/base.ver.txt?ver%20=%207 HTTP/1.1"), std::string::npos);
+  EXPECT_NE(versionServer.Received().find("GET /cdn/Android/version_7/base.ver.txt?ver%20=%207 HTTP/1.1"),
+            std::string::npos);
 
   Check(R"(
 local dm = host.DownloadManager.Instance

@@ -35,8 +35,8 @@ class LoadManagerTest : public test::LuaTest {
     LuaTest::TearDown();
   }
   // Writes a bundle file with text entries under a folder.
-  void Bundle(const test::TempDir& where, const std::string& name, const std::vector<std::pair<std::string, std::string>>& texts,
-              const std::string& type = "text") {
+  void Bundle(const test::TempDir& where, const std::string& name,
+              const std::vector<std::pair<std::string, std::string>>& texts, const std::string& type = "text") {
     BundleWriter w(name);
     std::string error;
     for (auto& [n, t] : texts) EXPECT_TRUE(w.Add(n, type, t, &error)) << error;
@@ -229,7 +229,9 @@ TEST_F(LoadManagerTest, UiPackagesLoadThroughTheirGroup) {
     "Card": {"type": "component", "kind": "button", "children": [{"type": "image", "name": "bg", "src": "bg"}]}}})");
   test::WriteAll(package / "Resources/ui/bg.png", engine::Texture2D(2, 2, std::string(16, '\xff')).EncodePng());
   BootLoader();
-  Table("ui", R"({ ["package.json"] = { path = "ui/shop", isLocal = true }, ["bg.png"] = { path = "ui/bg", isLocal = true } })");
+  Table(
+      "ui",
+      R"({ ["package.json"] = { path = "ui/shop", isLocal = true }, ["bg.png"] = { path = "ui/bg", isLocal = true } })");
   lua->DoString(R"(host.LoadManager.Instance:AddFuiPackage("ui", "Shop"))");
   using engine::ui::UIPackage;
   EXPECT_FALSE(UIPackage::IsLoaded("Shop"));  // loaded on demand
@@ -260,7 +262,8 @@ lm:SetTableMsg("cfg", { rules = { path = "cfg/rules", isLocal = true, type = "Te
 local asset = lm:Load("rules", "cfg")
 lm:ParseDependenciesInfo("###x\ny\n")
 return asset.text .. " " .. lm:GetAssetBundleDependencies("x")[1] .. " " .. lm:GetAssetBundleLoadWay("none")
-)", "t");
+)",
+                         "t");
   EXPECT_EQ(r[0].ToString(), R"({"a":1} y -1)");
 }
 

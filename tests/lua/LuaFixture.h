@@ -43,7 +43,9 @@ class LuaTest : public EngineTest {
     return root->AddComponent<LuaManager>();
   }
   // Writes a module of the project folder (Editor run state).
-  void Module(const std::string& path, const std::string& code) { WriteAll(project / ("HostLua/Lua/" + path + ".lua"), code); }
+  void Module(const std::string& path, const std::string& code) {
+    WriteAll(project / ("HostLua/Lua/" + path + ".lua"), code);
+  }
   // Runs Lua and returns its first result as text.
   std::string Eval(LuaManager* lm, const std::string& code) {
     auto r = lm->DoString(code, "test");

@@ -62,8 +62,9 @@ TEST_F(LuaManagerTest, ModuleLoaderReadsTheProjectFolderInTheEditorState) {
   test::LogCapture log;
   EXPECT_THROW(lm->DoString("require('game.missing')"), LuaError);
   EXPECT_TRUE(log.Contains(project.path() + "/HostLua/Lua/game/missing.lua", LogType::Error));
-  EXPECT_TRUE(log.Contains("LuaManager->'game.missing' not found, searched: " + project.path() + "/HostLua/Lua/game/missing.lua",
-                           LogType::Error));
+  EXPECT_TRUE(log.Contains(
+      "LuaManager->'game.missing' not found, searched: " + project.path() + "/HostLua/Lua/game/missing.lua",
+      LogType::Error));
 
   // Chunks read from files are named by their paths: errors and tracebacks read path:line.
   Module("game/bad", "local M = {}\nfunction M.f() error('boom') end\nreturn M");
@@ -72,9 +73,7 @@ TEST_F(LuaManagerTest, ModuleLoaderReadsTheProjectFolderInTheEditorState) {
     try {
       lm->DoString(code);
       ADD_FAILURE() << code;
-    } catch (const LuaError& e) {
-      EXPECT_NE(std::string(e.what()).find(bad + " boom"), std::string::npos) << e.what();
-    }
+    } catch (const LuaError& e) { EXPECT_NE(std::string(e.what()).find(bad + " boom"), std::string::npos) << e.what(); }
   }
 }
 
@@ -101,13 +100,16 @@ TEST_F(LuaManagerTest, HotFixStateReadsLuaBundlesByKeyAndLowerCaseAssetName) {
   EXPECT_TRUE(log.Contains("加载成功:Game_lua"));
   EXPECT_EQ(Eval(lm, "return require('Game.Slot.Main')"), "hot");
   bundle->assets["assets/hostlua/lua/game/broken.lua"] = "\nerror('inside')";
-  EXPECT_EQ(Eval(lm, "local ok, e = pcall(require, 'Game.broken') return e"), "assets/hostlua/lua/game/broken.lua:2: inside");
+  EXPECT_EQ(Eval(lm, "local ok, e = pcall(require, 'Game.broken') return e"),
+            "assets/hostlua/lua/game/broken.lua:2: inside");
   EXPECT_TRUE(lm->IsLuaABLoaded("Game/lua.abpack"));
   EXPECT_EQ(Eval(lm, "return host.LuaManager.Instance:IsLuaABLoaded('Other/lua.abpack')"), "false");
   EXPECT_THROW(lm->DoString("require('Game.Other')"), LuaError);
   EXPECT_TRUE(log.Contains("空:Game.Other", LogType::Error));
-  EXPECT_TRUE(log.Contains("LuaManager->'Game.Other' not found, searched: the asset assets/hostlua/lua/game/other.lua of the Lua bundle Game_lua",
-                           LogType::Error));
+  EXPECT_TRUE(
+      log.Contains("LuaManager->'Game.Other' not found, searched: the asset assets/hostlua/lua/game/other.lua of the "
+                   "Lua bundle Game_lua",
+                   LogType::Error));
   // A module name without a dot: the whole name is the first segment.
   EXPECT_THROW(lm->DoString("require('standalone')"), LuaError);
   EXPECT_TRUE(log.Contains("没有ab：standalone_lua", LogType::Error));
@@ -171,12 +173,14 @@ local e = assert(host.HotUpdate.ParseVersionFile("game|2|2|15\na.txt|h1|5\tb/c.a
 return #e .. " " .. e[1].key .. " " .. e[1].size .. " " .. e[2].key .. " " .. e[2].hash .. " " .. e[2].entry)"),
             "2 a.txt 5 b/c.abpack h2 b/c.abpack@h2@10");
   for (const char* body : {"h\na|h|big", "h\na|h", "h\na|h|-1", "h\na|h|1.5"})
-    EXPECT_EQ(Eval(lm, std::string("local e, err = host.HotUpdate.ParseVersionFile([[") + body + "]]) return e == nil and err"),
+    EXPECT_EQ(Eval(lm, std::string("local e, err = host.HotUpdate.ParseVersionFile([[") + body +
+                           "]]) return e == nil and err"),
               std::string("bad version entry '") + std::string(body).substr(2) + "'")
         << body;
   // No group: reported, nothing started.
-  EXPECT_EQ(Eval(lm, "local r host.HotUpdate.Update{onDone = function(ok, e) r = tostring(ok) .. ' ' .. e end} return r"),
-            "false no group given");
+  EXPECT_EQ(
+      Eval(lm, "local r host.HotUpdate.Update{onDone = function(ok, e) r = tostring(ok) .. ' ' .. e end} return r"),
+      "false no group given");
 }
 
 TEST_F(LuaManagerTest, ChunkEnvironmentsFallBackToGlobals) {
@@ -186,7 +190,7 @@ TEST_F(LuaManagerTest, ChunkEnvironmentsFallBackToGlobals) {
   LuaRef env = lm->RequireLua("ui.panel");  // default chunk "chunk", runs as chunk "ui.panel"
   EXPECT_EQ(env.Get<std::string>("title"), "panel");
   EXPECT_EQ(env.Get<std::string>("shared"), "global value");  // read through the metatable
-  EXPECT_TRUE(lm->GetLuaTable("title").IsNil());               // written into the chunk, not _G
+  EXPECT_TRUE(lm->GetLuaTable("title").IsNil());              // written into the chunk, not _G
   Module("ui/other", "count = (count or 0) + 1");
   lm->RequireLua("ui.other");
   lm->RequireLua("ui.other");  // same chunk twice: runs twice in the same table

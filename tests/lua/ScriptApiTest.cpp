@@ -47,8 +47,7 @@ return true)");
   app().SetFocus(false);
   app().SetPause(true);
   app().SendQuit();
-  Check("return frames == 2 and focus == false and singleFocus == false and paused == true and quit")
-  ;
+  Check("return frames == 2 and focus == false and singleFocus == false and paused == true and quit");
   Check(R"(host.GameMaster.Instance:RemoveOnUpdateCallback("t") return true)");
   Frames(2);
   Check("return frames == 2");

@@ -34,7 +34,8 @@ class MasterLuaTest : public test::LuaTest {
       host.Master.SPlayer.player = player
       host.Master.SPlayer.sui = { BigTips = { ShowTips = function(self, msg) toast = msg end } }
       host.Master.SPlayer.LanguageConfig = { S_Hello = { en = "Hello" }, S_Empty = { en = "" } }
-    )", "setup");
+    )",
+                 "setup");
   }
   void TearDown() override {
     Master::SPlayer::Reset();
@@ -78,15 +79,19 @@ TEST_F(MasterLuaTest, ListenersFromLua) {
     player:Dispatch("OnSecondTick")
     host.Master.SPlayer.RemoveAllListener("dlg")
     player:Dispatch("OnSecondTick")
-  )", "listeners");
+  )",
+               "listeners");
   EXPECT_EQ(Eval(lm, "return ticks"), "1");
   EXPECT_EQ(removedHook, 1);
 }
 
 TEST_F(MasterLuaTest, LanguageAndTips) {
-  EXPECT_EQ(Eval(lm, "local ok, t = host.Language.LanguageMgr.GetTextByKey('Hello'); return tostring(ok) .. t"), "trueHello");
-  EXPECT_EQ(Eval(lm, "local ok, t = host.Language.LanguageMgr.GetTextByKey('X'); return tostring(ok) .. t"), "falseS_X");
-  EXPECT_EQ(Eval(lm, "local ok, t = host.Language.LanguageMgr.GetTextByKey('Empty'); return tostring(ok) .. t"), "falseS_Empty");
+  EXPECT_EQ(Eval(lm, "local ok, t = host.Language.LanguageMgr.GetTextByKey('Hello'); return tostring(ok) .. t"),
+            "trueHello");
+  EXPECT_EQ(Eval(lm, "local ok, t = host.Language.LanguageMgr.GetTextByKey('X'); return tostring(ok) .. t"),
+            "falseS_X");
+  EXPECT_EQ(Eval(lm, "local ok, t = host.Language.LanguageMgr.GetTextByKey('Empty'); return tostring(ok) .. t"),
+            "falseS_Empty");
   lm->DoString(R"(
     changed = 0
     local l = host.Language.LanguageMgr.Instance.listener
@@ -95,7 +100,8 @@ TEST_F(MasterLuaTest, LanguageAndTips) {
     l:Remove("k")
     l:EmitEvent(host.Language.LanguageMgr.EventType.OnLanguageChange)
     host.Master.BigTips.ShowTips("hi")
-  )", "lang");
+  )",
+               "lang");
   EXPECT_EQ(Eval(lm, "return changed"), "1");
   EXPECT_EQ(Eval(lm, "return toast"), "hi");
 }
@@ -117,7 +123,8 @@ TEST_F(MasterLuaTest, TimerAndDayClockFromLua) {
     d:SendGetTimeRequest()
     d:Update(1)
     player.date = d
-  )", "clock");
+  )",
+               "clock");
   EXPECT_EQ(Eval(lm, "return fired"), "32");
   EXPECT_EQ(Eval(lm, "return left"), "0.0");
   EXPECT_EQ(Eval(lm, "return count"), "1");

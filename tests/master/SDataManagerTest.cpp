@@ -61,9 +61,10 @@ TEST_F(SDataManagerTest, RoundTripKeepsOrderAndValues) {
   o->data.byKey["z"] = 1;
   o->data.byKey["a"] = 2;
   SDataManager::SaveData(o);
-  EXPECT_EQ(Decoded(),
-            R"({"count":3,"rate":0.30000000000000004,"name":"zé","entries":[{"id":"a","amount":1.25,"time":1767225600}],)"
-            R"("byKey":{"z":1,"a":2}})");
+  EXPECT_EQ(
+      Decoded(),
+      R"({"count":3,"rate":0.30000000000000004,"name":"zé","entries":[{"id":"a","amount":1.25,"time":1767225600}],)"
+      R"("byKey":{"z":1,"a":2}})");
 
   SDataManager::Reset();
   auto* again = SDataManager::GetOption<Demo::Record>();
@@ -85,8 +86,8 @@ TEST_F(SDataManagerTest, MissingMembersKeepDefaults) {
 // Undecodable stored values are kept aside, logged, and the record starts from its default.
 TEST_F(SDataManagerTest, BadStoredValueIsKeptAside) {
   const std::string backup = std::string(kKey) + ".bak1767225600";
-  for (const std::string& bad : {std::string("not base64!"), Stored("{not json"), Stored(R"({"count":"seven"})"),
-                                 Stored("\xff\xfe")}) {
+  for (const std::string& bad :
+       {std::string("not base64!"), Stored("{not json"), Stored(R"({"count":"seven"})"), Stored("\xff\xfe")}) {
     SDataManager::Reset();
     engine::PlayerPrefs::DeleteKey(backup);
     engine::PlayerPrefs::SetString(kKey, bad);

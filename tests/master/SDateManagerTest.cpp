@@ -37,23 +37,23 @@ TEST_P(NextNewDay, Boundary) {
   EXPECT_EQ(SDateManager::GetNextNewDayWithLocalTime(c.t, c.mode), c.expected) << c.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, NextNewDay,
-    ::testing::Values(
-        // 2019-04-12 23:00 at UTC+8 -> 2019-04-13 00:00 local (16:00 UTC).
-        BoundaryCase{"east_late", "CST-8", 0, Utc(2019, 4, 12, 15), Utc(2019, 4, 12, 16)},
-        BoundaryCase{"east_early", "CST-8", 0, Utc(2019, 4, 12, 17), Utc(2019, 4, 13, 16)},
-        BoundaryCase{"east_on_boundary", "CST-8", 0, Utc(2019, 4, 12, 16), Utc(2019, 4, 13, 16)},
-        BoundaryCase{"utc_mode_any_zone", "CST-8", 1, Utc(2019, 4, 12, 15), Utc(2019, 4, 13)},
-        BoundaryCase{"utc_mode_on_boundary", "EST5", 1, Utc(2019, 4, 13), Utc(2019, 4, 14)},
-        // UTC-5, 20:00 local on the 12th (01:00 UTC on the 13th): local midnight is 4 h ahead.
-        BoundaryCase{"west_evening", "EST5", 0, Utc(2019, 4, 13, 1), Utc(2019, 4, 13, 5)},
-        BoundaryCase{"west_morning", "EST5", 0, Utc(2019, 4, 13, 6), Utc(2019, 4, 14, 5)},
-        BoundaryCase{"west_on_boundary", "EST5", 0, Utc(2019, 4, 13, 5), Utc(2019, 4, 14, 5)},
-        // Daylight saving is ignored: New York in summer still ends days at 05:00 UTC.
-        BoundaryCase{"west_summer_standard", "America/New_York", 0, Utc(2019, 7, 1, 12), Utc(2019, 7, 2, 5)},
-        BoundaryCase{"far_east", "XST-14", 0, Utc(2019, 4, 12, 11), Utc(2019, 4, 13, 10)}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, NextNewDay,
+                         ::testing::Values(
+                             // 2019-04-12 23:00 at UTC+8 -> 2019-04-13 00:00 local (16:00 UTC).
+                             BoundaryCase{"east_late", "CST-8", 0, Utc(2019, 4, 12, 15), Utc(2019, 4, 12, 16)},
+                             BoundaryCase{"east_early", "CST-8", 0, Utc(2019, 4, 12, 17), Utc(2019, 4, 13, 16)},
+                             BoundaryCase{"east_on_boundary", "CST-8", 0, Utc(2019, 4, 12, 16), Utc(2019, 4, 13, 16)},
+                             BoundaryCase{"utc_mode_any_zone", "CST-8", 1, Utc(2019, 4, 12, 15), Utc(2019, 4, 13)},
+                             BoundaryCase{"utc_mode_on_boundary", "EST5", 1, Utc(2019, 4, 13), Utc(2019, 4, 14)},
+                             // UTC-5, 20:00 local on the 12th (01:00 UTC on the 13th): local midnight is 4 h ahead.
+                             BoundaryCase{"west_evening", "EST5", 0, Utc(2019, 4, 13, 1), Utc(2019, 4, 13, 5)},
+                             BoundaryCase{"west_morning", "EST5", 0, Utc(2019, 4, 13, 6), Utc(2019, 4, 14, 5)},
+                             BoundaryCase{"west_on_boundary", "EST5", 0, Utc(2019, 4, 13, 5), Utc(2019, 4, 14, 5)},
+                             // Daylight saving is ignored: New York in summer still ends days at 05:00 UTC.
+                             BoundaryCase{"west_summer_standard", "America/New_York", 0, Utc(2019, 7, 1, 12),
+                                          Utc(2019, 7, 2, 5)},
+                             BoundaryCase{"far_east", "XST-14", 0, Utc(2019, 4, 12, 11), Utc(2019, 4, 13, 10)}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class SDateManagerTest : public test::MasterTest {
  protected:
@@ -195,12 +195,13 @@ TEST_F(SDateManagerTest, LogLines) {
   dm.RequestTime();
   dm.OnTimeResponse(Utc(2026, 1, 1, 10));
   dm.OnTimeResponse(Utc(2026, 1, 2, 0, 0, 20));
-  for (const char* line : {"DateManager->requestTime:1, interval:0",
-                           "DateManager->OnTimeResponse:1767312020, curTime:2026/01/02/00:00:20, "
-                           "nextNewDate:2026/01/02/00:00:00,ct:1767312020, nt:1767312000, requestCount:11",
-                           "DateManager-> set offline time:50420",
-                           "DateManager->NewDay curTime:2026/01/02/00:00:20, nextNewDay:2026/01/02/00:00:00, offlineTime:50420",
-                           "DateManager->NextNewDay Time:2026/01/03/00:00:00"})
+  for (const char* line :
+       {"DateManager->requestTime:1, interval:0",
+        "DateManager->OnTimeResponse:1767312020, curTime:2026/01/02/00:00:20, "
+        "nextNewDate:2026/01/02/00:00:00,ct:1767312020, nt:1767312000, requestCount:11",
+        "DateManager-> set offline time:50420",
+        "DateManager->NewDay curTime:2026/01/02/00:00:20, nextNewDay:2026/01/02/00:00:00, offlineTime:50420",
+        "DateManager->NextNewDay Time:2026/01/03/00:00:00"})
     EXPECT_TRUE(log.Contains(line)) << line;
 }
 

@@ -24,29 +24,30 @@ TEST_P(TimerSteps, FiresAsScheduled) {
   const StepCase& c = GetParam();
   STimer t;
   int fired = 0;
-  t.SetTimer(c.interval, [&] { ++fired; }, "k", c.runCount);
+  t.SetTimer(
+      c.interval, [&] { ++fired; }, "k", c.runCount);
   for (size_t i = 0; i < c.frames.size(); ++i) {
     t.Update(c.frames[i]);
     EXPECT_EQ(fired, c.firedAfter[i]) << c.name << " frame " << i;
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, TimerSteps,
-    ::testing::Values(
-        // 0.4 s frames: fires on the third, 0.2 s carried over, then about every second.
-        StepCase{"carry", 1, 0, {0.4f, 0.4f, 0.4f, 0.4f, 0.4f, 0.4f}, {0, 0, 1, 1, 2, 2}},
-        // one long frame fires once and leaves 2.5 s, so the next two frames fire too.
-        StepCase{"long", 1, 0, {3.5f, 0.01f, 0.01f, 0.01f}, {1, 2, 3, 3}},
-        StepCase{"once", 1, 1, {1, 1, 1}, {1, 1, 1}},
-        StepCase{"twice", 0.5f, 2, {0.5f, 0.5f, 0.5f}, {1, 2, 2}},
-        // zero interval first fires on its second step, then every step.
-        StepCase{"zero", 0, 0, {0.1f, 0.1f, 0.1f}, {0, 1, 2}}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, TimerSteps,
+                         ::testing::Values(
+                             // 0.4 s frames: fires on the third, 0.2 s carried over, then about every second.
+                             StepCase{"carry", 1, 0, {0.4f, 0.4f, 0.4f, 0.4f, 0.4f, 0.4f}, {0, 0, 1, 1, 2, 2}},
+                             // one long frame fires once and leaves 2.5 s, so the next two frames fire too.
+                             StepCase{"long", 1, 0, {3.5f, 0.01f, 0.01f, 0.01f}, {1, 2, 3, 3}},
+                             StepCase{"once", 1, 1, {1, 1, 1}, {1, 1, 1}},
+                             StepCase{"twice", 0.5f, 2, {0.5f, 0.5f, 0.5f}, {1, 2, 2}},
+                             // zero interval first fires on its second step, then every step.
+                             StepCase{"zero", 0, 0, {0.1f, 0.1f, 0.1f}, {0, 1, 2}}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(STimer, RunLimitRemovesTimer) {
   STimer t;
-  t.SetTimer(1, [] {}, "k", 1);
+  t.SetTimer(
+      1, [] {}, "k", 1);
   EXPECT_TRUE(t.HasTimer("k"));
   t.Update(1);
   EXPECT_FALSE(t.HasTimer("k"));
@@ -56,12 +57,14 @@ TEST(STimer, RunLimitRemovesTimer) {
 TEST(STimer, ResetOfPausedKeyStaysPaused) {
   STimer t;
   int a = 0, b = 0;
-  t.SetTimer(1, [&] { ++a; }, "k", 0);
+  t.SetTimer(
+      1, [&] { ++a; }, "k", 0);
   t.Update(0.5f);
   t.PauseTimerByKey("k");
   t.Update(5);
   EXPECT_EQ(a, 0);
-  t.SetTimer(2, [&] { ++b; }, "k", 0);
+  t.SetTimer(
+      2, [&] { ++b; }, "k", 0);
   EXPECT_EQ(t.GetPassTime("k"), 0.0f);
   EXPECT_EQ(t.GetLeftTime("k"), 2.0f);
   t.Update(5);
@@ -87,7 +90,8 @@ TEST(STimer, UnknownKeysAreNeutral) {
 TEST(STimer, KeyOperations) {
   STimer t;
   int fired = 0;
-  t.SetTimer(10, [&] { ++fired; }, "k", 0);
+  t.SetTimer(
+      10, [&] { ++fired; }, "k", 0);
   t.Update(4);
   EXPECT_EQ(t.GetLeftTime("k"), 6.0f);
   t.SetInterval("k", 5);
@@ -107,9 +111,12 @@ TEST(STimer, KeyOperations) {
 TEST(STimer, ResetKeepsOrder) {
   STimer t;
   std::string order;
-  t.SetTimer(1, [&] { order += "a"; }, "a", 0);
-  t.SetTimer(1, [&] { order += "b"; }, "b", 0);
-  t.SetTimer(1, [&] { order += "A"; }, "a", 0);
+  t.SetTimer(
+      1, [&] { order += "a"; }, "a", 0);
+  t.SetTimer(
+      1, [&] { order += "b"; }, "b", 0);
+  t.SetTimer(
+      1, [&] { order += "A"; }, "a", 0);
   t.Update(1);
   EXPECT_EQ(order, "Ab");
 }
@@ -119,17 +126,26 @@ TEST(STimer, ResetKeepsOrder) {
 TEST(STimer, CallbacksMayChangeTheSet) {
   STimer t;
   std::string log;
-  t.SetTimer(1, [&] {
-    log += "a";
-    t.RemoveTimer("a");
-    t.RemoveTimer("b");
-    t.SetTimer(1, [&] { log += "n"; }, "n", 0);
-  }, "a", 0);
-  t.SetTimer(1, [&] { log += "b"; }, "b", 0);
-  t.SetTimer(1, [&] {
-    log += "c";
-    t.SetTimer(1, [&] { log += "C"; }, "c", 0);  // reset from inside itself
-  }, "c", 0);
+  t.SetTimer(
+      1,
+      [&] {
+        log += "a";
+        t.RemoveTimer("a");
+        t.RemoveTimer("b");
+        t.SetTimer(
+            1, [&] { log += "n"; }, "n", 0);
+      },
+      "a", 0);
+  t.SetTimer(
+      1, [&] { log += "b"; }, "b", 0);
+  t.SetTimer(
+      1,
+      [&] {
+        log += "c";
+        t.SetTimer(
+            1, [&] { log += "C"; }, "c", 0);  // reset from inside itself
+      },
+      "c", 0);
   t.Update(1);
   EXPECT_EQ(log, "ac");
   EXPECT_EQ(t.Count(), 2);  // c and n
@@ -137,11 +153,15 @@ TEST(STimer, CallbacksMayChangeTheSet) {
   t.Update(1);
   EXPECT_EQ(log, "acCn");
 
-  t.SetTimer(1, [&] {
-    log += "x";
-    t.Clear();
-    t.SetTimer(1, [&] { log += "y"; }, "y", 0);
-  }, "x", 0);
+  t.SetTimer(
+      1,
+      [&] {
+        log += "x";
+        t.Clear();
+        t.SetTimer(
+            1, [&] { log += "y"; }, "y", 0);
+      },
+      "x", 0);
   log.clear();
   t.Update(1);
   EXPECT_EQ(log, "Cnx");
@@ -155,10 +175,14 @@ TEST(STimer, CallbacksMayChangeTheSet) {
 TEST(STimer, SetThenRemoveInsideOneStep) {
   STimer t;
   int fired = 0;
-  t.SetTimer(1, [&] {
-    t.SetTimer(1, [&] { ++fired; }, "late", 0);
-    t.RemoveTimer("late");
-  }, "", 1);
+  t.SetTimer(
+      1,
+      [&] {
+        t.SetTimer(
+            1, [&] { ++fired; }, "late", 0);
+        t.RemoveTimer("late");
+      },
+      "", 1);
   t.Update(1);
   t.Update(1);
   EXPECT_EQ(fired, 0);
@@ -170,10 +194,14 @@ TEST(STimer, SetThenRemoveInsideOneStep) {
 TEST(STimer, ThrowingCallbackDoesNotLock) {
   STimer t;
   int fired = 0;
-  t.SetTimer(1, [&] {
-    t.SetTimer(1, [&] { ++fired; }, "after", 0);
-    throw std::runtime_error("boom");
-  }, "bad", 1);
+  t.SetTimer(
+      1,
+      [&] {
+        t.SetTimer(
+            1, [&] { ++fired; }, "after", 0);
+        throw std::runtime_error("boom");
+      },
+      "bad", 1);
   EXPECT_THROW(t.Update(1), std::runtime_error);
   EXPECT_TRUE(t.HasTimer("after"));
   t.Update(1);
@@ -184,7 +212,8 @@ TEST(STimer, ThrowingCallbackDoesNotLock) {
 TEST(STimer, StepsInFloat) {
   STimer t;
   int fired = 0;
-  t.SetTimer(1, [&] { ++fired; }, "k", 0);
+  t.SetTimer(
+      1, [&] { ++fired; }, "k", 0);
   float sum = 0;
   for (int i = 0; i < 10; ++i) {
     t.Update(0.1f);

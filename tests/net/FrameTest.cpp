@@ -18,7 +18,9 @@ namespace {
 struct Recorder : SocketFrameParser::Sink {
   std::vector<std::string> frames;
   std::vector<std::pair<int, int>> dirty;
-  void OnFrame(const uint8_t* data, size_t size) override { frames.emplace_back(reinterpret_cast<const char*>(data), size); }
+  void OnFrame(const uint8_t* data, size_t size) override {
+    frames.emplace_back(reinterpret_cast<const char*>(data), size);
+  }
   void OnDirty(uint8_t b0, uint8_t b1) override { dirty.emplace_back(b0, b1); }
 };
 
@@ -32,7 +34,13 @@ std::string Payload(const std::string& frame) { return frame.substr(4); }
 TEST(SocketFrameTest, EncodeWritesBigEndianLengthAndLittleEndianFields) {
   auto f = SocketFrame::Encode(0x01020304, -2, "body");
   ASSERT_TRUE(f);
-  const std::string want("\x03\x00\x00\x14" "\x00\x00\x00\x00" "\x04\x03\x02\x01" "\xfe\xff\xff\xff" "body", 20);
+  const std::string want(
+      "\x03\x00\x00\x14"
+      "\x00\x00\x00\x00"
+      "\x04\x03\x02\x01"
+      "\xfe\xff\xff\xff"
+      "body",
+      20);
   EXPECT_EQ(*f, want);
   EXPECT_EQ(*f, RawFrame(0x01020304, -2, "body"));
 
@@ -106,7 +114,8 @@ TEST(SocketFrameTest, LargestFrameOverManyReads) {
   ASSERT_EQ(f.size(), 65535u);
   SocketFrameParser p;
   Recorder r;
-  for (size_t off = 0; off < f.size(); off += SocketFrame::kReadSize) ASSERT_TRUE(Feed(p, f.substr(off, SocketFrame::kReadSize), r).ok());
+  for (size_t off = 0; off < f.size(); off += SocketFrame::kReadSize)
+    ASSERT_TRUE(Feed(p, f.substr(off, SocketFrame::kReadSize), r).ok());
   ASSERT_EQ(r.frames.size(), 1u);
   EXPECT_EQ(r.frames[0], Payload(f));
 }
@@ -176,10 +185,11 @@ TEST(SocketFrameTest, BatchesHoldWhatTheParserHandsOut) {
 }
 
 TEST(BinaryReaderTest, ReadsLittleEndianValues) {
-  std::string bytes("\x01\xff\x02\x34\x12\xfe\xff\x78\x56\x34\x12\xff\xff\xff\xff"
-                    "\x08\x07\x06\x05\x04\x03\x02\x01\xff\xff\xff\xff\xff\xff\xff\xff"
-                    "\x00\x00\xc0\x3f\x00\x00\x00\x00\x00\x00\x04\xc0",
-                    43);
+  std::string bytes(
+      "\x01\xff\x02\x34\x12\xfe\xff\x78\x56\x34\x12\xff\xff\xff\xff"
+      "\x08\x07\x06\x05\x04\x03\x02\x01\xff\xff\xff\xff\xff\xff\xff\xff"
+      "\x00\x00\xc0\x3f\x00\x00\x00\x00\x00\x00\x04\xc0",
+      43);
   BinaryReader r(bytes);
   EXPECT_EQ(r.ReadByte(), 1);
   EXPECT_EQ(r.ReadSByte(), -1);
@@ -221,7 +231,10 @@ TEST(BinaryReaderTest, ReadingPastTheEndThrowsAndKeepsThePosition) {
       {"double of 7 bytes", "1234567", [](BinaryReader& r) { r.ReadDouble(); }},
       {"bytes past the end", "abc", [](BinaryReader& r) { r.ReadBytes(4); }},
       {"negative count", "abc", [](BinaryReader& r) { r.ReadBytes(-1); }},
-      {"string longer than the rest", "\x05" "abc", [](BinaryReader& r) { r.ReadString(); }},
+      {"string longer than the rest",
+       "\x05"
+       "abc",
+       [](BinaryReader& r) { r.ReadString(); }},
       {"length prefix cut off", "\x80", [](BinaryReader& r) { r.ReadString(); }},
       {"length prefix of 6 bytes", "\x80\x80\x80\x80\x80\x01", [](BinaryReader& r) { r.ReadString(); }},
       {"negative string length", "\xff\xff\xff\xff\x0f", [](BinaryReader& r) { r.ReadString(); }},

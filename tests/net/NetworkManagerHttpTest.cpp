@@ -68,7 +68,8 @@ TEST_F(NetworkHttpTest, EnvelopeDecryptsWithOpensslAndItsTokenIsRecomputedIndepe
   EXPECT_EQ(env[2].first, "timeStamp");
   EXPECT_EQ(env[3].first, "token");
   test::WriteAll(dir / "data.b64", Field(env, "data"));
-  auto plain = test::RunCommand("openssl enc -d -aes-128-ecb -base64 -A -K " + crypto::HexEncode(kKey) + " -in " + (dir / "data.b64"));
+  auto plain = test::RunCommand("openssl enc -d -aes-128-ecb -base64 -A -K " + crypto::HexEncode(kKey) + " -in " +
+                                (dir / "data.b64"));
   EXPECT_EQ(plain.out, "deviceType=ANDROID&note=a+b%26c");
   int64_t n = std::stoll(Field(env, "timeStamp"));
   EXPECT_EQ(n, TimeManager::GetTimeStamp() + 1234);
@@ -104,7 +105,9 @@ TEST_F(NetworkHttpTest, PlainAndEnvelopePostsAgainstALoopbackServer) {
   server.server().Post("/fail", [](const httplib::Request&, httplib::Response& res) { res.status = 500; });
   server.Start();
   std::string text, bytes, error;
-  net->PostForm(server.Url("/echo"), {{"a", "1 2"}}, [&](const std::string& t) { text = t; }, [&](const std::string& b) { bytes = b; });
+  net->PostForm(
+      server.Url("/echo"), {{"a", "1 2"}}, [&](const std::string& t) { text = t; },
+      [&](const std::string& b) { bytes = b; });
   ASSERT_TRUE(StepUntil([&] { return !bytes.empty(); }));
   EXPECT_EQ(text, "ok:1 2");
 
@@ -127,7 +130,9 @@ TEST_F(NetworkHttpTest, PlainAndEnvelopePostsAgainstALoopbackServer) {
   Platform::SetInternetReachability(NetworkReachability::NotReachable);
   error.clear();
   bool success = false;
-  net->PostForm(server.Url("/echo"), {}, [&](const std::string&) { success = true; }, nullptr, [&](const std::string& e) { error = e; });
+  net->PostForm(
+      server.Url("/echo"), {}, [&](const std::string&) { success = true; }, nullptr,
+      [&](const std::string& e) { error = e; });
   Frames(2);
   EXPECT_EQ(error, "Disconnected！");
   EXPECT_FALSE(success);
@@ -139,8 +144,11 @@ TEST_F(NetworkHttpTest, DownloadsPicturesAndTheFeedbackMail) {
   rgba[3] = '\xff';
   std::string png = Texture2D(2, 2, rgba).EncodePng();
   test::HttpServer server;
-  server.server().Get("/pic.png", [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
-  server.server().Get("/raw", [&](const httplib::Request&, httplib::Response& res) { res.set_content(std::string("\0\1\2", 3), "x/y"); });
+  server.server().Get("/pic.png",
+                      [&](const httplib::Request&, httplib::Response& res) { res.set_content(png, "image/png"); });
+  server.server().Get("/raw", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string("\0\1\2", 3), "x/y");
+  });
   std::string versionQuery;
   server.server().Get("/game.ver.txt", [&](const httplib::Request& req, httplib::Response& res) {
     versionQuery = req.get_param_value("ver ");
@@ -173,12 +181,13 @@ struct ConfigServer {
   test::HttpServer server;
   std::string deviceType;
   explicit ConfigServer(std::function<std::string()> payload) {
-    server.server().Post("/api/app/config/appAssetConfig/", [this, payload](const httplib::Request& req, httplib::Response& res) {
-      auto body = GameEncryption::AesDecryptor_Base64(req.get_param_value("data"), kKey).value_or("");
-      deviceType = body;
-      nlohmann::json j{{"code", "0"}, {"msg", ""}, {"data", *GameEncryption::AesEncryptor_Base64(payload(), kKey)}};
-      res.set_content(j.dump(), "application/json");
-    });
+    server.server().Post(
+        "/api/app/config/appAssetConfig/", [this, payload](const httplib::Request& req, httplib::Response& res) {
+          auto body = GameEncryption::AesDecryptor_Base64(req.get_param_value("data"), kKey).value_or("");
+          deviceType = body;
+          nlohmann::json j{{"code", "0"}, {"msg", ""}, {"data", *GameEncryption::AesEncryptor_Base64(payload(), kKey)}};
+          res.set_content(j.dump(), "application/json");
+        });
     server.Start();
     Settings::Set("startup.config_url", server.Url(""));
   }

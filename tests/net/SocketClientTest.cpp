@@ -44,9 +44,13 @@ class SocketTest : public test::EngineTest {
 
   // Records every event; a message is read to its end.
   NetworkManager::SocketCallback Record() {
-    return [this](int32_t id, std::shared_ptr<BinaryReader> m) { events.push_back({id, m != nullptr, m ? m->ReadToEnd() : ""}); };
+    return [this](int32_t id, std::shared_ptr<BinaryReader> m) {
+      events.push_back({id, m != nullptr, m ? m->ReadToEnd() : ""});
+    };
   }
-  static Event Msg(int32_t id, int32_t subid, const std::string& body) { return {SocketClient::Message, true, Payload(id, subid, body)}; }
+  static Event Msg(int32_t id, int32_t subid, const std::string& body) {
+    return {SocketClient::Message, true, Payload(id, subid, body)};
+  }
   static Event Code(int32_t code) { return {code, false, ""}; }
 
   // Steps the loop (and so the pump) until cond holds; the sockets work meanwhile.
@@ -142,8 +146,10 @@ TEST_F(SocketTest, WriteWhileNotConnectedIsAnException) {
 
 TEST_F(SocketTest, RegistryRules) {
   std::vector<std::string> calls;
-  net->AddSocket("a", [&](int32_t id, std::shared_ptr<BinaryReader>) { calls.push_back("first " + std::to_string(id)); });
-  net->AddSocket("a", [&](int32_t id, std::shared_ptr<BinaryReader>) { calls.push_back("second " + std::to_string(id)); });
+  net->AddSocket("a",
+                 [&](int32_t id, std::shared_ptr<BinaryReader>) { calls.push_back("first " + std::to_string(id)); });
+  net->AddSocket("a",
+                 [&](int32_t id, std::shared_ptr<BinaryReader>) { calls.push_back("second " + std::to_string(id)); });
   NetworkManager::AddEvent("a", 5, nullptr);
   net->PumpEvents();
   EXPECT_EQ(calls, std::vector<std::string>{"first 5"});
@@ -288,10 +294,13 @@ TEST_F(SocketTest, OutOfStepStreamIsClosed) {
     std::string error;
   };
   const std::vector<Case> cases = {
-      {"length below the header", RawFrame(1, 2, "ok") + RawFrame(0, 0, "", 8) + RawFrame(1, 2, "late"),
+      {"length below the header",
+       RawFrame(1, 2, "ok") + RawFrame(0, 0, "", 8) + RawFrame(1, 2, "late"),
        {Code(SocketClient::Connect), Msg(1, 2, "ok"), Code(SocketClient::Exception)},
        "out of step: frame length 8 is below the header size 16"},
-      {"no frame in 80 KiB", std::string(80 * 1024, '\xee'), {Code(SocketClient::Connect), Code(SocketClient::Exception)},
+      {"no frame in 80 KiB",
+       std::string(80 * 1024, '\xee'),
+       {Code(SocketClient::Connect), Code(SocketClient::Exception)},
        "bytes received without a frame"},
   };
   int n = 0;

@@ -78,8 +78,7 @@ TEST_F(SocketFloodTest, AFloodClosesTheConnectionOnceItsQueueIsFullAndWhatCameBe
     codes.clear();
     const int linesBefore = logs.Count("floods");
     Server server([&](Peer& p) {
-      for (int sent = 0; !server.Stopping() && p.Send(Frames(sent, 100, k.body)); sent += 100) {
-      }
+      for (int sent = 0; !server.Stopping() && p.Send(Frames(sent, 100, k.body)); sent += 100) {}
     });
     net->AddSocket("flood", Record());
     net->SendConnect("flood", "127.0.0.1", server.port());
@@ -88,9 +87,7 @@ TEST_F(SocketFloodTest, AFloodClosesTheConnectionOnceItsQueueIsFullAndWhatCameBe
     auto client = net->GetSocket("flood");
     EXPECT_FALSE(client->connected());
     size_t queued = net->QueuedEventCount();
-    if (std::string(k.key) == "net.socket_max_queued_messages") {
-      EXPECT_LE(client->queuedMessages(), 3000u);
-    }
+    if (std::string(k.key) == "net.socket_max_queued_messages") { EXPECT_LE(client->queuedMessages(), 3000u); }
     EXPECT_GT(client->queuedMessages(), 0u);
 
     // Each pump delivers at most its budget, in arrival order.

@@ -67,11 +67,14 @@ net:AddSocket("game", function(id, msg)
                                   msg.position, msg.length))
   net:GetSocket("game"):WriteMessage(mid + 1, sub, text .. "!")
 end)
-net:SendConnect("game", "127.0.0.1", )" + std::to_string(server.port()) + R"()
-)", "socket");
+net:SendConnect("game", "127.0.0.1", )" +
+                   std::to_string(server.port()) + R"()
+)",
+               "socket");
   ASSERT_TRUE(UntilLua("#got >= 2"));
   EXPECT_EQ(Eval(lm, "return table.concat(got, ';')"), "-1:nil;0:41:7:héllo:true:false:20/20");
-  EXPECT_NE(Eval(lm, "return lastError").find("reading past the end"), std::string::npos) << Eval(lm, "return lastError");
+  EXPECT_NE(Eval(lm, "return lastError").find("reading past the end"), std::string::npos)
+      << Eval(lm, "return lastError");
   ASSERT_TRUE(replied.Wait());
   EXPECT_EQ(reply, RawFrame(42, 7, "héllo!"));
 
@@ -101,16 +104,21 @@ net:AddSocket("burst", function(id, msg)
   msg:ReadInt32()
   table.insert(got, msg:ReadInt32())
 end)
-net:SendConnect("burst", "127.0.0.1", )" + std::to_string(server.port()) + R"()
-)", "burst");
+net:SendConnect("burst", "127.0.0.1", )" +
+                   std::to_string(server.port()) + R"()
+)",
+               "burst");
   auto until = std::chrono::steady_clock::now() + 5000ms;
-  while (Eval(lm, "return host.NetworkManager.Instance.queuedEventCount") != "4" && std::chrono::steady_clock::now() < until)
+  while (Eval(lm, "return host.NetworkManager.Instance.queuedEventCount") != "4" &&
+         std::chrono::steady_clock::now() < until)
     std::this_thread::sleep_for(1ms);
   EXPECT_EQ(Eval(lm, "return host.NetworkManager.Instance:GetSocket('burst').queuedMessages"), "3");
   EXPECT_EQ(Eval(lm, "local n = host.NetworkManager.Instance.netMsgs return #n .. ':' .. n[4].msg.length"), "4:13");
   EXPECT_EQ(Eval(lm, "host.NetworkManager.Instance:PumpEvents() return table.concat(got, ',')"), "1");
   EXPECT_EQ(Eval(lm, "host.NetworkManager.Instance:PumpEvents() return table.concat(got, ',')"), "1,2,3");
-  EXPECT_EQ(Eval(lm, "local r = host.BinaryReader.New('xy') r:ReadByte() r:Assign('\\5') return r.position .. r:ReadByte()"), "05");
+  EXPECT_EQ(
+      Eval(lm, "local r = host.BinaryReader.New('xy') r:ReadByte() r:Assign('\\5') return r.position .. r:ReadByte()"),
+      "05");
   engine::Settings::Set("net.socket_pump_budget", "");
 }
 
@@ -130,12 +138,14 @@ local c = host.SocketClient.New()
 c.socketName = "loose"
 c.idType = "lobby"
 c:WriteMessage(1, 1)
-)", "events");
+)",
+               "events");
   Frames(2, 0.03);
   EXPECT_EQ(Eval(lm, "return table.concat(got, ',')"), "7,-2,8");
-  EXPECT_NE(Eval(lm, "local ok, e = pcall(function() host.NetworkManager.Instance:SendConnect('none', 'h', 1) end) return e")
-                .find("no socket named 'none'"),
-            std::string::npos);
+  EXPECT_NE(
+      Eval(lm, "local ok, e = pcall(function() host.NetworkManager.Instance:SendConnect('none', 'h', 1) end) return e")
+          .find("no socket named 'none'"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -75,7 +75,8 @@ class Peer {
     std::string out;
     auto until = std::chrono::steady_clock::now() + timeout;
     while (out.size() < n) {
-      auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
+      auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now()).count();
       if (left <= 0 || (stop_ != nullptr && *stop_)) break;
       pollfd p{fd_, POLLIN, 0};
       int ready = ::poll(&p, 1, static_cast<int>(std::min<int64_t>(left, 20)));
@@ -104,7 +105,8 @@ class Peer {
   // True once the client has closed its side.
   bool WaitClosed(std::chrono::milliseconds timeout = 5000ms) {
     auto until = std::chrono::steady_clock::now() + timeout;
-    while (!closedByPeer_ && std::chrono::steady_clock::now() < until && !(stop_ != nullptr && *stop_)) Recv(1 << 20, 50ms);
+    while (!closedByPeer_ && std::chrono::steady_clock::now() < until && !(stop_ != nullptr && *stop_))
+      Recv(1 << 20, 50ms);
     return closedByPeer_;
   }
   void Close() {
@@ -215,7 +217,9 @@ class Logs {
       if (t.find(text) != std::string::npos && (!type || *type == k)) ++n;
     return n;
   }
-  bool Has(const std::string& text, std::optional<engine::LogType> type = std::nullopt) const { return Count(text, type) > 0; }
+  bool Has(const std::string& text, std::optional<engine::LogType> type = std::nullopt) const {
+    return Count(text, type) > 0;
+  }
   // The exact line, with its type.
   bool HasLine(const std::string& text, engine::LogType type) const {
     std::lock_guard lock(m_);

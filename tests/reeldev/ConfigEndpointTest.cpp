@@ -167,9 +167,9 @@ TEST_F(ConfigEndpointTest, CurlAndOpensslCommandLines) {
   ASSERT_EQ(test::RunCommand("curl --version").code, 0) << "the curl command line is not installed";
   auto env = ClientEnvelope::Make("deviceType=ANDROID", engine::Clock::UnixMillis());
   auto out = test::RunCommand("curl -s --fail --data-urlencode " + test::Quote("data=" + env.data) +
-                              " --data-urlencode " + test::Quote("authToken=" + env.authToken) +
-                              " --data-urlencode " + test::Quote("timeStamp=" + env.timeStamp) +
-                              " --data-urlencode " + test::Quote("token=" + env.token) + " " + server_->url(kPath));
+                              " --data-urlencode " + test::Quote("authToken=" + env.authToken) + " --data-urlencode " +
+                              test::Quote("timeStamp=" + env.timeStamp) + " --data-urlencode " +
+                              test::Quote("token=" + env.token) + " " + server_->url(kPath));
   ASSERT_EQ(out.code, 0);
   auto answer = nlohmann::json::parse(out.out, nullptr, false);
   ASSERT_TRUE(answer.is_object()) << out.out;

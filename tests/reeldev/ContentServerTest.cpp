@@ -197,7 +197,8 @@ TEST(ContentServerLayoutTest, VersionedLayoutAndDelay) {
   test::TempDir dir;
   fs::create_directories(fs::path(dir.path()) / "cdn/Android/version_4");
   test::WriteAll(dir / "cdn/Android/version_4/base.ver.txt", "base|4|0|0\n");
-  test::ReeldevProcess server(dir, "[content]\nroot = \"cdn\"\nprefix = \"\"\nlayout = \"versioned\"\ndelay_ms = 250\n");
+  test::ReeldevProcess server(dir,
+                              "[content]\nroot = \"cdn\"\nprefix = \"\"\nlayout = \"versioned\"\ndelay_ms = 250\n");
   ASSERT_TRUE(server.started());
   httplib::Client cli("127.0.0.1", server.port());
   auto start = std::chrono::steady_clock::now();

@@ -62,7 +62,9 @@ class Connection {
   ~Connection() { close(fd_); }
   bool connected() const { return connected_; }
 
-  void Send(const std::string& bytes) { ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size())); }
+  void Send(const std::string& bytes) {
+    ASSERT_EQ(send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL), static_cast<ssize_t>(bytes.size()));
+  }
   // Exactly n bytes, or fewer when the peer closes or nothing comes within the time-out.
   std::string Read(size_t n) {
     std::string out;
@@ -100,13 +102,14 @@ class GameServerTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
     dir_ = new test::TempDir();
-    server_ = new test::ReeldevProcess(*dir_,
-                                       "[tcp]\nport = 0\n"
-                                       "[tcp.on_connect]\nid = 1\nbody = \"welcome\"\n"
-                                       "[tcp.rules.99]\naction = \"close\"\n"
-                                       "[tcp.rules.98]\naction = \"twice\"\n"
-                                       "[tcp.rules.97]\naction = \"reply\"\nreply = { id = 7, subid = 2, body = \"pong\" }\n"
-                                       "[tcp.rules.96]\naction = \"split\"\n");
+    server_ =
+        new test::ReeldevProcess(*dir_,
+                                 "[tcp]\nport = 0\n"
+                                 "[tcp.on_connect]\nid = 1\nbody = \"welcome\"\n"
+                                 "[tcp.rules.99]\naction = \"close\"\n"
+                                 "[tcp.rules.98]\naction = \"twice\"\n"
+                                 "[tcp.rules.97]\naction = \"reply\"\nreply = { id = 7, subid = 2, body = \"pong\" }\n"
+                                 "[tcp.rules.96]\naction = \"split\"\n");
     ASSERT_TRUE(server_->started());
     ASSERT_GT(server_->tcpPort(), 0);
   }
@@ -135,7 +138,8 @@ TEST_F(GameServerTest, PrintsItsPort) {
 
 TEST_F(GameServerTest, EchoesFrames) {
   auto c = Open();
-  const Frame frames[] = {{5, 9, "hello"}, {-1, 0x7FFFFFFF, ""}, {42, -3, std::string(60000, 'x')}, {3, 3, std::string("\0\x03\xff", 3)}};
+  const Frame frames[] = {
+      {5, 9, "hello"}, {-1, 0x7FFFFFFF, ""}, {42, -3, std::string(60000, 'x')}, {3, 3, std::string("\0\x03\xff", 3)}};
   for (const auto& f : frames) {
     c->Send(Wire(f));
     Frame back;
@@ -195,7 +199,8 @@ TEST_F(GameServerTest, BadFramesCloseTheConnection) {
   } cases[] = {
       {"marker 4", badMarker, false, "bad frame marker 4, closing"},
       {"length 15", shortHead, false, "frame length 15 below 16, closing"},
-      {"good frame, then a bad marker", Wire({6, 0, "ok"}) + std::string("\x07\x00", 2), true, "bad frame marker 7, closing"},
+      {"good frame, then a bad marker", Wire({6, 0, "ok"}) + std::string("\x07\x00", 2), true,
+       "bad frame marker 7, closing"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -13,7 +13,8 @@ namespace {
 // reeldev for its start-up script and runs what comes back.
 TEST(HostAgainstReeldevTest, RunnerFetchesAndRunsTheRemoteStartUpScript) {
   test::TempDir dir;
-  test::WriteAll(dir / "gate.lua", "print('remote gate ran on ' .. host.GameMaster.Instance.gameConfig.deviceType)\nos.exit(7)\n");
+  test::WriteAll(dir / "gate.lua",
+                 "print('remote gate ran on ' .. host.GameMaster.Instance.gameConfig.deviceType)\nos.exit(7)\n");
   std::string bin = std::string(REEL_BINARY_DIR) + "/app/";
   ASSERT_EQ(std::system((bin + "reelpack entergate --src " + (dir / "gate.lua") + " --out " + (dir / "gate.abpack") +
                          " --key Rp7tKw2eYb9dXq4V >/dev/null")
@@ -22,9 +23,9 @@ TEST(HostAgainstReeldevTest, RunnerFetchesAndRunsTheRemoteStartUpScript) {
   test::ReeldevProcess server(dir, "[startup]\nbundle = \"gate.abpack\"\n");
   ASSERT_TRUE(server.started());
   test::WriteAll(dir / "pkg/Resources/EnterGate.txt", "print('built-in gate')\n");
-  std::string cmd = bin + "reelhost --config /dev/null --run-mode Normal --package-dir " + (dir / "pkg") + " --data-dir " +
-                    (dir / "data") + " --set startup.config_url=" + server.url("") + " --seconds 10 --log-file " +
-                    (dir / "host.log") + " --log-level error 2>/dev/null";
+  std::string cmd = bin + "reelhost --config /dev/null --run-mode Normal --package-dir " + (dir / "pkg") +
+                    " --data-dir " + (dir / "data") + " --set startup.config_url=" + server.url("") +
+                    " --seconds 10 --log-file " + (dir / "host.log") + " --log-level error 2>/dev/null";
   int status = std::system(cmd.c_str());
   EXPECT_EQ(WEXITSTATUS(status), 7);
   std::string log = test::ReadAll(dir / "host.log");

@@ -58,7 +58,8 @@ TEST_F(ReportEndpointsTest, LogPostsAreKept) {
   int64_t ts = engine::Clock::UnixMillis();
   std::string s = std::to_string(ts / 1000 + 1024);
   httplib::Params envelope = {
-      {"data", GameEncryption::AesEncryptor_Base64("error=" + std::string("Warning%EF%BC%9Aslow"), "Zv7Qm2Lx9Tc4Rb1K").value()},
+      {"data",
+       GameEncryption::AesEncryptor_Base64("error=" + std::string("Warning%EF%BC%9Aslow"), "Zv7Qm2Lx9Tc4Rb1K").value()},
       {"authToken", GameEncryption::MD5EncryptString(s)},
       {"timeStamp", std::to_string(ts)},
       {"token", ""}};

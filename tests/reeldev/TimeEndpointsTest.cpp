@@ -36,11 +36,8 @@ TEST(TimeEndpointsTest, SecondsMillisecondsAndQueries) {
     const char* path;
     size_t digits;
   } cases[] = {
-      {"/api/time", 10},
-      {"/api/time?48213", 10},  // the client's random integer
-      {"/api/time?unit=ms", 13},
-      {"/api/time?unit=ms&7", 13},
-      {"/api/time?unit=s", 10},
+      {"/api/time", 10},         {"/api/time?48213", 10},  // the client's random integer
+      {"/api/time?unit=ms", 13}, {"/api/time?unit=ms&7", 13}, {"/api/time?unit=s", 10},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);

@@ -36,7 +36,8 @@ TEST_F(AndroidBridgeTest, ReadsTheDescriptionAndHandsOverTheCallbackObject) {
   std::vector<std::string> calls = test::TakeCalls();
   ASSERT_EQ(calls.size(), 1u);
   EXPECT_EQ(calls[0].rfind("set|String:game|Integer:0|Boolean:false|String:|", 0), 0u) << calls[0];
-  ej::Object stored = std::get<ej::Object>(ej::CallStaticMethod(test::JavaClass("com.reelhost.testsdk.TestBridge"), "callback", {}));
+  ej::Object stored =
+      std::get<ej::Object>(ej::CallStaticMethod(test::JavaClass("com.reelhost.testsdk.TestBridge"), "callback", {}));
   EXPECT_TRUE(stored.SameAs(bridge.call->javaObject()));
 }
 
@@ -49,17 +50,33 @@ TEST_F(AndroidBridgeTest, EachOperationPassesItsArgumentsAndReadsItsResult) {
     std::string result;
   };
   const std::vector<Case> cases = {
-      {[](AndroidBridge& b) { b.On("k", 1, "s"); return std::string(); }, "on|String:k|Integer:1|String:s", ""},
-      {[](AndroidBridge& b) { b.Do("k", 2, true, "s"); return std::string(); }, "do|String:k|Integer:2|Boolean:true|String:s", ""},
-      {[](AndroidBridge& b) { return std::string(b.Is("k", 3, "yes") ? "T" : "F"); }, "is|String:k|Integer:3|String:yes", "T"},
-      {[](AndroidBridge& b) { return std::string(b.Is("k", 3, "no") ? "T" : "F"); }, "is|String:k|Integer:3|String:no", "F"},
-      {[](AndroidBridge& b) { return std::string(b.Jump("k", "url", 4) ? "T" : "F"); }, "jump|String:k|String:url|Integer:4", "T"},
-      {[](AndroidBridge& b) { return std::to_string(b.GetInt("k", 5, "s")); }, "getInt|String:k|Integer:5|String:s", "10"},
+      {[](AndroidBridge& b) {
+         b.On("k", 1, "s");
+         return std::string();
+       },
+       "on|String:k|Integer:1|String:s", ""},
+      {[](AndroidBridge& b) {
+         b.Do("k", 2, true, "s");
+         return std::string();
+       },
+       "do|String:k|Integer:2|Boolean:true|String:s", ""},
+      {[](AndroidBridge& b) { return std::string(b.Is("k", 3, "yes") ? "T" : "F"); },
+       "is|String:k|Integer:3|String:yes", "T"},
+      {[](AndroidBridge& b) { return std::string(b.Is("k", 3, "no") ? "T" : "F"); }, "is|String:k|Integer:3|String:no",
+       "F"},
+      {[](AndroidBridge& b) { return std::string(b.Jump("k", "url", 4) ? "T" : "F"); },
+       "jump|String:k|String:url|Integer:4", "T"},
+      {[](AndroidBridge& b) { return std::to_string(b.GetInt("k", 5, "s")); }, "getInt|String:k|Integer:5|String:s",
+       "10"},
       {[](AndroidBridge& b) { return b.GetString("k", 6, ""); }, "getString|String:k|Integer:6|String:", "k:6:"},
-      {[](AndroidBridge& b) { return std::to_string(b.GetLong("k", 7, "s")); }, "getLong|String:k|Integer:7|String:s", "1099511627776"},
-      {[](AndroidBridge& b) { return std::to_string(b.GetFloat("k", 8, "s")); }, "getFloat|String:k|Integer:8|String:s", "1.500000"},
-      {[](AndroidBridge& b) { return std::to_string(b.GetDouble("k", 9, "s")); }, "getDouble|String:k|Integer:9|String:s", "2.250000"},
-      {[](AndroidBridge& b) { return b.GetObject("none", 10, "s").ToString(); }, "getObject|String:none|Integer:10|String:s", "null"},
+      {[](AndroidBridge& b) { return std::to_string(b.GetLong("k", 7, "s")); }, "getLong|String:k|Integer:7|String:s",
+       "1099511627776"},
+      {[](AndroidBridge& b) { return std::to_string(b.GetFloat("k", 8, "s")); }, "getFloat|String:k|Integer:8|String:s",
+       "1.500000"},
+      {[](AndroidBridge& b) { return std::to_string(b.GetDouble("k", 9, "s")); },
+       "getDouble|String:k|Integer:9|String:s", "2.250000"},
+      {[](AndroidBridge& b) { return b.GetObject("none", 10, "s").ToString(); },
+       "getObject|String:none|Integer:10|String:s", "null"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(c.call(bridge), c.result) << c.recorded;
@@ -90,10 +107,12 @@ TEST_F(AndroidBridgeTest, SetConvertsTheObjectByItsRunTimeType) {
   }
   // Java objects and the callback object arrive as themselves.
   bridge.Set("k", 0, false, "", javaList);
-  ej::Object last = std::get<ej::Object>(ej::CallStaticMethod(test::JavaClass("com.reelhost.testsdk.TestBridge"), "lastObject", {}));
+  ej::Object last =
+      std::get<ej::Object>(ej::CallStaticMethod(test::JavaClass("com.reelhost.testsdk.TestBridge"), "lastObject", {}));
   EXPECT_TRUE(last.SameAs(*sdk::bridge::android::JavaObjectOf(javaList)));
   bridge.Set("k", 0, false, "", bridge.CallbackObject());
-  last = std::get<ej::Object>(ej::CallStaticMethod(test::JavaClass("com.reelhost.testsdk.TestBridge"), "lastObject", {}));
+  last =
+      std::get<ej::Object>(ej::CallStaticMethod(test::JavaClass("com.reelhost.testsdk.TestBridge"), "lastObject", {}));
   EXPECT_TRUE(last.SameAs(bridge.call->javaObject()));
 }
 
@@ -110,9 +129,7 @@ TEST_F(AndroidBridgeTest, ABrokenDescriptionFailsTheConstruction) {
     try {
       AndroidBridge bridge;
       ADD_FAILURE() << message;
-    } catch (const std::exception& e) {
-      EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what();
-    }
+    } catch (const std::exception& e) { EXPECT_NE(std::string(e.what()).find(message), std::string::npos) << e.what(); }
     EXPECT_FALSE(AndroidClass::IsParsed());
   }
   test::DescribeAs(std::monostate{});
@@ -124,8 +141,9 @@ TEST_F(AndroidBridgeTest, ABrokenDescriptionFailsTheConstruction) {
 }
 
 TEST_F(AndroidBridgeTest, MissingBridgeClassOrMethodIsAnErrorNotACrash) {
-  std::string description = std::get<std::string>(ej::CallMethod(
-      ej::GetStaticObjectField(test::JavaClass("com.reelhost.testsdk.TestActivity"), "currentActivity"), "toString", {}));
+  std::string description = std::get<std::string>(
+      ej::CallMethod(ej::GetStaticObjectField(test::JavaClass("com.reelhost.testsdk.TestActivity"), "currentActivity"),
+                     "toString", {}));
   std::string noClass = description;
   noClass.replace(noClass.find("TestBridge"), 10, "NoBridge");
   test::DescribeAs(noClass);

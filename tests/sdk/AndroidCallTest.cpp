@@ -50,7 +50,8 @@ TEST_F(AndroidCallTest, EachResultComesBackBoxedAndDeclinesGiveTheEmptyAnswer) {
     ej::Value declined;
     ej::Value answered;
   };
-  bridge->listeners().Add(sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
+  bridge->listeners().Add(
+      sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
   const std::vector<Case> cases = {
       {"jump", {std::string("k"), std::string("s"), int32_t{1}}, false, true},
       {"getInt", {std::string("k"), int32_t{1}, std::string("s")}, int32_t{0}, int32_t{41}},
@@ -62,12 +63,18 @@ TEST_F(AndroidCallTest, EachResultComesBackBoxedAndDeclinesGiveTheEmptyAnswer) {
   };
   for (const auto& c : cases) EXPECT_EQ(test::Callback(c.op, c.args), c.declined) << c.op;
   // An empty text is an answer, so "getString" stays "" above; now answers that show.
-  bridge->listeners().Add(sdk::JumpAction([](const std::string&, const std::string& s, int32_t i) { return std::optional<bool>(s == "s" && i == 1); }));
-  bridge->listeners().Add(sdk::GetIntAction([](const std::string&, int32_t, const std::string&) { return std::optional<int32_t>(41); }));
-  bridge->listeners().Add(sdk::GetLongAction([](const std::string&, int32_t, const std::string&) { return std::optional<int64_t>(int64_t{1} << 41); }));
-  bridge->listeners().Add(sdk::GetFloatAction([](const std::string&, int32_t, const std::string&) { return std::optional<float>(0.75f); }));
-  bridge->listeners().Add(sdk::GetDoubleAction([](const std::string&, int32_t, const std::string&) { return std::optional<double>(0.125); }));
-  bridge->listeners().Add(sdk::GetObjectAction([](const std::string&, int32_t, const std::string&) { return SdkObject("obj"); }));
+  bridge->listeners().Add(sdk::JumpAction(
+      [](const std::string&, const std::string& s, int32_t i) { return std::optional<bool>(s == "s" && i == 1); }));
+  bridge->listeners().Add(
+      sdk::GetIntAction([](const std::string&, int32_t, const std::string&) { return std::optional<int32_t>(41); }));
+  bridge->listeners().Add(sdk::GetLongAction(
+      [](const std::string&, int32_t, const std::string&) { return std::optional<int64_t>(int64_t{1} << 41); }));
+  bridge->listeners().Add(
+      sdk::GetFloatAction([](const std::string&, int32_t, const std::string&) { return std::optional<float>(0.75f); }));
+  bridge->listeners().Add(sdk::GetDoubleAction(
+      [](const std::string&, int32_t, const std::string&) { return std::optional<double>(0.125); }));
+  bridge->listeners().Add(
+      sdk::GetObjectAction([](const std::string&, int32_t, const std::string&) { return SdkObject("obj"); }));
   for (const auto& c : cases) EXPECT_EQ(test::Callback(c.op, c.args), c.answered) << c.op;
 }
 
@@ -81,9 +88,10 @@ TEST_F(AndroidCallTest, OnDoAndSetReachEveryListenerWithConvertedArguments) {
   bridge->listeners().Add(sdk::DoAction([&](const std::string& k, int32_t n, bool b, const std::string& s) {
     seen.push_back("do:" + k + "," + std::to_string(n) + "," + (b ? "T" : "F") + "," + s);
   }));
-  bridge->listeners().Add(sdk::SetAction([&](const std::string& k, int32_t n, bool b, const std::string& s, const SdkObject& o) {
-    seen.push_back("set:" + k + "," + std::to_string(n) + "," + (b ? "T" : "F") + "," + s + "," + o.ToString());
-  }));
+  bridge->listeners().Add(
+      sdk::SetAction([&](const std::string& k, int32_t n, bool b, const std::string& s, const SdkObject& o) {
+        seen.push_back("set:" + k + "," + std::to_string(n) + "," + (b ? "T" : "F") + "," + s + "," + o.ToString());
+      }));
   test::LogCapture log;
   test::Callback("on", {std::string("ad"), int32_t{3}, std::monostate{}});
   test::Callback("doCall", {std::string("d"), int32_t{4}, true, std::string("x")});
@@ -95,7 +103,8 @@ TEST_F(AndroidCallTest, OnDoAndSetReachEveryListenerWithConvertedArguments) {
 }
 
 TEST_F(AndroidCallTest, ResultLinesAreLoggedWithTheAnswer) {
-  bridge->listeners().Add(sdk::GetIntAction([](const std::string&, int32_t n, const std::string&) { return std::optional<int32_t>(n + 1); }));
+  bridge->listeners().Add(sdk::GetIntAction(
+      [](const std::string&, int32_t n, const std::string&) { return std::optional<int32_t>(n + 1); }));
   test::LogCapture log;
   test::Callback("getInt", {std::string("lvl"), int32_t{6}, std::string("z")});
   test::Callback("is", {std::string("vip"), int32_t{0}, std::string("")});
@@ -115,9 +124,15 @@ TEST_F(AndroidCallTest, MethodNamesMatchInAnyLetterCase) {
 
 TEST_F(AndroidCallTest, InvalidArgumentsAreLoggedAndAnsweredEmptyWithoutListeners) {
   int calls = 0;
-  bridge->listeners().Add(sdk::GetIntAction([&](const std::string&, int32_t, const std::string&) { ++calls; return std::optional<int32_t>(5); }));
+  bridge->listeners().Add(sdk::GetIntAction([&](const std::string&, int32_t, const std::string&) {
+    ++calls;
+    return std::optional<int32_t>(5);
+  }));
   bridge->listeners().Add(sdk::DoAction([&](const std::string&, int32_t, bool, const std::string&) { ++calls; }));
-  bridge->listeners().Add(sdk::GetObjectAction([&](const std::string&, int32_t, const std::string&) { ++calls; return SdkObject(1); }));
+  bridge->listeners().Add(sdk::GetObjectAction([&](const std::string&, int32_t, const std::string&) {
+    ++calls;
+    return SdkObject(1);
+  }));
   auto& call = *bridge->call;
   struct Case {
     std::string method;
@@ -126,11 +141,18 @@ TEST_F(AndroidCallTest, InvalidArgumentsAreLoggedAndAnsweredEmptyWithoutListener
     std::string line;
   };
   const std::vector<Case> cases = {
-      {"getIntCall", {std::string("k"), std::string("one"), std::string("")}, int32_t{0},
+      {"getIntCall",
+       {std::string("k"), std::string("one"), std::string("")},
+       int32_t{0},
        "UBridge:AndroidCall.GetInt(k,one,) parameter is invalid :argument 1 is not a number: one"},
-      {"doCall", {std::string("k"), int32_t{1}, int32_t{1}, std::string("")}, std::monostate{},
+      {"doCall",
+       {std::string("k"), int32_t{1}, int32_t{1}, std::string("")},
+       std::monostate{},
        "UBridge:AndroidCall.Do(k,1,1,) parameter is invalid :argument 2 is not a boolean: 1"},
-      {"getObjectCall", {std::string("k")}, int32_t{0}, "UBridge:AndroidCall.GetObject(k) parameter is invalid :argument 1 is missing"},
+      {"getObjectCall",
+       {std::string("k")},
+       int32_t{0},
+       "UBridge:AndroidCall.GetObject(k) parameter is invalid :argument 1 is missing"},
   };
   for (const auto& c : cases) {
     test::LogCapture log;
@@ -143,7 +165,10 @@ TEST_F(AndroidCallTest, InvalidArgumentsAreLoggedAndAnsweredEmptyWithoutListener
 TEST_F(AndroidCallTest, EmptyKeysAreIgnoredQuietly) {
   int calls = 0;
   bridge->listeners().Add(sdk::OnAction([&](const std::string&, int32_t, const std::string&) { ++calls; }));
-  bridge->listeners().Add(sdk::GetStringAction([&](const std::string&, int32_t, const std::string&) { ++calls; return std::optional<std::string>("x"); }));
+  bridge->listeners().Add(sdk::GetStringAction([&](const std::string&, int32_t, const std::string&) {
+    ++calls;
+    return std::optional<std::string>("x");
+  }));
   test::LogCapture log;
   test::Callback("on", {std::string(""), int32_t{1}, std::string("")});
   EXPECT_EQ(test::Callback("getString", {std::monostate{}, int32_t{1}, std::string("")}), ej::Value(std::string("")));
@@ -180,7 +205,8 @@ TEST_F(AndroidCallTest, CallbacksFromJavaThreadsWhileTheMainThreadRegisters) {
   // Meanwhile listeners come and go on this thread; the declining ones never change answers.
   int churn = 0;
   while (!done) {
-    sdk::ActionId a = bridge->listeners().Add(sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
+    sdk::ActionId a = bridge->listeners().Add(
+        sdk::GetStringAction([](const std::string&, int32_t, const std::string&) { return std::nullopt; }));
     sdk::ActionId b = bridge->listeners().Add(sdk::OnAction([](const std::string&, int32_t, const std::string&) {}));
     bridge->listeners().Remove<sdk::GetStringAction>(a);
     bridge->listeners().Remove<sdk::OnAction>(b);

@@ -68,7 +68,9 @@ TEST_F(AndroidMgrTest, JavaThreadCallbacksReachTheMainThreadThroughLoom) {
   Frames(2);
   ASSERT_EQ(onMain.size(), static_cast<size_t>(kThreads * kCalls));
   for (int t = 0; t < kThreads; ++t)
-    EXPECT_EQ(std::count(onMain.begin(), onMain.end(), "ad_onAdRewardVerify," + std::to_string(t) + ",t" + std::to_string(t)), kCalls);
+    EXPECT_EQ(
+        std::count(onMain.begin(), onMain.end(), "ad_onAdRewardVerify," + std::to_string(t) + ",t" + std::to_string(t)),
+        kCalls);
 }
 
 }  // namespace

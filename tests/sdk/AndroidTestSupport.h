@@ -30,7 +30,8 @@ inline void DescribeAs(const engine::java::Value& text) {
 // A Java String[] as lines (joined in Java: no reflection on JDK-internal classes).
 inline std::vector<std::string> Lines(const engine::java::Value& array) {
   namespace ej = engine::java;
-  std::string joined = std::get<std::string>(ej::CallStaticMethod(JavaClass("java.lang.String"), "join", {std::string("\n"), array}));
+  std::string joined =
+      std::get<std::string>(ej::CallStaticMethod(JavaClass("java.lang.String"), "join", {std::string("\n"), array}));
   std::vector<std::string> out;
   if (std::get<ej::Object>(array).IsNull()) return out;
   int32_t n = std::get<int32_t>(ej::CallStaticMethod(JavaClass("java.lang.reflect.Array"), "getLength", {array}));

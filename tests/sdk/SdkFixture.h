@@ -12,25 +12,25 @@
 namespace test {
 
 inline void ResetSdk() {
-    sdk::utils::Loom::ResetForTests();
-    sdk::bridge::Mgr::ResetForTests();
-    sdk::bridge::SdkTest::ResetForTests();
-    sdk::bridge::DefaultProxy::ResetForTests();
-    sdk::bridge::EmptyProxy::ResetForTests();
-    sdk::bridge::SetAndroidBridgeFactory(nullptr);
-    sdk::Sdk::ResetForTests();
+  sdk::utils::Loom::ResetForTests();
+  sdk::bridge::Mgr::ResetForTests();
+  sdk::bridge::SdkTest::ResetForTests();
+  sdk::bridge::DefaultProxy::ResetForTests();
+  sdk::bridge::EmptyProxy::ResetForTests();
+  sdk::bridge::SetAndroidBridgeFactory(nullptr);
+  sdk::Sdk::ResetForTests();
 }
 
 class SdkTestBase : public EngineTest {
-protected:
-    void SetUp() override {
-        EngineTest::SetUp();
-        ResetSdk();
-    }
-    void TearDown() override {
-        ResetSdk();
-        EngineTest::TearDown();
-    }
+ protected:
+  void SetUp() override {
+    EngineTest::SetUp();
+    ResetSdk();
+  }
+  void TearDown() override {
+    ResetSdk();
+    EngineTest::TearDown();
+  }
 };
 
 }  // namespace test

@@ -85,7 +85,8 @@ local receipt = host.sdk.IapPurchaseReceipt.New()
 receipt.productID = "coins"
 result.receiptList = { receipt }
 return answer .. " " .. tostring(holder.fbsdk:FBIsLoggedIn()) .. " " .. result.receiptList[1].productID
-)", "t");
+)",
+                        "t");
   EXPECT_EQ(r[0].ToString(), "-1 NotAvailable false coins");
 }
 

@@ -32,5 +32,4 @@ inline std::string Quote(const std::string& s) { return "'" + s + "'"; }
 
 }  // namespace test
 
-#define REQUIRE_OPENSSL_CLI() \
-  ASSERT_TRUE(test::HaveOpensslCli()) << "the openssl command line is not installed"
+#define REQUIRE_OPENSSL_CLI() ASSERT_TRUE(test::HaveOpensslCli()) << "the openssl command line is not installed"

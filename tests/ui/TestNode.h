@@ -11,7 +11,9 @@ namespace test {
 
 class TestNode : public ui::UINode {
  public:
-  static std::shared_ptr<TestNode> Make(std::string name = "node") { return std::make_shared<TestNode>(std::move(name)); }
+  static std::shared_ptr<TestNode> Make(std::string name = "node") {
+    return std::make_shared<TestNode>(std::move(name));
+  }
   using ui::UINode::UINode;
 
   engine::Vector3 pos;

@@ -16,7 +16,9 @@ class TwLuaTest : public test::TwTest {
     TwTest::SetUp();
     lua::RegisterEngineLua(api_);
     ui::RegisterTweenLua(api_);
-    api_.Class<test::TestNode>("TestNode").Base<ui::UINode>().StaticMethod("New", [] { return test::TestNode::Make(); });
+    api_.Class<test::TestNode>("TestNode").Base<ui::UINode>().StaticMethod("New", [] {
+      return test::TestNode::Make();
+    });
     api_.Install(L_);
   }
   // Actions made by scripts hold their Lua callbacks: close the state so that none outlives it.

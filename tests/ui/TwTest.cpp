@@ -284,7 +284,7 @@ TEST_F(FacadeTest, BezierArcsBendBySign) {
   ui::BezierControls3D({0, 0, 0}, {0, 0, 10}, 0.2, 0.2, 0.8, 0.2, 0, z1, z2);
   EXPECT_EQ(c1.z, 2);
   EXPECT_GT(std::hypot(c1.x - d1.x, c1.y - d1.y), 3.9f);  // opposite sides
-  EXPECT_EQ(z1, c1);                                       // dir = 0 like dir = -1
+  EXPECT_EQ(z1, c1);                                      // dir = 0 like dir = -1
   // Identical ends: the arc holds `from`, no NaN.
   auto go = engine::GameObject::Create("arc");
   tw::RunTween(go.get(), tw::BezierFromTo(0.5f, Vector3{3, 4, 5}, Vector3{3, 4, 5}, 0.2f, 0.2f, 0.8f, 0.2f, 1));

@@ -14,7 +14,8 @@ namespace ej = engine::java;
 namespace {
 
 enum Op { kOn, kDo, kIs, kJump, kSet, kGetInt, kGetString, kGetLong, kGetFloat, kGetDouble, kGetObject };
-const char* const kOpNames[] = {"On", "Do", "Is", "Jump", "Set", "GetInt", "GetString", "GetLong", "GetFloat", "GetDouble", "GetObject"};
+const char* const kOpNames[] = {"On",        "Do",      "Is",       "Jump",      "Set",      "GetInt",
+                                "GetString", "GetLong", "GetFloat", "GetDouble", "GetObject"};
 
 std::vector<ej::Value> KeyIntText(const std::string& key, int32_t intValue, const std::string& strValue) {
   return {key, intValue, strValue};
@@ -33,11 +34,13 @@ AndroidBridge::AndroidBridge() {
   _class = ej::FindClass(AndroidClass::_BridgeClass);
   _androidJavaObject = ej::GetStaticObjectField(_class, AndroidClass::_BridgeInstance);
   if (_androidJavaObject.IsNull())
-    throw std::runtime_error("AndroidBridge->" + AndroidClass::_BridgeClass + "." + AndroidClass::_BridgeInstance + " is null");
-  _methodNames = {AndroidClass::_BridgeOnMethod,        AndroidClass::_BridgeDoMethod,        AndroidClass::_BridgeIsMethod,
-                  AndroidClass::_BridgeJumpMethod,      AndroidClass::_BridgeSetMethod,       AndroidClass::_BridgeGetIntMethod,
-                  AndroidClass::_BridgeGetStringMethod, AndroidClass::_BridgeGetLongMethod,   AndroidClass::_BridgeGetFloatMethod,
-                  AndroidClass::_BridgeGetDoubleMethod, AndroidClass::_BridgeGetObjectMethod};
+    throw std::runtime_error("AndroidBridge->" + AndroidClass::_BridgeClass + "." + AndroidClass::_BridgeInstance +
+                             " is null");
+  _methodNames = {
+      AndroidClass::_BridgeOnMethod,        AndroidClass::_BridgeDoMethod,       AndroidClass::_BridgeIsMethod,
+      AndroidClass::_BridgeJumpMethod,      AndroidClass::_BridgeSetMethod,      AndroidClass::_BridgeGetIntMethod,
+      AndroidClass::_BridgeGetStringMethod, AndroidClass::_BridgeGetLongMethod,  AndroidClass::_BridgeGetFloatMethod,
+      AndroidClass::_BridgeGetDoubleMethod, AndroidClass::_BridgeGetObjectMethod};
   call = std::make_shared<AndroidCall>();
   call->UseListeners(_listeners);
   AndroidCall::_imp = call;
@@ -50,7 +53,9 @@ void AndroidBridge::UseListeners(std::shared_ptr<BridgeListeners> listeners) {
   IBridge::UseListeners(std::move(listeners));
 }
 
-SdkObject AndroidBridge::CallbackObject() const { return SdkObject(std::shared_ptr<void>(call), AndroidCall::kTypeName); }
+SdkObject AndroidBridge::CallbackObject() const {
+  return SdkObject(std::shared_ptr<void>(call), AndroidCall::kTypeName);
+}
 
 ej::Value AndroidBridge::Call(int op, const std::vector<ej::Value>& args) {
   ej::Object method;
@@ -91,7 +96,8 @@ bool AndroidBridge::Jump(const std::string& key, const std::string& strValue, in
   return As(TryCall(kJump, key, {key, strValue, intValue}), false);
 }
 
-void AndroidBridge::Set(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue, const SdkObject& anyObject) {
+void AndroidBridge::Set(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue,
+                        const SdkObject& anyObject) {
   TryCall(kSet, key, {key, intValue, boolValue, strValue, ToJava(anyObject)});
 }
 

@@ -24,7 +24,8 @@ class AndroidBridge : public IBridge {
   void Do(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue) override;
   bool Is(const std::string& key, int32_t intValue, const std::string& strValue) override;
   bool Jump(const std::string& key, const std::string& strValue, int32_t intValue) override;
-  void Set(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue, const SdkObject& anyObject) override;
+  void Set(const std::string& key, int32_t intValue, bool boolValue, const std::string& strValue,
+           const SdkObject& anyObject) override;
   int32_t GetInt(const std::string& key, int32_t intValue, const std::string& strValue) override;
   std::string GetString(const std::string& key, int32_t intValue, const std::string& strValue) override;
   int64_t GetLong(const std::string& key, int32_t intValue, const std::string& strValue) override;

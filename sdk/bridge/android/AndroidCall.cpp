@@ -17,9 +17,11 @@ std::shared_ptr<AndroidCall> AndroidCall::_imp;
 namespace {
 
 enum Op { kOn, kDo, kIs, kJump, kSet, kGetInt, kGetString, kGetLong, kGetFloat, kGetDouble, kGetObject };
-const char* const kOpNames[] = {"On", "Do", "Is", "Jump", "Set", "GetInt", "GetString", "GetLong", "GetFloat", "GetDouble", "GetObject"};
-const char* const kCalledTags[] = {"[on]:", "[Do]:", "[Is]:", "[jump]:", "[set]:", "[getInt]:", "[getString]:", "[getLong]:",
-                                   "[getFloat]:", "[getDouble]:", "[getObject]:"};
+const char* const kOpNames[] = {"On",        "Do",      "Is",       "Jump",      "Set",      "GetInt",
+                                "GetString", "GetLong", "GetFloat", "GetDouble", "GetObject"};
+const char* const kCalledTags[] = {
+    "[on]:",        "[Do]:",      "[Is]:",       "[jump]:",      "[set]:",      "[getInt]:",
+    "[getString]:", "[getLong]:", "[getFloat]:", "[getDouble]:", "[getObject]:"};
 
 // Argument readers; a failure names the position and what was there.
 struct Args {
@@ -83,12 +85,14 @@ std::optional<R> FirstAnswer(const Items& items, const A&... a) {
 }  // namespace
 
 AndroidCall::AndroidCall()
-    : _methodNames{AndroidClass::_ILaneOnMethod,        AndroidClass::_ILaneDoMethod,        AndroidClass::_ILaneIsMethod,
-                   AndroidClass::_ILaneJumpMethod,      AndroidClass::_ILaneSetMethod,       AndroidClass::_ILaneGetIntMethod,
-                   AndroidClass::_ILaneGetStringMethod, AndroidClass::_ILaneGetLongMethod,   AndroidClass::_ILaneGetFloatMethod,
-                   AndroidClass::_ILaneGetDoubleMethod, AndroidClass::_ILaneGetObjectMethod} {
-  _proxy = std::make_unique<ej::Proxy>(AndroidClass::_ILaneClass,
-                                       [this](const std::string& method, const std::vector<ej::Value>& args) { return Invoke(method, args); });
+    : _methodNames{
+          AndroidClass::_ILaneOnMethod,        AndroidClass::_ILaneDoMethod,       AndroidClass::_ILaneIsMethod,
+          AndroidClass::_ILaneJumpMethod,      AndroidClass::_ILaneSetMethod,      AndroidClass::_ILaneGetIntMethod,
+          AndroidClass::_ILaneGetStringMethod, AndroidClass::_ILaneGetLongMethod,  AndroidClass::_ILaneGetFloatMethod,
+          AndroidClass::_ILaneGetDoubleMethod, AndroidClass::_ILaneGetObjectMethod} {
+  _proxy = std::make_unique<ej::Proxy>(
+      AndroidClass::_ILaneClass,
+      [this](const std::string& method, const std::vector<ej::Value>& args) { return Invoke(method, args); });
 }
 
 std::optional<ej::Value> AndroidCall::Invoke(const std::string& method, const std::vector<ej::Value>& args) {

@@ -34,7 +34,8 @@ std::string Member(const nlohmann::json& section, const char* sectionName, const
 
 const nlohmann::json& Section(const nlohmann::json& root, const char* name) {
   auto it = root.find(name);
-  if (it == root.end() || !it->is_object()) throw std::runtime_error(std::string("AndroidClass->missing \"") + name + "\"");
+  if (it == root.end() || !it->is_object())
+    throw std::runtime_error(std::string("AndroidClass->missing \"") + name + "\"");
   return *it;
 }
 
@@ -55,12 +56,14 @@ void AndroidClass::Parse(const std::string& text) {
   _parsed = false;
   _jsonString = text;
   nlohmann::json root = nlohmann::json::parse(text, nullptr, false);
-  if (root.is_discarded() || !root.is_object()) throw std::runtime_error("AndroidClass->description is not a JSON object");
+  if (root.is_discarded() || !root.is_object())
+    throw std::runtime_error("AndroidClass->description is not a JSON object");
   const nlohmann::json& bridge = Section(root, "bridge");
   const nlohmann::json& lane = Section(root, "ILane");
   // Read everything before touching the fields, so a failure leaves no half description.
   std::string b[13], l[12];
-  const char* keys[] = {"on", "do", "is", "jump", "set", "getInt", "getString", "getLong", "getFloat", "getDouble", "getObject"};
+  const char* keys[] = {"on",        "do",      "is",       "jump",      "set",      "getInt",
+                        "getString", "getLong", "getFloat", "getDouble", "getObject"};
   b[0] = Member(bridge, "bridge", "clazz");
   b[1] = Member(bridge, "bridge", "instance");
   l[0] = Member(lane, "ILane", "clazz");
@@ -70,12 +73,14 @@ void AndroidClass::Parse(const std::string& text) {
   }
   _BridgeClass = b[0];
   _BridgeInstance = b[1];
-  std::string* bridgeMethods[] = {&_BridgeOnMethod, &_BridgeDoMethod, &_BridgeIsMethod, &_BridgeJumpMethod,
-                                  &_BridgeSetMethod, &_BridgeGetIntMethod, &_BridgeGetStringMethod, &_BridgeGetLongMethod,
-                                  &_BridgeGetFloatMethod, &_BridgeGetDoubleMethod, &_BridgeGetObjectMethod};
-  std::string* laneMethods[] = {&_ILaneOnMethod, &_ILaneDoMethod, &_ILaneIsMethod, &_ILaneJumpMethod,
-                                &_ILaneSetMethod, &_ILaneGetIntMethod, &_ILaneGetStringMethod, &_ILaneGetLongMethod,
-                                &_ILaneGetFloatMethod, &_ILaneGetDoubleMethod, &_ILaneGetObjectMethod};
+  std::string* bridgeMethods[] = {&_BridgeOnMethod,        &_BridgeDoMethod,       &_BridgeIsMethod,
+                                  &_BridgeJumpMethod,      &_BridgeSetMethod,      &_BridgeGetIntMethod,
+                                  &_BridgeGetStringMethod, &_BridgeGetLongMethod,  &_BridgeGetFloatMethod,
+                                  &_BridgeGetDoubleMethod, &_BridgeGetObjectMethod};
+  std::string* laneMethods[] = {&_ILaneOnMethod,        &_ILaneDoMethod,       &_ILaneIsMethod,
+                                &_ILaneJumpMethod,      &_ILaneSetMethod,      &_ILaneGetIntMethod,
+                                &_ILaneGetStringMethod, &_ILaneGetLongMethod,  &_ILaneGetFloatMethod,
+                                &_ILaneGetDoubleMethod, &_ILaneGetObjectMethod};
   _ILaneClass = l[0];
   for (int i = 0; i < 11; ++i) {
     *bridgeMethods[i] = b[i + 2];

@@ -29,8 +29,9 @@ class AndroidClass {
       _BridgeGetIntMethod, _BridgeGetStringMethod, _BridgeGetLongMethod, _BridgeGetFloatMethod, _BridgeGetDoubleMethod,
       _BridgeGetObjectMethod;
   static std::string _ILaneClass;
-  static std::string _ILaneOnMethod, _ILaneDoMethod, _ILaneIsMethod, _ILaneJumpMethod, _ILaneSetMethod, _ILaneGetIntMethod,
-      _ILaneGetStringMethod, _ILaneGetLongMethod, _ILaneGetFloatMethod, _ILaneGetDoubleMethod, _ILaneGetObjectMethod;
+  static std::string _ILaneOnMethod, _ILaneDoMethod, _ILaneIsMethod, _ILaneJumpMethod, _ILaneSetMethod,
+      _ILaneGetIntMethod, _ILaneGetStringMethod, _ILaneGetLongMethod, _ILaneGetFloatMethod, _ILaneGetDoubleMethod,
+      _ILaneGetObjectMethod;
 
  private:
   static bool _parsed;

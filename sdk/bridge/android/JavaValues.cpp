@@ -16,7 +16,8 @@ std::optional<ej::Object> JavaObjectOf(const SdkObject& value) {
   const SdkHandle* handle = value.Get<SdkHandle>();
   if (handle == nullptr || !handle->ptr) return std::nullopt;
   if (handle->typeName == kJavaObjectType) return *static_cast<const ej::Object*>(handle->ptr.get());
-  if (handle->typeName == AndroidCall::kTypeName) return static_cast<const AndroidCall*>(handle->ptr.get())->javaObject();
+  if (handle->typeName == AndroidCall::kTypeName)
+    return static_cast<const AndroidCall*>(handle->ptr.get())->javaObject();
   return std::nullopt;
 }
 

@@ -36,15 +36,15 @@ struct Cost {
   int prefix;  // redeem id that must have a record first
 };
 const std::map<int, Cost> kCosts = {
-    {1, {kCash, 5000, -1, 0}},    {2, {kCash, 3000, 2, 0}},     {3, {kCash, 2000, 0, 1}},
-    {4, {kCoin, 100, -1, 0}},     {5, {kChip, 50, 3, 0}},       {10101, {kCash, 10000, 0, 0}},
+    {1, {kCash, 5000, -1, 0}},    {2, {kCash, 3000, 2, 0}},       {3, {kCash, 2000, 0, 1}},
+    {4, {kCoin, 100, -1, 0}},     {5, {kChip, 50, 3, 0}},         {10101, {kCash, 10000, 0, 0}},
     {10102, {kCoin, 50, 0, 0}},   {10103, {kChip, 20, 0, 10101}}, {10104, {kCash, 10000, 0, 0}},
     {10105, {kCash, 2000, 0, 0}}, {10106, {kCoin, 10, 0, 0}},
 };
 
 json Item(int id, int costType, double cashValue, double target) {
-  return {{"id", id}, {"costType", costType}, {"cashValue", cashValue}, {"target", target}, {"pageId", 1},
-          {"activityId", id}};
+  return {{"id", id},         {"costType", costType}, {"cashValue", cashValue},
+          {"target", target}, {"pageId", 1},          {"activityId", id}};
 }
 
 // Normal items with tasks, verification and a queue, a prefix item, coin and chip items and the
@@ -69,10 +69,8 @@ json Config(bool returnMode) {
   auto limited = Item(kLimitItem, 1, 1.0, 1.2);
   limited["limitTime"] = 3600;
   limited["repeat"] = -1;
-  if (returnMode)
-    limited["returnFactor"] = 0.5;
-  else
-    limited["instantList"] = "0.5|1|2";
+  if (returnMode) limited["returnFactor"] = 0.5;
+  else limited["instantList"] = "0.5|1|2";
   return {{"itemList", {limited, tasks, queued, prefixed, coins, chips}},
           {"pageIdList", {1}},
           {"needCoinType", 2},
@@ -147,17 +145,17 @@ bool LegalMove(const SRedeemRecordData& r, SRedeemState from, SRedeemState to) {
 
 bool SettledState(const SRedeemRecordData& r) {
   using S = SRedeemState;
-  if (IsAuto(r)) return r.state == S::Submitting || r.state == S::ProcessFinish || r.state == S::Failure ||
-                        r.state == S::Activating;
-  return r.state == S::Activating || r.state == S::Verifying || r.state == S::Processing ||
-         r.state == S::ProcessFinish;
+  if (IsAuto(r))
+    return r.state == S::Submitting || r.state == S::ProcessFinish || r.state == S::Failure || r.state == S::Activating;
+  return r.state == S::Activating || r.state == S::Verifying || r.state == S::Processing || r.state == S::ProcessFinish;
 }
 
 class CashOutInvariants : public test::InvariantTest {
  protected:
   static void SetUpTestSuite() {
     rdir = new test::TempDir();
-    server = new test::ReeldevProcess(*rdir, "[payment]\nkey_file = \"payment.pem\"\nkey_bits = 512\ntime_window = 0\n");
+    server =
+        new test::ReeldevProcess(*rdir, "[payment]\nkey_file = \"payment.pem\"\nkey_bits = 512\ntime_window = 0\n");
   }
   static void TearDownTestSuite() {
     delete server;
@@ -216,11 +214,15 @@ class CashOutInvariants : public test::InvariantTest {
     }
     std::map<std::string, int> states;
     for (const auto& r : presenter->data().recordList)
-      states[std::string(IsAuto(r) ? "auto " : r.mode == SRedeemMode::LimitTime ? "round " : "") + ToString(r.state)] += 1;
+      states[std::string(IsAuto(r)                          ? "auto "
+                         : r.mode == SRedeemMode::LimitTime ? "round "
+                                                            : "") +
+             ToString(r.state)] += 1;
     std::cout << "[ cashout ]   records:";
     for (const auto& [name, n] : states) std::cout << " " << name << "=" << n;
     std::cout << "; finished rounds " << rounds.size() << ", restarts " << restarts << ", kills " << kills
-              << ", payout requests " << payouts << ", cash-outs " << redeems << ", offline steps " << offline << std::endl;
+              << ", payout requests " << payouts << ", cash-outs " << redeems << ", offline steps " << offline
+              << std::endl;
   }
 
   void ResetModel() {
@@ -246,8 +248,29 @@ class CashOutInvariants : public test::InvariantTest {
   }
 
   void DoStep() {
-    enum Kind { Earn, EarnItems, Ad, Spin, Redeem, RedeemLimit, Retry, Existing, Account, Cancel, Return,
-                NewDay, Clock, Net, Answer, Status, Restart, Kill, Seconds, Stop, kKinds };
+    enum Kind {
+      Earn,
+      EarnItems,
+      Ad,
+      Spin,
+      Redeem,
+      RedeemLimit,
+      Retry,
+      Existing,
+      Account,
+      Cancel,
+      Return,
+      NewDay,
+      Clock,
+      Net,
+      Answer,
+      Status,
+      Restart,
+      Kill,
+      Seconds,
+      Stop,
+      kKinds
+    };
     static const int weights[kKinds] = {12, 5, 6, 4, 16, 8, 5, 2, 3, 2, 4, 4, 4, 6, 4, 3, 2, 3, 10, 4};
     std::discrete_distribution<int> pick(std::begin(weights), std::end(weights));
     const int kind = pick(rng);
@@ -292,7 +315,8 @@ class CashOutInvariants : public test::InvariantTest {
         const auto& app = Chance(0.5) ? currency::PayApp::PayPal : currency::PayApp::GCASH;
         const std::string account = "acct" + std::to_string(step);
         a << "account " << app->Name << " " << account;
-        const ResultCode code = presenter->SubmitLimitBonusAccount(app.get(), account, "Holder " + std::to_string(step), 1);
+        const ResultCode code =
+            presenter->SubmitLimitBonusAccount(app.get(), account, "Holder " + std::to_string(step), 1);
         Expect(code == (NetUp() ? ResultCode::Ok : ResultCode::NetworkError),
                "account submission answered " + std::string(ToString(code)));
         if (code == ResultCode::Ok) modelEdits += 1;
@@ -431,8 +455,10 @@ class CashOutInvariants : public test::InvariantTest {
     const ResultCode code = presenter->DoRedeem(id, 0, 0, "player@mail.com", app.get());
     Lua("game.refuse = false");
     a << " -> " << ToString(code);
-    if (!NetUp()) Expect(code == ResultCode::NetworkError, "cash-out without network answered " + std::string(ToString(code)));
-    if ((id == 99 || id == 10107) && NetUp()) Expect(code == ResultCode::Error, "an unknown item answered " + std::string(ToString(code)));
+    if (!NetUp())
+      Expect(code == ResultCode::NetworkError, "cash-out without network answered " + std::string(ToString(code)));
+    if ((id == 99 || id == 10107) && NetUp())
+      Expect(code == ResultCode::Error, "an unknown item answered " + std::string(ToString(code)));
     if (refuse) Expect(code != ResultCode::Ok, "a refused take created a record");
     if (code != ResultCode::Ok) return;
     redeems += 1;
@@ -482,14 +508,18 @@ class CashOutInvariants : public test::InvariantTest {
       allowed = cur.state == 1 && cur.instantCash > 0 && cur.cashValue() >= cur.instantCash;
       expectedTake = std::min(modelCash, cur.rewardValue);  // the next round starts empty
     }
-    a << "redeem round " << id << (finished ? " (finished)" : isCurrent ? " (collecting)" : " (unknown)")
+    a << "redeem round " << id
+      << (finished    ? " (finished)"
+          : isCurrent ? " (collecting)"
+                      : " (unknown)")
       << (refuse ? " (take refused)" : "");
     if (refuse) Lua("game.refuse = true");
     const size_t before = presenter->data().recordList.size();
     const ResultCode code = presenter->DoRedeem(kLimitItem, id, 0, "player@mail.com", RandomApp().get());
     Lua("game.refuse = false");
     a << " -> " << ToString(code) << ", take " << expectedTake;
-    if (!NetUp()) Expect(code == ResultCode::NetworkError, "cash-out without network answered " + std::string(ToString(code)));
+    if (!NetUp())
+      Expect(code == ResultCode::NetworkError, "cash-out without network answered " + std::string(ToString(code)));
     if (code != ResultCode::Ok) return;
     Expect(allowed, "a round that may not be cashed out was cashed out");
     Expect(!refuse, "a refused take created a record");
@@ -522,7 +552,8 @@ class CashOutInvariants : public test::InvariantTest {
     const size_t before = presenter->data().recordList.size();
     const ResultCode code = presenter->DoRedeem(redeemId, 0, id, account, app.get());
     a << "retry record " << id << " via " << app->Name << " -> " << ToString(code);
-    Expect(code == (NetUp() ? ResultCode::Ok : ResultCode::NetworkError), "a retry answered " + std::string(ToString(code)));
+    Expect(code == (NetUp() ? ResultCode::Ok : ResultCode::NetworkError),
+           "a retry answered " + std::string(ToString(code)));
     Expect(presenter->data().recordList.size() == before, "a retry changed the number of records");
     if (code != ResultCode::Ok) return;
     const auto* r = presenter->GetRecordData(id);
@@ -643,12 +674,12 @@ class CashOutInvariants : public test::InvariantTest {
     };
     Expect(sorted(actual) == sorted(expectedLog),
            "balance movements " + join(actual) + ", expected " + join(expectedLog));
-    Expect(LuaInt("game.cashAtom") == modelCash, "cash " + std::to_string(LuaInt("game.cashAtom")) + " atoms, model " +
-                                                      std::to_string(modelCash));
-    Expect(LuaInt("game.coin") == modelCoin, "coins " + std::to_string(LuaInt("game.coin")) + ", model " +
-                                                  std::to_string(modelCoin));
-    Expect(LuaInt("game.chip") == modelChip, "chips " + std::to_string(LuaInt("game.chip")) + ", model " +
-                                                  std::to_string(modelChip));
+    Expect(LuaInt("game.cashAtom") == modelCash,
+           "cash " + std::to_string(LuaInt("game.cashAtom")) + " atoms, model " + std::to_string(modelCash));
+    Expect(LuaInt("game.coin") == modelCoin,
+           "coins " + std::to_string(LuaInt("game.coin")) + ", model " + std::to_string(modelCoin));
+    Expect(LuaInt("game.chip") == modelChip,
+           "chips " + std::to_string(LuaInt("game.chip")) + ", model " + std::to_string(modelChip));
 
     // Records: none deleted or duplicated, ids unique and increasing, one per successful take.
     std::map<int, const SRedeemRecordData*> byId;
@@ -661,26 +692,29 @@ class CashOutInvariants : public test::InvariantTest {
       Expect(n == 1, "round " + std::to_string(round) + " paid by " + std::to_string(n) + " records");
     Expect(list.size() == prev.size() + static_cast<size_t>(expectCreated),
            std::to_string(list.size()) + " records, expected " + std::to_string(prev.size() + expectCreated));
-    Expect(data.globalRecordId == prevGlobal + expectCreated,
-           "globalRecordId " + std::to_string(data.globalRecordId) + ", expected " +
-               std::to_string(prevGlobal + expectCreated));
+    Expect(data.globalRecordId == prevGlobal + expectCreated, "globalRecordId " + std::to_string(data.globalRecordId) +
+                                                                  ", expected " +
+                                                                  std::to_string(prevGlobal + expectCreated));
     for (const auto& [id, r] : byId) {
       auto old = prev.find(id);
       if (old == prev.end()) {
-        Expect(id > prevGlobal && id <= data.globalRecordId, "new record id " + std::to_string(id) + " reused or out of range");
+        Expect(id > prevGlobal && id <= data.globalRecordId,
+               "new record id " + std::to_string(id) + " reused or out of range");
         continue;
       }
       CheckRecord(old->second, *r, now, networkHeld);
     }
-    for (const auto& [id, r] : prev)
-      Expect(byId.count(id) == 1, "record " + std::to_string(id) + " was deleted");
+    for (const auto& [id, r] : prev) Expect(byId.count(id) == 1, "record " + std::to_string(id) + " was deleted");
     for (const auto& r : list) CheckLive(r, now);
 
-    Expect(presenter->isNetworkOk() == NetUp(), "the network flag does not follow server time, bridge and reachability");
+    Expect(presenter->isNetworkOk() == NetUp(),
+           "the network flag does not follow server time, bridge and reachability");
 
     // Task totals count everything, across restarts.
-    Expect(data.allAdPlay == modelAds, "allAdPlay " + std::to_string(data.allAdPlay) + ", model " + std::to_string(modelAds));
-    Expect(data.loginDay == modelLogin, "loginDay " + std::to_string(data.loginDay) + ", model " + std::to_string(modelLogin));
+    Expect(data.allAdPlay == modelAds,
+           "allAdPlay " + std::to_string(data.allAdPlay) + ", model " + std::to_string(modelAds));
+    Expect(data.loginDay == modelLogin,
+           "loginDay " + std::to_string(data.loginDay) + ", model " + std::to_string(modelLogin));
     Expect(data.accountEditCount == modelEdits,
            "accountEditCount " + std::to_string(data.accountEditCount) + ", model " + std::to_string(modelEdits));
 
@@ -689,7 +723,8 @@ class CashOutInvariants : public test::InvariantTest {
     for (const auto& [key, text] : LiveOptions()) {
       std::string stored = StoredOption(key);
       if (stored.empty() && !engine::PlayerPrefs::HasKey(key)) stored = DefaultText(key);  // never changed
-      Expect(stored == text, key + " not in the store after the frame:\nlive   " + Cut(text) + "\nstored " + Cut(stored));
+      Expect(stored == text,
+             key + " not in the store after the frame:\nlive   " + Cut(text) + "\nstored " + Cut(stored));
     }
     Snapshot();
   }

@@ -25,9 +25,9 @@ class EventTrackTest : public test::ModelTest {
 
 TEST_F(EventTrackTest, TrackIds) {
   const std::tuple<int, int, const char*> cases[] = {
-      {3, 0, "L3"},  {3, 12, "L3"},       {10105, 0, "T105"}, {10105, 12, "T105"},
-      {10200, 0, "L10200"},  // automatic item without an activity
-      {50, 12, "F12"}, {50, 0, "L50"}, {999, 4, "L999"},  // unknown id
+      {3, 0, "L3"},        {3, 12, "L3"},        {10105, 0, "T105"},
+      {10105, 12, "T105"}, {10200, 0, "L10200"},                    // automatic item without an activity
+      {50, 12, "F12"},     {50, 0, "L50"},       {999, 4, "L999"},  // unknown id
   };
   for (auto [id, bonus, want] : cases) EXPECT_EQ(SRedeemEventTrack::RedeemIdToTrackId(id, bonus), want) << id;
   SRedeemSource::Set(nullptr);
@@ -77,10 +77,10 @@ TEST_F(EventTrackTest, ClickStateCodes) {
   };
   for (const auto& c : cases)
     EXPECT_EQ(SRedeemEventTrack::GetStateTrackId(c.id, c.bonusState, static_cast<int>(c.state),
-                                                  static_cast<int>(c.code), static_cast<int>(c.task), c.returnState),
+                                                 static_cast<int>(c.code), static_cast<int>(c.task), c.returnState),
               c.want)
-        << "id " << c.id << " state " << ToString(c.state) << " code " << ToString(c.code) << " round "
-        << c.bonusState << "/" << c.returnState;
+        << "id " << c.id << " state " << ToString(c.state) << " code " << ToString(c.code) << " round " << c.bonusState
+        << "/" << c.returnState;
 }
 
 TEST_F(EventTrackTest, CardClicks) {
@@ -108,10 +108,10 @@ TEST_F(EventTrackTest, CardClicks) {
   task.currentTaskCode = SRedeemTaskCode::Login;
   task.TrackClick(ResultCode::NotEnoughRedeemTask);
 
-  EXPECT_EQ(Tracked(), (std::vector<TrackedEvent>{{"redeem_c", "L7", "1"},
-                                                  {"redeem_c", "T105", "9"},
-                                                  {"redeem_c", "F12", "16"},
-                                                  {"redeem_c", "L3", "4"}}));
+  EXPECT_EQ(
+      Tracked(),
+      (std::vector<TrackedEvent>{
+          {"redeem_c", "L7", "1"}, {"redeem_c", "T105", "9"}, {"redeem_c", "F12", "16"}, {"redeem_c", "L3", "4"}}));
 }
 
 TEST_F(EventTrackTest, DomainEvents) {
@@ -144,9 +144,8 @@ TEST_F(EventTrackTest, CancelInputCarriesTheEditTag) {
   source.editCount = 3;
   EXPECT_EQ(SRedeemEventTrack::limitBonusEditTag(), 1);
   SRedeemEventTrack::TrackCancelInput(0);
-  EXPECT_EQ(Tracked(), (std::vector<TrackedEvent>{{"c_enter_mail", "1", "0"},
-                                                  {"c_enter_mail", "1", "2"},
-                                                  {"c_enter_mail", "1", "1"}}));
+  EXPECT_EQ(Tracked(), (std::vector<TrackedEvent>{
+                           {"c_enter_mail", "1", "0"}, {"c_enter_mail", "1", "2"}, {"c_enter_mail", "1", "1"}}));
 }
 
 }  // namespace

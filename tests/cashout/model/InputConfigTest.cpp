@@ -16,8 +16,8 @@ TEST_F(InputConfigTest, DialPrefixes) {
   ASSERT_EQ(table.size(), 16u);
   EXPECT_EQ(table.begin()->first, "MY");
   EXPECT_EQ(table.rbegin()->first, "RU");
-  const std::pair<const char*, const char*> cases[] = {
-      {"BR", "+55"}, {"MA", "+212"}, {"RU", "+7"}, {"CHL", "+56"}, {"CL", ""}, {"br", ""}, {"US", ""}, {"", ""}};
+  const std::pair<const char*, const char*> cases[] = {{"BR", "+55"}, {"MA", "+212"}, {"RU", "+7"}, {"CHL", "+56"},
+                                                       {"CL", ""},    {"br", ""},     {"US", ""},   {"", ""}};
   for (auto [code, want] : cases) EXPECT_EQ(SRedeemInputConfig::GetPrefixNumber(code), want) << code;
 
   const std::pair<const char*, const char*> current[] = {{"BR", "+55"}, {"br", "+55"}, {"CL", ""}, {"ID", "+62"}};
@@ -33,9 +33,9 @@ TEST_F(InputConfigTest, AccountFormat) {
     PayApp* app;
     bool want;
   };
-  PayApp* dana = PayApp::DANA.get();          // TEL
-  PayApp* pagbank = PayApp::PAGBANK.get();    // EMAIL
-  PayApp* paypal = PayApp::PayPal.get();      // ACCOUNT
+  PayApp* dana = PayApp::DANA.get();        // TEL
+  PayApp* pagbank = PayApp::PAGBANK.get();  // EMAIL
+  PayApp* paypal = PayApp::PayPal.get();    // ACCOUNT
   const Case cases[] = {
       {"0812-3456", dana, true},
       {"08123456", dana, true},
@@ -66,9 +66,7 @@ TEST_F(InputConfigTest, AccountFormat) {
         << c.text << " for " << (c.app ? c.app->Name : "no app");
   // Every telephone wallet of the catalogue takes digits and dashes.
   for (const auto& app : PayApp::All()) {
-    if (app->InputType == PayApp::TEL) {
-      EXPECT_TRUE(SRedeemInputConfig::VerifyTextFormat("12-34", app)) << app->Name;
-    }
+    if (app->InputType == PayApp::TEL) { EXPECT_TRUE(SRedeemInputConfig::VerifyTextFormat("12-34", app)) << app->Name; }
   }
 }
 
@@ -91,7 +89,7 @@ TEST_F(InputConfigTest, DigitHelpers) {
 
 TEST_F(InputConfigTest, CpfShape) {
   const std::pair<const char*, bool> cases[] = {
-      {"123.456.789-09", true}, {"12345678909", true},   {"1234567890", false},   {"123456789012", false},
+      {"123.456.789-09", true},  {"12345678909", true},     {"1234567890", false}, {"123456789012", false},
       {"123 456 789 09", false}, {"123.456.789/09", false}, {"", false},           {"...-", false},
       {"123.456.789-0a", false},
   };

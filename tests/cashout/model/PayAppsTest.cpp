@@ -41,9 +41,9 @@ TEST_F(PayAppsTest, AbTextParse) {
       {"", {}, false},
       {"0", {}, false},
       {R"([[1,"PayPal,GCASH"],[2,"DANA"]])", {{1, {"PayPal", "GCASH"}}, {2, {"DANA"}}}, false},
-      {R"([[1,"paypal,DANA"]])", {{1, {"DANA"}}}, false},                   // names are case-sensitive
+      {R"([[1,"paypal,DANA"]])", {{1, {"DANA"}}}, false},                       // names are case-sensitive
       {R"([[1,"PayPal, DANA,,PayPal"]])", {{1, {"PayPal", "PayPal"}}}, false},  // no trimming, twice kept
-      {R"([[1,"PayPal"],[1,"DANA"]])", {{1, {"DANA"}}}, false},             // a later page replaces
+      {R"([[1,"PayPal"],[1,"DANA"]])", {{1, {"DANA"}}}, false},                 // a later page replaces
       {R"([[1,"nothing"]])", {{1, {}}}, false},
       {R"([["3","OVO"]])", {{3, {"OVO"}}}, false},
       {R"([[1,"PayPal"],["x","DANA"],[3,"OVO"]])", {{1, {"PayPal"}}}, true},  // stops at the bad page id
@@ -100,8 +100,13 @@ TEST_F(PayAppsTest, CountryListsForAutomaticPages) {
     std::vector<std::string> want;  // empty: the currency's default ordering
   };
   const Case cases[] = {
-      {"br", true, {"PAGBANK"}}, {"BR", true, {"PAGBANK"}}, {"ID", true, {"DANA", "OVO"}},
-      {"MX", true, {"DANA", "OVO"}}, {"US", true, {"PayPal"}}, {"BR", false, {}}, {"ID", false, {}},
+      {"br", true, {"PAGBANK"}},
+      {"BR", true, {"PAGBANK"}},
+      {"ID", true, {"DANA", "OVO"}},
+      {"MX", true, {"DANA", "OVO"}},
+      {"US", true, {"PayPal"}},
+      {"BR", false, {}},
+      {"ID", false, {}},
   };
   for (const auto& c : cases) {
     UseCountry(c.country);

@@ -75,8 +75,7 @@ TEST_F(StoreTest, DamagedRecordsAreKeptAside) {
   EXPECT_GE(log.Count(engine::LogType::Error), 4);
   for (const auto& [type, text] : cases) {
     (void)text;
-    EXPECT_TRUE(engine::PlayerPrefs::HasKey(std::string("__Option_") + type + ".bak" + std::to_string(Now())))
-        << type;
+    EXPECT_TRUE(engine::PlayerPrefs::HasKey(std::string("__Option_") + type + ".bak" + std::to_string(Now()))) << type;
   }
 }
 

@@ -9,12 +9,11 @@ namespace {
 
 using SRedeem::SAutoCashManager;
 
-const char* kItems =
-    R"([{"activity_id":101,"amount":10,"country":"BR","currency_code":"BRL"},)"
-    R"({"activity_id":102,"amount":5,"country":"US","currency_code":"USD"},)"
-    R"({"activity_id":103,"amount":0,"country":"BR","currency_code":"BRL"},)"
-    R"({"activity_id":104,"amount":3,"country":"br","currency_code":"BRL"},)"
-    R"({"activity_id":105,"amount":20,"country":"BR","currency_code":"BRL"}])";
+const char* kItems = R"([{"activity_id":101,"amount":10,"country":"BR","currency_code":"BRL"},)"
+                     R"({"activity_id":102,"amount":5,"country":"US","currency_code":"USD"},)"
+                     R"({"activity_id":103,"amount":0,"country":"BR","currency_code":"BRL"},)"
+                     R"({"activity_id":104,"amount":3,"country":"br","currency_code":"BRL"},)"
+                     R"({"activity_id":105,"amount":20,"country":"BR","currency_code":"BRL"}])";
 const char* kLimits =
     R"([{"activity_id":101,"prefix_activity_id":0,"task_list":[[1,3]],"need_coin":0,"need_chip":5000,"page_id":3},)"
     R"({"activity_id":105,"prefix_activity_id":101,"need_coin":100000,"page_id":0}])";
@@ -152,7 +151,7 @@ TEST(AutoCashPixTest, AccountKinds) {
       {"123.456.789-01", "12345678901", "C"},
       {"12345678901", "123.456.789-01", "C"},
       {"12345678901", "10987654321", "P"},  // digits differ from the document: a phone number
-      {"1234567890", "1234567890", "P"},     // ten digits is not a CPF
+      {"1234567890", "1234567890", "P"},    // ten digits is not a CPF
       {"ana.silva+pix@mail.com.br", "", "E"},
       {"+5511987654321", "", "P"},
       {"7d9f0b2a-1c3e-4f5a-9b8c-2d1e0f3a4b5c", "", "B"},

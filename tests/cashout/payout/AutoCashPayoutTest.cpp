@@ -59,7 +59,8 @@ class ReeldevPayoutTest : public AutoCashTest {
   // from the answer table it was started with.
   static void SetUpTestSuite() {
     rdir = new test::TempDir();
-    server = new test::ReeldevProcess(*rdir, "[payment]\nkey_file = \"payment.pem\"\nkey_bits = 512\ntime_window = 0\n");
+    server =
+        new test::ReeldevProcess(*rdir, "[payment]\nkey_file = \"payment.pem\"\nkey_bits = 512\ntime_window = 0\n");
   }
   static void TearDownTestSuite() {
     delete server;

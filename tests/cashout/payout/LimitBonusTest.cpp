@@ -17,9 +17,14 @@ using SRedeem::SRedeemState;
 constexpr int kItem = 7;
 
 nlohmann::json Item(double returnFactor, const char* instantList = "", int limitTime = 3600) {
-  return {{"id", kItem},          {"costType", 1},           {"cashValue", 1.0},
-          {"target", 1.2},        {"limitTime", limitTime},  {"returnFactor", returnFactor},
-          {"instantList", instantList}, {"pageId", 2}};
+  return {{"id", kItem},
+          {"costType", 1},
+          {"cashValue", 1.0},
+          {"target", 1.2},
+          {"limitTime", limitTime},
+          {"returnFactor", returnFactor},
+          {"instantList", instantList},
+          {"pageId", 2}};
 }
 nlohmann::json Config(const nlohmann::json& item) {
   return {{"itemList", {{{"id", 1}, {"costType", 1}, {"cashValue", 5.0}, {"target", 5.0}, {"pageId", 1}}, item}},
@@ -41,7 +46,10 @@ class LimitBonusTest : public test::PayoutTest {
     Advance(static_cast<double>(Cur().startTime + Cur().limitTime - Now()));
     bonus().OnSecondTick();
   }
-  int64_t TakenWith(int way) { return LuaInt("(function() local s = 0 for _, c in ipairs(game.takes) do if c.way == " + std::to_string(way) + " then s = s + c.atoms end end return s end)()"); }
+  int64_t TakenWith(int way) {
+    return LuaInt("(function() local s = 0 for _, c in ipairs(game.takes) do if c.way == " + std::to_string(way) +
+                  " then s = s + c.atoms end end return s end)()");
+  }
 };
 
 TEST_F(LimitBonusTest, FirstCashItemWithALimitTimeIsPickedOnlyOnNormalFirstPage) {
@@ -51,8 +59,10 @@ TEST_F(LimitBonusTest, FirstCashItemWithALimitTimeIsPickedOnlyOnNormalFirstPage)
     nlohmann::json items;
     int expected;  // picked id, 0 for none
   } cases[] = {
-      {"first match wins", nullptr,
-       {{{"id", 3}, {"costType", 2}, {"limitTime", 60}}, {{"id", 4}, {"costType", 1}, {"limitTime", 60}},
+      {"first match wins",
+       nullptr,
+       {{{"id", 3}, {"costType", 2}, {"limitTime", 60}},
+        {{"id", 4}, {"costType", 1}, {"limitTime", 60}},
         {{"id", 5}, {"costType", 1}, {"limitTime", 30}}},
        4},
       {"no limit time", nullptr, {{{"id", 3}, {"costType", 1}}}, 0},
@@ -67,9 +77,7 @@ TEST_F(LimitBonusTest, FirstCashItemWithALimitTimeIsPickedOnlyOnNormalFirstPage)
     const auto* item = bonus().redeemItemConfig();
     EXPECT_EQ(item != nullptr ? item->id : 0, c.expected);
     EXPECT_EQ(bonus().isLimitTimeMode(), c.expected != 0);
-    if (c.expected != 0) {
-      EXPECT_EQ(p.GetRedeemMode(c.expected), SRedeemMode::LimitTime);
-    }
+    if (c.expected != 0) { EXPECT_EQ(p.GetRedeemMode(c.expected), SRedeemMode::LimitTime); }
   }
 }
 
@@ -80,9 +88,9 @@ TEST_F(LimitBonusTest, RoundsStartAlignedToWholePeriodsUnlessTimeWayIsSet) {
     int timeWay;
     int64_t expectedStart;
   } cases[] = {
-      {tenOClock + 9000, 0, tenOClock + 7200},   // 12:30 -> 12:00
-      {tenOClock + 9000, 1, tenOClock + 9000},   // 12:30 -> 12:30
-      {tenOClock + 10800, 0, tenOClock + 10800}, // 13:00 -> 13:00
+      {tenOClock + 9000, 0, tenOClock + 7200},    // 12:30 -> 12:00
+      {tenOClock + 9000, 1, tenOClock + 9000},    // 12:30 -> 12:30
+      {tenOClock + 10800, 0, tenOClock + 10800},  // 13:00 -> 13:00
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.at - tenOClock);
@@ -103,7 +111,7 @@ TEST_F(LimitBonusTest, CashChangesOtherThanTheBonusesOwnAreCollected) {
   StartRound(Item(0));
   EXPECT_EQ(Cur().rewardValue, 30000);  // the very first round starts with the player's whole cash
   Lua("game:Earn(5000)");
-  Lua("game:Notify(1, -7000)");  // the bonus's own take at cash-out
+  Lua("game:Notify(1, -7000)");   // the bonus's own take at cash-out
   Lua("game:Notify(2, -40000)");  // a normal cash-out: never below 0
   EXPECT_EQ(Cur().rewardValue, 0);
   Lua("game:Earn(1234)");
@@ -273,9 +281,7 @@ TEST_F(LimitBonusTest, OnlyFinishedRoundsThatReachedThePayoutAndWereNotCashedOut
     EXPECT_EQ(presenter->data().recordList.size(), records + (paid ? 1 : 0));
     EXPECT_EQ(CashAtoms(), cash - (paid ? 10000 : 0));
     EXPECT_EQ(bonus().GetFinishItemData(round.bonusId)->state, paid ? 3 : c.state);
-    if (paid) {
-      EXPECT_EQ(bonus().DoRedeem(round.bonusId, "a@b.c", "", "PayPal"), ResultCode::Error);
-    }
+    if (paid) { EXPECT_EQ(bonus().DoRedeem(round.bonusId, "a@b.c", "", "PayPal"), ResultCode::Error); }
   }
 }
 

@@ -60,7 +60,9 @@ class PayoutTest : public SdkTestBase, public CashoutSteps {
   // The presenter created, initialised and in the main scene with this "redeem" configuration.
   SRedeem::SRedeemPresenter& Start(const nlohmann::json& redeem) {
     nlohmann::json core = {{"redeem", redeem}};
-    lua.GetGlobal<engine::lua::LuaRef>("player").Get<engine::lua::LuaRef>("coreConfig").Set("redeemJsonStr", core.dump());
+    lua.GetGlobal<engine::lua::LuaRef>("player")
+        .Get<engine::lua::LuaRef>("coreConfig")
+        .Set("redeemJsonStr", core.dump());
     presenter = SRedeem::SRedeemPresenter::Instance();
     presenter->OnInit();
     presenter->OnEnterMainScene();

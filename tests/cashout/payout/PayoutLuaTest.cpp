@@ -31,8 +31,13 @@ TEST_F(PayoutLuaTest, ScriptsRunARoundAndCashItOut) {
   sdk::bridge::DefaultProxy::SetTestJson(
       {{"real_withdrawl", R"([{"activity_id":101,"amount":1,"country":"US","currency_code":"USD"}])"}});
   Start({{"itemList",
-          {{{"id", 7}, {"costType", 1}, {"cashValue", 1.0}, {"target", 1.0}, {"limitTime", 600},
-            {"instantList", "0.5"}, {"pageId", 2}}}}});
+          {{{"id", 7},
+            {"costType", 1},
+            {"cashValue", 1.0},
+            {"target", 1.0},
+            {"limitTime", 600},
+            {"instantList", "0.5"},
+            {"pageId", 2}}}}});
   Lua(R"(
     local bonus = host.test.bonus()
     assert(bonus.isLimitTimeMode)

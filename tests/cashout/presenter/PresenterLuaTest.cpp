@@ -57,7 +57,8 @@ TEST_F(PresenterLuaTest, ScriptsCashOutThroughThePresenter) {
                  {"id":2,"costType":1,"cashValue":5,"target":9,"pageId":1}]}}]] } }
     function player:AddListener() end
     function player:RemoveAllListener() end
-  )", "game");
+  )",
+               "game");
   Master::SPlayer::player = lm->DoString("return player", "get")[0];
   lm->DoString(R"(
     local S = host.SRedeem
@@ -79,7 +80,8 @@ TEST_F(PresenterLuaTest, ScriptsCashOutThroughThePresenter) {
     fired = 0
     p.timer:SetTimer(0.5, function() fired = fired + 1 end, "t", 1)
     tag = p.logTag
-  )", "drive");
+  )",
+               "drive");
   for (int i = 0; i < 3; ++i) {  // the timer steps by the engine's frame time
     Frames(1, 0.3);
     lm->DoString("host.SRedeem.SRedeemPresenter.Instance:Update(0.3)", "frame");

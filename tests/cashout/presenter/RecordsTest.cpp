@@ -6,8 +6,8 @@
 namespace {
 
 using nlohmann::json;
-using test::Item;
 using SRedeem::SRedeemState;
+using test::Item;
 
 class RecordsTest : public test::PresenterTest {};
 
@@ -120,11 +120,12 @@ TEST_F(RecordsTest, EligibilityFirstFailingRuleWins) {
     int redeemId;
     Code expected;
   };
-  const Case before[] = {{4, Code::NotEnoughPrefix}, {5, Code::NotEnoughGold},  {6, Code::NotEnoughAmazonCard},
-                         {7, Code::NotEnoughChip},   {8, Code::NotEnough},      {99, Code::Error}};
+  const Case before[] = {{4, Code::NotEnoughPrefix}, {5, Code::NotEnoughGold}, {6, Code::NotEnoughAmazonCard},
+                         {7, Code::NotEnoughChip},   {8, Code::NotEnough},     {99, Code::Error}};
   for (const auto& c : before) EXPECT_EQ(presenter->AllowRedeem(c.redeemId), c.expected) << c.redeemId;
-  const Case runs[] = {{1, Code::Ok}, {1, Code::RedeemRepeatLimit}, {2, Code::Ok}, {2, Code::Ok}, {2, Code::Ok},
-                       {3, Code::Ok}, {3, Code::Ok},                {3, Code::RedeemRepeatLimit}, {4, Code::Ok}};
+  const Case runs[] = {
+      {1, Code::Ok}, {1, Code::RedeemRepeatLimit}, {2, Code::Ok}, {2, Code::Ok}, {2, Code::Ok}, {3, Code::Ok},
+      {3, Code::Ok}, {3, Code::RedeemRepeatLimit}, {4, Code::Ok}};
   for (const auto& c : runs) EXPECT_EQ(Redeem(c.redeemId), c.expected) << c.redeemId;
   EXPECT_EQ(presenter->data().recordList.size(), 7u);
   EXPECT_EQ(Takes(), 7);

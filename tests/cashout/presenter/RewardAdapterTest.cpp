@@ -127,9 +127,7 @@ TEST_F(RewardAdapterTest, PresenterKeepsTheLastAdapterCreated) {
     presenter = std::make_shared<P>();
     presenter->OnInit();
     EXPECT_EQ(presenter->rewardAdapter()->GetCount(1), c.count) << c.name;
-    if (c.logged) {
-      EXPECT_TRUE(log.Contains(c.logged)) << c.name;
-    }
+    if (c.logged) { EXPECT_TRUE(log.Contains(c.logged)) << c.name; }
     presenter.reset();
     Master::SDataManager::Reset();
   }

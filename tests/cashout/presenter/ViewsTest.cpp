@@ -4,8 +4,8 @@
 namespace {
 
 using nlohmann::json;
-using test::Item;
 using SRedeem::SRedeemState;
+using test::Item;
 
 class ViewsTest : public test::PresenterTest {
  protected:
@@ -43,10 +43,10 @@ TEST_F(ViewsTest, WalksSplitRecordsBetweenPageAndHistory) {
   auto many = Item(2, 1, 1.0, 1.0);
   many["repeat"] = -1;
   Start(json{{"itemList", {once, many, Item(3, 1, 1.0, 1.0)}}});
-  const State states[] = {State::Activating,    State::Verifying,  State::Processing, State::ProcessFinish,
-                          State::Submitting,    State::Failure,    State::Expire};
+  const State states[] = {State::Activating, State::Verifying, State::Processing, State::ProcessFinish,
+                          State::Submitting, State::Failure,   State::Expire};
   for (State s : states) AddRecord(2, s);  // records 1..7
-  AddRecord(77, State::Verifying);          // 8: unknown item
+  AddRecord(77, State::Verifying);         // 8: unknown item
   EXPECT_EQ(Calls(&P::ForeachItemList), (std::vector<std::string>{"1/-", "2/-", "3/-", "2/1", "2/2", "2/6"}));
   EXPECT_EQ(Calls(&P::ForeachRecordShowList), (std::vector<std::string>{"2/5", "2/4", "2/3"}));
 
@@ -84,7 +84,8 @@ TEST_F(ViewsTest, CardsCarryTheRecordsProgress) {
   EXPECT_FALSE(presenter->GetShowEntry(99, 0, 0));
 
   // In tasks: only the running task's slot is filled.
-  const int tasks = presenter->AddRecordData(presenter->NewRecordData(*presenter->GetItemConfig(1), 1, "acc", "", "PayPal"));
+  const int tasks =
+      presenter->AddRecordData(presenter->NewRecordData(*presenter->GetItemConfig(1), 1, "acc", "", "PayPal"));
   presenter->OnVideoPlayFinish(2);
   card = presenter->GetShowEntry(1, tasks, 0);
   EXPECT_EQ(card->recordId, tasks);
@@ -137,8 +138,8 @@ TEST_F(ViewsTest, ReturnShareTextRoundsHalvesToEven) {
 TEST_F(ViewsTest, ClosestItemSkipsCashedOutAndCompleteOnes) {
   Lua("game:SetCash(5); game.coin = 90");
   Start(json{{"itemList",
-              {Item(1, 1, 1.0, 6), Item(2, 1, 1.0, 1), Item(3, 1, 1.0, 10), Item(4, 1, 1.0, 6.25),
-               Item(5, 2, 1.0, 100), Item(6, 1, 1.0, 6.25)}}});
+              {Item(1, 1, 1.0, 6), Item(2, 1, 1.0, 1), Item(3, 1, 1.0, 10), Item(4, 1, 1.0, 6.25), Item(5, 2, 1.0, 100),
+               Item(6, 1, 1.0, 6.25)}}});
   AddRecord(1, State::ProcessFinish);
   struct Case {
     int costType;
@@ -213,8 +214,7 @@ TEST_F(ViewsTest, SavedAccountsAndPageChoices) {
 
   EXPECT_EQ(presenter->SubmitLimitBonusAccount(currency::PayApp::PayPal.get(), "", "Pat", 1), Code::Error);
   Lua("player.date.requestTimeOk = false");
-  EXPECT_EQ(presenter->SubmitLimitBonusAccount(currency::PayApp::PayPal.get(), "p@x.y", "Pat", 1),
-            Code::NetworkError);
+  EXPECT_EQ(presenter->SubmitLimitBonusAccount(currency::PayApp::PayPal.get(), "p@x.y", "Pat", 1), Code::NetworkError);
   Lua("player.date.requestTimeOk = true");
   EXPECT_EQ(presenter->accountEditCount(), 0);
   ASSERT_EQ(presenter->SubmitLimitBonusAccount(currency::PayApp::PayPal.get(), "p@x.y", "Pat", 1), Code::Ok);

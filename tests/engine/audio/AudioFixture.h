@@ -57,7 +57,8 @@ class DiskOutput {
   }
   int Peak(int64_t from, int64_t to) const {
     int peak = 0;
-    for (int64_t f = from; f < to && f < int64_t(left.size()); ++f) peak = std::max(peak, std::abs(int(left[size_t(f)])));
+    for (int64_t f = from; f < to && f < int64_t(left.size()); ++f)
+      peak = std::max(peak, std::abs(int(left[size_t(f)])));
     return peak;
   }
   std::vector<int16_t> left;

@@ -92,8 +92,7 @@ TEST_F(AudioMixTest, PauseHoldsTheSoundAndUnPauseContinuesWhereItStopped) {
   std::vector<int16_t> heard(out.left.begin() + start, out.left.begin() + paused);
   heard.insert(heard.end(), out.left.begin() + resumed, out.left.begin() + resumed + (8820 - (paused - start)));
   ASSERT_EQ(heard.size(), 8820u);
-  for (size_t i = 0; i < heard.size(); ++i)
-    ASSERT_EQ(heard[i], (i % 60 < 30 ? kAmp : -kAmp)) << "frame " << i;
+  for (size_t i = 0; i < heard.size(); ++i) ASSERT_EQ(heard[i], (i % 60 < 30 ? kAmp : -kAmp)) << "frame " << i;
   EXPECT_EQ(out.Sounding(resumed + (8820 - (paused - start)), int64_t(out.left.size())), 0);
 }
 
@@ -123,8 +122,10 @@ TEST_F(AudioMixTest, VolumeScalesAndMuteSilencesWhatIsPlaying) {
 
 TEST_F(AudioMixTest, ClipsThatCannotLoadLogAndPlaySilence) {
   test::LogCapture log;
-  const std::vector<std::pair<std::string, std::string>> bad = {
-      {"", "empty"}, {"not a sound at all", "text"}, {"short", "too short to say"}, {test::SquareWav(100).substr(0, 30), "cut short"}};
+  const std::vector<std::pair<std::string, std::string>> bad = {{"", "empty"},
+                                                                {"not a sound at all", "text"},
+                                                                {"short", "too short to say"},
+                                                                {test::SquareWav(100).substr(0, 30), "cut short"}};
   AudioSource source;
   const int64_t start = Now();
   for (const auto& [bytes, name] : bad) {

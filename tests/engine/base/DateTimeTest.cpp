@@ -70,7 +70,7 @@ TEST(DateTime, ArithmeticRoundsToMillisecondsAndClampsAtTheEdges) {
   DateTime d(2023, 12, 31, 23, 59, 59, 0, Kind::Utc);
   EXPECT_EQ(d.AddSeconds(1), DateTime(2024, 1, 1, 0, 0, 0, 0, Kind::Utc));
   EXPECT_EQ(d.AddSeconds(-86400.5), DateTime(2023, 12, 30, 23, 59, 58, 500, Kind::Utc));
-  EXPECT_EQ(d.AddSeconds(0.0015).Millisecond(), 2);   // half to even
+  EXPECT_EQ(d.AddSeconds(0.0015).Millisecond(), 2);  // half to even
   EXPECT_EQ(d.AddSeconds(0.0025).Millisecond(), 2);
   EXPECT_EQ(d.AddDays(60), DateTime(2024, 2, 29, 23, 59, 59, 0, Kind::Utc));
   EXPECT_EQ(d.AddDays(-365).Year(), 2022);
@@ -117,14 +117,13 @@ TEST(DateTime, LocalTimesAroundDaylightSavingShifts) {
   const int64_t mar10 = DateTime(2024, 3, 10, 0, 0, 0, 0, Kind::Utc).ToUnixMillis();
   const int64_t nov3 = DateTime(2024, 11, 3, 0, 0, 0, 0, Kind::Utc).ToUnixMillis();
   const Case cases[] = {
-      {DateTime(2024, 3, 10, 1, 30, 0, 0, Kind::Local), mar10 + 6 * kHour + 30 * 60'000},   // EST
-      {DateTime(2024, 3, 10, 2, 30, 0, 0, Kind::Local), mar10 + 7 * kHour + 30 * 60'000},   // gap: read as EST
-      {DateTime(2024, 3, 10, 3, 30, 0, 0, Kind::Local), mar10 + 7 * kHour + 30 * 60'000},   // EDT
-      {DateTime(2024, 11, 3, 0, 30, 0, 0, Kind::Local), nov3 + 4 * kHour + 30 * 60'000},    // EDT
-      {DateTime(2024, 11, 3, 1, 30, 0, 0, Kind::Local), nov3 + 6 * kHour + 30 * 60'000},    // repeated: EST
-      {DateTime(2024, 11, 3, 2, 30, 0, 0, Kind::Local), nov3 + 7 * kHour + 30 * 60'000},    // EST
-      {DateTime(2024, 7, 1, 12, 0, 0, 0, Kind::Local),
-       DateTime(2024, 7, 1, 16, 0, 0, 0, Kind::Utc).ToUnixMillis()},
+      {DateTime(2024, 3, 10, 1, 30, 0, 0, Kind::Local), mar10 + 6 * kHour + 30 * 60'000},  // EST
+      {DateTime(2024, 3, 10, 2, 30, 0, 0, Kind::Local), mar10 + 7 * kHour + 30 * 60'000},  // gap: read as EST
+      {DateTime(2024, 3, 10, 3, 30, 0, 0, Kind::Local), mar10 + 7 * kHour + 30 * 60'000},  // EDT
+      {DateTime(2024, 11, 3, 0, 30, 0, 0, Kind::Local), nov3 + 4 * kHour + 30 * 60'000},   // EDT
+      {DateTime(2024, 11, 3, 1, 30, 0, 0, Kind::Local), nov3 + 6 * kHour + 30 * 60'000},   // repeated: EST
+      {DateTime(2024, 11, 3, 2, 30, 0, 0, Kind::Local), nov3 + 7 * kHour + 30 * 60'000},   // EST
+      {DateTime(2024, 7, 1, 12, 0, 0, 0, Kind::Local), DateTime(2024, 7, 1, 16, 0, 0, 0, Kind::Utc).ToUnixMillis()},
   };
   for (const Case& c : cases) EXPECT_EQ(c.local.ToUnixMillis(), c.utcMillis) << c.local.Format("MM-dd HH:mm");
 

@@ -58,10 +58,12 @@ TEST_F(DebugTest, MainThreadSubscribersGetEveryMessageInOrderAtTheNextFrame) {
   auto& app = engine::Application::Instance();
   app.Reset();
   Seen seen;
-  Debug::Subscribe([&](const std::string& text, const std::string&, LogType type) {
-    seen.Add(text);
-    if (type == LogType::Error) Debug::Log("re-logged " + text);  // reaches this listener once more
-  }, LogDelivery::MainThread);
+  Debug::Subscribe(
+      [&](const std::string& text, const std::string&, LogType type) {
+        seen.Add(text);
+        if (type == LogType::Error) Debug::Log("re-logged " + text);  // reaches this listener once more
+      },
+      LogDelivery::MainThread);
   std::vector<std::thread> threads;
   for (int t = 0; t < 4; ++t)
     threads.emplace_back([t] {
@@ -92,10 +94,12 @@ TEST_F(DebugTest, MainThreadSubscribersGetEveryMessageInOrderAtTheNextFrame) {
 TEST_F(DebugTest, TheMainThreadQueueIsBoundedAndCountsWhatItDrops) {
   Seen seen;
   std::vector<LogType> types;
-  Debug::Subscribe([&](const std::string& text, const std::string&, LogType type) {
-    seen.Add(text);
-    types.push_back(type);
-  }, LogDelivery::MainThread);
+  Debug::Subscribe(
+      [&](const std::string& text, const std::string&, LogType type) {
+        seen.Add(text);
+        types.push_back(type);
+      },
+      LogDelivery::MainThread);
   Debug::SetStackTraceMode(LogType::Log, engine::StackTraceMode::None);
   for (size_t i = 0; i < Debug::kMaxQueued + 7; ++i) Debug::Log("m" + std::to_string(i));
   Debug::DeliverQueued();

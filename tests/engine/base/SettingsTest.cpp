@@ -14,7 +14,9 @@ is_log = true
 frame_rate = 30
 [startup.servers]
 urls = ["http://a", "http://b"]
-)", &err)) << err;
+)",
+                                   &err))
+      << err;
   EXPECT_EQ(Settings::GetString("app.run_mode"), "BuildLocalTest");
   EXPECT_TRUE(Settings::GetBool("app.is_log"));
   EXPECT_EQ(Settings::GetInt("app.frame_rate"), 30);

@@ -10,8 +10,8 @@ TEST(UnicodeRegexTest, WordClassSeesEveryScriptAndBadTextNeverMatches) {
   struct Case {
     const char* text;
     bool match;
-  } cases[] = {{"abc_1", true}, {"José", true}, {"Нина", true}, {"李雷", true}, {"a b", false},
-               {"a\xff", false}, {"", false}};
+  } cases[] = {{"abc_1", true}, {"José", true},   {"Нина", true}, {"李雷", true},
+               {"a b", false},  {"a\xff", false}, {"", false}};
   for (const auto& c : cases) EXPECT_EQ(word.Search(c.text), c.match) << c.text;
 }
 

@@ -229,9 +229,7 @@ TEST_F(Bundle, AnyFlippedByteFailsTheOpen) {
   const std::string plain = BuildBundle("flip", entries);
   const std::string signedFile = BuildBundle("flip", entries, kBundleKey, pair->privateKey);
   for (const std::string* file : {&plain, &signedFile}) {
-    if (file == &signedFile) {
-      ASSERT_TRUE(AssetBundle::SetContentPublicKey(pair->publicKey));
-    }
+    if (file == &signedFile) { ASSERT_TRUE(AssetBundle::SetContentPublicKey(pair->publicKey)); }
     ASSERT_TRUE(AssetBundle::LoadFromMemory(*file));
     AssetBundle::UnloadAllAssetBundles(true);
     test::LogCapture log;

@@ -333,7 +333,8 @@ TEST_F(Reelpack, UiPackagesAreCheckedThenPackedIntoASignedBundle) {
     "c": {"type": "component", "children": [{"type": "image", "src": "nothing"}]}}})");
   EXPECT_EQ(Run("ui " + test::Quote(dir / "Bad") + " --out " + test::Quote(dir / "bad.abpack") + KeyArgs()), 1);
   EXPECT_NE(output.find("Bad/package.json: $.items.a.file: missing picture 'gone.png'"), std::string::npos) << output;
-  EXPECT_NE(output.find("Bad/package.json: $.items.c.children[0].src: unknown item 'nothing'"), std::string::npos) << output;
+  EXPECT_NE(output.find("Bad/package.json: $.items.c.children[0].src: unknown item 'nothing'"), std::string::npos)
+      << output;
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.abpack"));
 
   const std::string demo = std::string(REEL_SOURCE_DIR) + "/games/demo/ui/Demo";

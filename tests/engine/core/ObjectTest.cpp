@@ -133,7 +133,10 @@ TEST_F(ObjectTest, ObjectDestroyingItselfInUpdateIsSafe) {
 }
 
 TEST_F(ObjectTest, SceneLoadKeepsDontDestroyOnLoadObjects) {
-  SceneManager::RegisterScene("Menu", [](Scene& s) { GameObject::Create("menuRoot"); (void)s; });
+  SceneManager::RegisterScene("Menu", [](Scene& s) {
+    GameObject::Create("menuRoot");
+    (void)s;
+  });
   SceneManager::RegisterScene("Game", [](Scene&) { GameObject::Create("gameRoot"); });
   ASSERT_TRUE(SceneManager::LoadScene("Menu"));
   auto keeper = GameObject::Create("keeper");

@@ -71,7 +71,8 @@ TEST(RsaPrivate, PemRoundTripAndOpensslKeys) {
 
   // Keys written by openssl: PKCS#8 and the traditional PKCS#1 form.
   std::string p8 = dir / "p8.pem", p1 = dir / "p1.pem";
-  ASSERT_EQ(test::RunCommand("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -out " + test::Quote(p8)).code, 0);
+  ASSERT_EQ(
+      test::RunCommand("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -out " + test::Quote(p8)).code, 0);
   ASSERT_EQ(test::RunCommand("openssl rsa -in " + test::Quote(p8) + " -traditional -out " + test::Quote(p1)).code, 0);
   auto k8 = RsaPrivateKey::FromPem(test::ReadAll(p8));
   auto k1 = RsaPrivateKey::FromPem(test::ReadAll(p1));
@@ -108,11 +109,14 @@ TEST(RsaPrivate, BadInputGivesNothing) {
 
   // A key for another algorithm, garbage, and a passphrase-protected key (no prompt).
   std::string ec = dir / "ec.pem", enc = dir / "enc.pem";
-  ASSERT_EQ(test::RunCommand("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out " + test::Quote(ec)).code, 0);
-  ASSERT_EQ(test::RunCommand("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -aes-128-cbc -pass pass:pw -out " +
-                             test::Quote(enc))
-                .code,
-            0);
+  ASSERT_EQ(
+      test::RunCommand("openssl genpkey -algorithm EC -pkeyopt ec_paramgen_curve:P-256 -out " + test::Quote(ec)).code,
+      0);
+  ASSERT_EQ(
+      test::RunCommand("openssl genpkey -algorithm RSA -pkeyopt rsa_keygen_bits:1024 -aes-128-cbc -pass pass:pw -out " +
+                       test::Quote(enc))
+          .code,
+      0);
   EXPECT_FALSE(RsaPrivateKey::FromPem(test::ReadAll(ec)));
   EXPECT_FALSE(RsaPrivateKey::FromPem(test::ReadAll(enc)));
   EXPECT_FALSE(RsaPrivateKey::FromPem("not a key"));

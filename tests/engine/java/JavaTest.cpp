@@ -43,12 +43,9 @@ TEST_F(JavaTest, EveryBoxedShapeReachesJavaAndComesBack) {
     std::string seen;  // what the bridge recorded
   };
   const std::vector<Case> cases = {
-      {int32_t{7}, "Integer:7"},
-      {int64_t{1} << 40, "Long:1099511627776"},
-      {true, "Boolean:true"},
-      {1.5f, "Float:1.5"},
-      {2.25, "Double:2.25"},
-      {std::string("héllo"), "String:héllo"},
+      {int32_t{7}, "Integer:7"},  {int64_t{1} << 40, "Long:1099511627776"},
+      {true, "Boolean:true"},     {1.5f, "Float:1.5"},
+      {2.25, "Double:2.25"},      {std::string("héllo"), "String:héllo"},
       {std::monostate{}, "null"},
   };
   for (const auto& c : cases) {
@@ -77,7 +74,8 @@ TEST_F(JavaTest, ResultsOfEachPrimitiveTypeAreUnboxed) {
 }
 
 TEST_F(JavaTest, ObjectsPassThroughUnchanged) {
-  ej::Object list = std::get<ej::Object>(ej::CallMethod(bridge, "getObject", {std::string("list"), int32_t{0}, std::string("y")}));
+  ej::Object list =
+      std::get<ej::Object>(ej::CallMethod(bridge, "getObject", {std::string("list"), int32_t{0}, std::string("y")}));
   ej::CallMethod(bridge, "set", {std::string("k"), int32_t{0}, true, std::string(""), list});
   ej::Object stored = std::get<ej::Object>(ej::CallStaticMethod(bridgeClass, "lastObject", {}));
   EXPECT_TRUE(stored.SameAs(list));
@@ -93,7 +91,9 @@ TEST_F(JavaTest, MissingClassFieldAndMethodGiveClearErrors) {
       {[] { ej::FindClass("com.reelhost.testsdk.Nope"); }, "class not found: com.reelhost.testsdk.Nope"},
       {[&] { ej::GetStaticObjectField(bridgeClass, "nothing"); }, "static field not found: nothing"},
       {[&] { ej::CallMethod(bridge, "absent", {}); }, "no public method absent with 0 parameters"},
-      {[&] { ej::CallMethod(bridge, "getInt", {std::string("k"), std::string("not an int"), std::string("")}); },
+      {[&] {
+         ej::CallMethod(bridge, "getInt", {std::string("k"), std::string("not an int"), std::string("")});
+       },
        "no overload of getInt"},
       {[] { ej::CallMethod(ej::Object{}, "on", {}); }, "on called on null"},
   };
@@ -113,7 +113,8 @@ TEST_F(JavaTest, JavaExceptionBecomesAnErrorWithItsMessageAndIsCleared) {
     FAIL();
   } catch (const ej::JavaError& e) {
     EXPECT_NE(std::string(e.what()).find("throwing threw"), std::string::npos) << e.what();
-    EXPECT_NE(std::string(e.what()).find("java.lang.IllegalStateException: reels jammed"), std::string::npos) << e.what();
+    EXPECT_NE(std::string(e.what()).find("java.lang.IllegalStateException: reels jammed"), std::string::npos)
+        << e.what();
   }
   // The environment is usable afterwards.
   EXPECT_EQ(ej::CallMethod(bridge, "getInt", {std::string("k"), int32_t{2}, std::string("")}), ej::Value(int32_t{4}));
@@ -127,7 +128,9 @@ TEST_F(JavaTest, CallsWorkFromOtherNativeThreads) {
       ej::Object cls = ej::FindClass("com.reelhost.testsdk.TestBridge");
       ej::Object obj = ej::GetStaticObjectField(cls, "instance");
       for (int i = 0; i < 50; ++i)
-        if (ej::CallMethod(obj, "getInt", {std::string("k"), int32_t{t * 100 + i}, std::string("")}) == ej::Value(int32_t{2 * (t * 100 + i)})) ++ok;
+        if (ej::CallMethod(obj, "getInt", {std::string("k"), int32_t{t * 100 + i}, std::string("")}) ==
+            ej::Value(int32_t{2 * (t * 100 + i)}))
+          ++ok;
     });
   for (auto& th : threads) th.join();
   EXPECT_EQ(ok.load(), 200);
@@ -135,39 +138,46 @@ TEST_F(JavaTest, CallsWorkFromOtherNativeThreads) {
 
 TEST_F(JavaTest, ProxyRoutesInterfaceCallsToTheHandler) {
   std::vector<std::string> seen;
-  ej::Proxy proxy("com.reelhost.testsdk.Lane", [&](const std::string& method, const std::vector<ej::Value>& args) -> std::optional<ej::Value> {
-    std::string line = method;
-    for (const auto& a : args) line += "," + ej::ValueText(a);
-    seen.push_back(line);
-    if (method == "getStringCall") return std::string("answer");
-    if (method == "getIntCall") return int32_t{9};
-    if (method == "isCall") return true;
-    return std::nullopt;
-  });
+  ej::Proxy proxy("com.reelhost.testsdk.Lane",
+                  [&](const std::string& method, const std::vector<ej::Value>& args) -> std::optional<ej::Value> {
+                    std::string line = method;
+                    for (const auto& a : args) line += "," + ej::ValueText(a);
+                    seen.push_back(line);
+                    if (method == "getStringCall") return std::string("answer");
+                    if (method == "getIntCall") return int32_t{9};
+                    if (method == "isCall") return true;
+                    return std::nullopt;
+                  });
   ej::CallMethod(bridge, "set", {std::string("game"), int32_t{0}, false, std::string(""), proxy.object()});
   seen.clear();  // the bridge's record of set() asked toString()
   ej::Object hooks = ej::FindClass("com.reelhost.testsdk.Callbacks");
-  EXPECT_EQ(ej::CallStaticMethod(hooks, "getString", {std::string("g"), int32_t{3}, std::string("s")}), ej::Value(std::string("answer")));
-  EXPECT_EQ(ej::CallStaticMethod(hooks, "getInt", {std::string("g"), int32_t{3}, std::string("s")}), ej::Value(int32_t{9}));
+  EXPECT_EQ(ej::CallStaticMethod(hooks, "getString", {std::string("g"), int32_t{3}, std::string("s")}),
+            ej::Value(std::string("answer")));
+  EXPECT_EQ(ej::CallStaticMethod(hooks, "getInt", {std::string("g"), int32_t{3}, std::string("s")}),
+            ej::Value(int32_t{9}));
   EXPECT_EQ(ej::CallStaticMethod(hooks, "is", {std::string("g"), int32_t{3}, std::string("s")}), ej::Value(true));
   // Declined: Java's zero for primitives, defaults for Object's methods.
-  EXPECT_EQ(ej::CallStaticMethod(hooks, "getLong", {std::string("g"), int32_t{3}, std::string("s")}), ej::Value(int64_t{0}));
+  EXPECT_EQ(ej::CallStaticMethod(hooks, "getLong", {std::string("g"), int32_t{3}, std::string("s")}),
+            ej::Value(int64_t{0}));
   EXPECT_NE(ej::ToString(proxy.object()).find("NativeProxy(com.reelhost.testsdk.Lane)"), std::string::npos);
   ej::CallStaticMethod(hooks, "doCall", {std::string("d"), int32_t{1}, true, ej::Value{}});
   const std::vector<std::string> expected = {"getStringCall,g,3,s", "getIntCall,g,3,s", "isCall,g,3,s",
-                                             "getLongCall,g,3,s", "toString", "doCall,d,1,True,null"};
+                                             "getLongCall,g,3,s",   "toString",         "doCall,d,1,True,null"};
   EXPECT_EQ(seen, expected);
 }
 
 TEST_F(JavaTest, ProxyHandlerFailureIsLoggedAndAnsweredEmpty) {
   test::LogCapture log;
-  ej::Proxy proxy("com.reelhost.testsdk.Lane", [](const std::string&, const std::vector<ej::Value>&) -> std::optional<ej::Value> {
-    throw std::runtime_error("listener broke");
-  });
+  ej::Proxy proxy("com.reelhost.testsdk.Lane",
+                  [](const std::string&, const std::vector<ej::Value>&) -> std::optional<ej::Value> {
+                    throw std::runtime_error("listener broke");
+                  });
   ej::CallMethod(bridge, "set", {std::string("game"), int32_t{0}, false, std::string(""), proxy.object()});
   ej::Object hooks = ej::FindClass("com.reelhost.testsdk.Callbacks");
-  EXPECT_EQ(ej::CallStaticMethod(hooks, "getInt", {std::string("g"), int32_t{1}, std::string("")}), ej::Value(int32_t{0}));
-  EXPECT_EQ(ej::CallStaticMethod(hooks, "getString", {std::string("g"), int32_t{1}, std::string("")}), ej::Value(std::monostate{}));
+  EXPECT_EQ(ej::CallStaticMethod(hooks, "getInt", {std::string("g"), int32_t{1}, std::string("")}),
+            ej::Value(int32_t{0}));
+  EXPECT_EQ(ej::CallStaticMethod(hooks, "getString", {std::string("g"), int32_t{1}, std::string("")}),
+            ej::Value(std::monostate{}));
   EXPECT_TRUE(log.Contains("listener broke", engine::LogType::Error));
 }
 

@@ -28,15 +28,18 @@ TEST_F(AnnotationTest, DescribesClassesMembersEnumsAndFunctions) {
   EXPECT_TRUE(Has("---@field handler fun(p1: integer, p2: string): integer\n"));
   EXPECT_TRUE(Has("---@field heavy boolean read-only\n"));
   EXPECT_TRUE(Has("---@field Instance host.test.Animal? static, read-only\n"));
-  EXPECT_TRUE(Has("---@param key string\n---@param value integer\n---@return integer\n"
-                  "function host.test.Animal:AddValue(key, value) end\n"));
+  EXPECT_TRUE(
+      Has("---@param key string\n---@param value integer\n---@return integer\n"
+          "function host.test.Animal:AddValue(key, value) end\n"));
   EXPECT_TRUE(Has("---@param obj any\n---@return boolean\nfunction host.test.Animal.CheckObj(obj) end\n"));
   EXPECT_TRUE(Has("---@param handler fun(p1: integer, p2: string): integer\n"));
   EXPECT_TRUE(Has("---@enum host.test.Mood\nhost.test.Mood = {\n  Calm = 0,\n  Angry = 1,\n}\n"));
-  EXPECT_TRUE(Has("---@param a integer\n---@param b integer\n---@return integer\nfunction host.test.util.Add(a, b) end\n"));
-  EXPECT_TRUE(Has("---@param p1 string\n---@return string\n"
-                  "---@overload fun(p1: string, p2: integer): string\n"
-                  "---@overload fun(p1: integer): string\n"));
+  EXPECT_TRUE(
+      Has("---@param a integer\n---@param b integer\n---@return integer\nfunction host.test.util.Add(a, b) end\n"));
+  EXPECT_TRUE(
+      Has("---@param p1 string\n---@return string\n"
+          "---@overload fun(p1: string, p2: integer): string\n"
+          "---@overload fun(p1: integer): string\n"));
   EXPECT_TRUE(Has("function host.test.Codec.Encode(p1) end\n"));
 }
 

@@ -35,7 +35,8 @@ void RegisterDocumented(engine::lua::Api& api) {
       .Field("light", &Lamp::light, "How bright it shines now.")
       .Method("Switch", &Lamp::Switch, "Switches to a level and reports it.", {"level", "done(level, text)"});
   api.Class<Keys>("home.Keys", "Key texts.")
-      .Constants<std::string, const char*>("Key of a room", {{"HALL", "hall"}, {"KITCHEN", "kitchen", "The cooking room."}})
+      .Constants<std::string, const char*>("Key of a room",
+                                           {{"HALL", "hall"}, {"KITCHEN", "kitchen", "The cooking room."}})
       .Constants<double, float>("Default dimming", {{"DIM", 0.5f}});
   api.Function("home.util.Watts", [](const Lamp& l) { return l.watts; }, "Power of a lamp.", {"lamp"});
 }

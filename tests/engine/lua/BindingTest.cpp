@@ -24,7 +24,7 @@ TEST_F(BindingTest, MethodsFieldsAndProperties) {
   auto a = std::make_shared<Animal>("Rex");
   EXPECT_EQ(Run<int>("a:AddValue('k', 2) return a:AddValue('k', 3)", a), 5);
   EXPECT_EQ(Run<std::string>("return a:Describe(1)", a), "Rex/5");  // extension method
-  EXPECT_EQ(Run<std::string>("return a.name", a), "Rex");             // base class property
+  EXPECT_EQ(Run<std::string>("return a.name", a), "Rex");           // base class property
 
   Run("a.legs = 3 a.weight = 25 a.name = 'Max'", a);
   EXPECT_EQ(a->legs, 3);
@@ -42,9 +42,7 @@ TEST_F(BindingTest, MethodsFieldsAndProperties) {
   auto fail = [&](const std::string& body) {
     try {
       Run(body, a);
-    } catch (const LuaError& e) {
-      return e.message();
-    }
+    } catch (const LuaError& e) { return e.message(); }
     return std::string("no error");
   };
   EXPECT_NE(fail("a.heavy = true").find("attempt to set read-only field 'heavy' of host object 'test.Animal'"),
@@ -53,7 +51,8 @@ TEST_F(BindingTest, MethodsFieldsAndProperties) {
   EXPECT_NE(fail("a.wings = 2").find("attempt to set unknown field 'wings'"), std::string::npos);
   EXPECT_NE(fail("a.legs = 'many'").find("bad value for field 'legs' (integer expected, got string)"),
             std::string::npos);
-  EXPECT_NE(fail("a.Speak()").find("calling 'Speak' on bad self (host.test.Animal expected, got no value) (did you mean ':'?)"),
+  EXPECT_NE(fail("a.Speak()")
+                .find("calling 'Speak' on bad self (host.test.Animal expected, got no value) (did you mean ':'?)"),
             std::string::npos);
   // Another host object as self is no '.' slip: no hint.
   EXPECT_EQ(fail("a.Speak(a.collar)").find("did you mean"), std::string::npos);
@@ -94,8 +93,8 @@ TEST_F(BindingTest, OverloadsAreChosenByCountAndLuaTypes) {
     const char* expect;
   };
   const Case cases[] = {
-      {"'a'", "text:a"},         {"'ab', 2", "repeat:abab"}, {"5", "int:5"},       {"2.5", "number:2.500000"},
-      {"b", "dog:Rex"},          {"c", "animal:Tom"},        {"5.0", "number:5.000000"},
+      {"'a'", "text:a"},   {"'ab', 2", "repeat:abab"}, {"5", "int:5"}, {"2.5", "number:2.500000"}, {"b", "dog:Rex"},
+      {"c", "animal:Tom"}, {"5.0", "number:5.000000"},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Run<std::string>(std::string("return host.test.Codec.Encode(") + c.args + ")", nullptr, dog, cat),
@@ -124,16 +123,15 @@ TEST_F(BindingTest, InheritanceAndUpcastChecks) {
   auto fail = [&](const std::string& body) {
     try {
       Run(body, dog, cat, std::make_shared<Collar>());
-    } catch (const LuaError& e) {
-      return e.message();
-    }
+    } catch (const LuaError& e) { return e.message(); }
     return std::string("no error");
   };
-  EXPECT_NE(fail("return host.test.Dog.Fetch(b, 'x')").find(
-                "calling 'Fetch' on bad self (host.test.Dog expected, got host.test.Cat)"),
+  EXPECT_NE(fail("return host.test.Dog.Fetch(b, 'x')")
+                .find("calling 'Fetch' on bad self (host.test.Dog expected, got host.test.Cat)"),
             std::string::npos);
-  EXPECT_NE(fail("return a:Greet(c)").find("bad argument #1 to 'Greet' (host.test.Animal expected, got host.test.Collar)"),
-            std::string::npos);
+  EXPECT_NE(
+      fail("return a:Greet(c)").find("bad argument #1 to 'Greet' (host.test.Animal expected, got host.test.Collar)"),
+      std::string::npos);
   EXPECT_NE(fail("return a:Greet('Tom')").find("(host.test.Animal expected, got string)"), std::string::npos);
 }
 

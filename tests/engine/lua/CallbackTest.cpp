@@ -71,9 +71,7 @@ TEST_F(CallbackTest, PlainResultsAreCheckedAndTheStackIsLeftAlone) {
     try {
       c.call();
       ADD_FAILURE() << c.message;
-    } catch (const LuaError& e) {
-      EXPECT_EQ(e.message(), c.message);
-    }
+    } catch (const LuaError& e) { EXPECT_EQ(e.message(), c.message); }
     EXPECT_EQ(engine::lua::detail::Top(L), top) << c.message;
   }
   EXPECT_EQ(engine::lua::detail::Top(L), top);
@@ -92,9 +90,7 @@ TEST_F(CallbackTest, HostExceptionsBecomeCatchableLuaErrors) {
   try {
     a->handler(3, "");
     FAIL();
-  } catch (const LuaError& e) {
-    EXPECT_NE(e.message().find("from host 3"), std::string::npos);
-  }
+  } catch (const LuaError& e) { EXPECT_NE(e.message().find("from host 3"), std::string::npos); }
   // Lua -> host -> Lua (error) -> host -> Lua pcall sees the innermost message.
   lua.DoString("a:SetHandler(function(v) error('deep ' .. v, 0) end)");
   EXPECT_EQ(Eval<std::string>("local ok, err = pcall(a.Fire, a, 4, '') return err"), "deep 4");

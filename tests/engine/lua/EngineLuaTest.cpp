@@ -29,7 +29,8 @@ TEST_F(EngineLuaTest, GameObjectsFromScripts) {
   EXPECT_EQ(Eval<std::string>("return root:Find('Child').name"), "Child");
   EXPECT_TRUE(Eval("return root:Find('Nope')").IsNil());
 
-  lua.DoString("local c = root:Find('Child') c:SetActive(false) root.transform.position = host.engine.Vector3.New(1, 2, 3)");
+  lua.DoString(
+      "local c = root:Find('Child') c:SetActive(false) root.transform.position = host.engine.Vector3.New(1, 2, 3)");
   EXPECT_FALSE(child->activeSelf());
   EXPECT_EQ(root->transform().localPosition, (engine::Vector3{1, 2, 3}));
   lua.DoString("root.transform.localPosition.x = 5 root.tag = 'Player'");

@@ -116,11 +116,14 @@ inline void RegisterFixture(engine::lua::Api& api) {
   api.Enum<Mood>("test.Mood", {{"Calm", 0}, {"Angry", 1}});
   api.Enum<Size>("test.Animal.Size", {{"Small", 1}, {"Big", 200}});
   api.Function("test.util.Add", [](int a, int b) { return a + b; }, {"a", "b"});
-  api.Function("test.util.Join", [](const std::string& sep, engine::lua::Rest<int> values) {
-    std::string out;
-    for (size_t i = 0; i < values.values.size(); ++i) out += (i ? sep : "") + std::to_string(values.values[i]);
-    return out;
-  }, {"sep", "..."});
+  api.Function("test.util.Join",
+               [](const std::string& sep, engine::lua::Rest<int> values) {
+                 std::string out;
+                 for (size_t i = 0; i < values.values.size(); ++i)
+                   out += (i ? sep : "") + std::to_string(values.values[i]);
+                 return out;
+               },
+               {"sep", "..."});
 }
 
 class LuaTest : public ::testing::Test {
@@ -139,9 +142,7 @@ class LuaTest : public ::testing::Test {
   std::string ErrorOf(const std::string& code) {
     try {
       lua.DoString(code, "test");
-    } catch (const engine::lua::LuaError& e) {
-      return e.message();
-    }
+    } catch (const engine::lua::LuaError& e) { return e.message(); }
     ADD_FAILURE() << "no error from: " << code;
     return "";
   }

@@ -37,9 +37,7 @@ TEST_F(StateTest, CompileAndRuntimeErrorsNameTheChunk) {
   try {
     lua.DoString("x = = 1", "EnterGate");
     FAIL();
-  } catch (const LuaError& e) {
-    EXPECT_EQ(e.message().rfind("[string \"EnterGate\"]:1:", 0), 0u) << e.message();
-  }
+  } catch (const LuaError& e) { EXPECT_EQ(e.message().rfind("[string \"EnterGate\"]:1:", 0), 0u) << e.message(); }
   try {
     lua.DoString("local t = nil\nreturn t.x", "EnterGate");
     FAIL();
@@ -60,15 +58,14 @@ TEST_F(StateTest, DoFileRunsAFileUnderItsPath) {
   try {
     lua.DoFile(dir / "bad.lua");
     FAIL();
-  } catch (const LuaError& e) {
-    EXPECT_EQ(e.message(), dir / "bad.lua" + ":2: boom");
-  }
+  } catch (const LuaError& e) { EXPECT_EQ(e.message(), dir / "bad.lua" + ":2: boom"); }
   EXPECT_THROW(lua.DoFile(dir / "missing.lua"), LuaError);
 }
 
 TEST_F(StateTest, TableHelpers) {
-  LuaRef t = Eval("return { a = { b = { c = 42 } }, list = {10, 20, 30}, n = 1,"
-                  "  add = function(self, v) self.n = self.n + v return self.n end }");
+  LuaRef t = Eval(
+      "return { a = { b = { c = 42 } }, list = {10, 20, 30}, n = 1,"
+      "  add = function(self, v) self.n = self.n + v return self.n end }");
   EXPECT_EQ(t.GetPath<int>("a.b.c"), 42);
   EXPECT_TRUE(t.GetPath("a.x.c").IsNil());
   EXPECT_TRUE(t.GetPath("n.x").IsNil());
@@ -98,9 +95,7 @@ TEST_F(StateTest, ReleasedReferencesReadNilForEveryCopy) {
   try {
     copy.Call();
     FAIL();
-  } catch (const LuaError& e) {
-    EXPECT_EQ(e.message(), "attempt to call a released Lua reference");
-  }
+  } catch (const LuaError& e) { EXPECT_EQ(e.message(), "attempt to call a released Lua reference"); }
   EXPECT_THROW(copy.Get("x"), LuaError);
   EXPECT_FALSE(copy.Has("x"));
   EXPECT_EQ(Eval("return function(x) return x == nil end").Call<bool>(copy), true);  // pushes nil
@@ -157,8 +152,7 @@ TEST_F(StateTest, HousekeepingAndLifetime) {
   lua.DoString("junk = {} for i = 1, 10000 do junk[i] = {i} end junk = nil");
   int before = lua.MemoryKiB();
   EXPECT_GT(before, 0);
-  for (int i = 0; i < 1000 && !lua.Collect(); ++i) {
-  }
+  for (int i = 0; i < 1000 && !lua.Collect(); ++i) {}
   EXPECT_LT(lua.MemoryKiB(), before);
   EXPECT_GT(lua.MemoryBytes(), 0u);
 

@@ -78,9 +78,7 @@ TEST_F(ValueTest, RestArgumentsAreEachCheckedInPlace) {
     try {
       Eval("return host.test.util.Join(" + args + ")");
       ADD_FAILURE() << "accepted " << args;
-    } catch (const LuaError& e) {
-      EXPECT_NE(e.message().find(error), std::string::npos) << e.message();
-    }
+    } catch (const LuaError& e) { EXPECT_NE(e.message().find(error), std::string::npos) << e.message(); }
   }
 }
 
@@ -100,7 +98,8 @@ TEST_F(ValueTest, IntegerArgumentsAcceptOnlyExactIntegersInRange) {
       {"'3'", "bad argument #2 to 'AddValue' (integer expected, got string)", 0},
       {"nil", "bad argument #2 to 'AddValue' (integer expected, got nil)", 0},
       {"", "bad argument #2 to 'AddValue' (integer expected, got no value)", 0},
-      {"2147483648", "bad argument #2 to 'AddValue' (integer in [-2147483648, 2147483647] expected, got 2147483648)", 0},
+      {"2147483648", "bad argument #2 to 'AddValue' (integer in [-2147483648, 2147483647] expected, got 2147483648)",
+       0},
       {"1e100", "bad argument #2 to 'AddValue' (integer expected, got number 1e+100)", 0},
       {"0/0", "integer expected, got number", 0},
       {"{}", "integer expected, got table", 0},

@@ -40,7 +40,7 @@ TEST_F(Body2DTest, KinematicMovePositionPushesThroughTheWorld) {
   }
   EXPECT_NEAR(pusher->position().x, 1.0f, 1e-4);
   EXPECT_NEAR(pusher->velocity().x, 0, 1e-6);  // a move lasts one step
-  EXPECT_GT(box->position().x, 1.9f);           // pushed, not passed through
+  EXPECT_GT(box->position().x, 1.9f);          // pushed, not passed through
   Body2D::SetGravity({0, -9.81f});
 }
 

@@ -44,8 +44,7 @@ class Child {
       if (value >= 0) last = value;
       return true;
     };
-    for (int n = 0; n < stopAfter && readOne(); ++n) {
-    }
+    for (int n = 0; n < stopAfter && readOne(); ++n) {}
     if (!watchFile.empty()) WaitForWrite(watchFile, fds[0]);
     kill(pid, SIGKILL);
     int status = 0;

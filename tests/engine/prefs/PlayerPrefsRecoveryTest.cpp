@@ -52,8 +52,7 @@ TEST_P(UnreadableStore, IsMovedAsideAndAFreshStoreIsUsed) {
 INSTANTIATE_TEST_SUITE_P(
     Prefs, UnreadableStore,
     ::testing::Values(
-        BadStore{"Garbage",
-                 [](const std::string& f) { WriteAll(f, std::string(3000, 'g') + "not a database"); }},
+        BadStore{"Garbage", [](const std::string& f) { WriteAll(f, std::string(3000, 'g') + "not a database"); }},
         BadStore{"TruncatedStore",
                  [](const std::string& f) {
                    WriteStore(f, 400);

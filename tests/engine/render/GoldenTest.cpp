@@ -62,11 +62,13 @@ const Scene kScenes[] = {
        s.outline = 1;
        d.AddText(TextLayout::Build("Cash out $5.00!", s), 4, 6, s.color);
      }},
-    {"text_chinese", 200, 40, [](DrawList& d) {
+    {"text_chinese", 200, 40,
+     [](DrawList& d) {
        auto s = Style(20, Color::Rgba(255, 220, 0));
        d.AddText(TextLayout::Build("提现 $5.00 到账", s), 4, 6, s.color);
      }},
-    {"text_wrap", 120, 100, [](DrawList& d) {
+    {"text_wrap", 120, 100,
+     [](DrawList& d) {
        auto s = Style(14, Color::Rgba(200, 255, 200), 110, TextAlign::Center);
        d.AddRect({5, 0, 110, 100}, Color::Rgba(60, 60, 60));
        d.AddText(TextLayout::Build("Spin the reels and win real cash rewards every day", s), 5, 2, s.color);

@@ -80,7 +80,8 @@ std::string WindowCheck() {
 
 TEST(Window, OpensDrawsReadsBackAndCloses) {
   std::string binary = FindXvfb();
-  if (binary.empty()) GTEST_SKIP() << "no Xvfb on this machine (Debian package xvfb); the window test needs an X server";
+  if (binary.empty())
+    GTEST_SKIP() << "no Xvfb on this machine (Debian package xvfb); the window test needs an X server";
   Xvfb x(binary);
   if (!x.ready()) GTEST_SKIP() << "Xvfb did not start on " << x.display();
   int fds[2];

@@ -75,7 +75,7 @@ TEST(Ease, KnownValuesPinTheFormulas) {
   struct Case {
     const char* name;
     float t, want;
-  } cases[] = {{"OutQuad", 0.5f, 0.75f},  {"InQuad", 0.25f, 0.0625f},   {"InOutCubic", 0.25f, 0.0625f},
+  } cases[] = {{"OutQuad", 0.5f, 0.75f},    {"InQuad", 0.25f, 0.0625f},   {"InOutCubic", 0.25f, 0.0625f},
                {"OutQuart", 0.5f, 0.9375f}, {"InOutQuad", 0.75f, 0.875f}, {"OutBounce", 0.5f, 0.765625f},
                {"InExpo", 0.5f, 0.03125f}};
   for (const auto& c : cases) EXPECT_NEAR(Ease::ByName(c.name)->Evaluate(c.t), c.want, 1e-6) << c.name;

@@ -70,17 +70,15 @@ TEST_F(TweenTest, LoopsRestartYoyoIncremental) {
     LoopType type;
     float mid, end;  // after 1.5 passes, at the end
     int steps;
-  } cases[] = {{0, LoopType::Restart, 10, 10, 1},   {1, LoopType::Restart, 10, 10, 1},
-               {3, LoopType::Restart, 5, 10, 3},    {2, LoopType::Yoyo, 5, 0, 2},
-               {3, LoopType::Yoyo, 5, 10, 3},       {3, LoopType::Incremental, 15, 30, 3}};
+  } cases[] = {{0, LoopType::Restart, 10, 10, 1}, {1, LoopType::Restart, 10, 10, 1},
+               {3, LoopType::Restart, 5, 10, 3},  {2, LoopType::Yoyo, 5, 0, 2},
+               {3, LoopType::Yoyo, 5, 10, 3},     {3, LoopType::Incremental, 15, 30, 3}};
   for (const auto& c : cases) {
     float x = 0;
     int steps = 0, completes = 0;
     Float(x, 10, 1).SetLoops(c.loops, c.type).OnStepComplete([&] { ++steps; }).OnComplete([&] { ++completes; });
     Step(0.5f, 3);
-    if (c.loops > 1) {
-      EXPECT_NEAR(x, c.mid, 1e-4) << c.loops << " " << int(c.type);
-    }
+    if (c.loops > 1) { EXPECT_NEAR(x, c.mid, 1e-4) << c.loops << " " << int(c.type); }
     Step(0.5f, 10);
     EXPECT_NEAR(x, c.end, 1e-4) << c.loops << " " << int(c.type);
     EXPECT_EQ(steps, c.steps) << c.loops << " " << int(c.type);

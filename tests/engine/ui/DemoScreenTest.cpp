@@ -37,11 +37,12 @@ TEST_F(DemoScreenTest, MainScreenMatchesItsGolden) {
   GList* buttons = com->GetChild("buttons")->asList();
   for (int i = 0; i < buttons->numChildren(); ++i) buttons->GetChildAt(i)->SetText("Btn " + std::to_string(i + 1));
   GList* rows = com->GetChild("rows")->asList();
-  rows->SetItemRenderer([](int i, GObject* row) { row->SetText("第 " + std::to_string(i) + " 行 row " + std::to_string(i)); });
+  rows->SetItemRenderer(
+      [](int i, GObject* row) { row->SetText("第 " + std::to_string(i) + " 行 row " + std::to_string(i)); });
   rows->ScrollToView(501);
   rows->RefreshVirtualList();
   EXPECT_LE(rows->numChildren(), 28);  // 2 columns of the rows in view, of 1000
-  Tap(100, 420);  // focus the input and type
+  Tap(100, 420);                       // focus the input and type
   Input::Type("player@example.com");
   Frames(1);
   EXPECT_EQ(com->GetChild("account")->text(), "player@example.com");

@@ -105,11 +105,11 @@ TEST_F(NodeTest, ChildrenAreFoundByNameIndexAndPath) {
 }
 
 TEST_F(NodeTest, TypedViewsAnswerOnlyTheirKind) {
-  std::vector<GObjectPtr> nodes = {std::make_shared<GObject>(),   std::make_shared<GComponent>(),
-                                   std::make_shared<GButton>(),   std::make_shared<GLabel>(),
+  std::vector<GObjectPtr> nodes = {std::make_shared<GObject>(),    std::make_shared<GComponent>(),
+                                   std::make_shared<GButton>(),    std::make_shared<GLabel>(),
                                    std::make_shared<GTextField>(), std::make_shared<GRichTextField>(),
-                                   std::make_shared<GImage>(),    std::make_shared<GGraph>(),
-                                   std::make_shared<GLoader>(),   std::make_shared<GProgressBar>()};
+                                   std::make_shared<GImage>(),     std::make_shared<GGraph>(),
+                                   std::make_shared<GLoader>(),    std::make_shared<GProgressBar>()};
   const char* expected[] = {"", "C", "CB", "CL", "T", "TR", "I", "G", "O", "CP"};
   for (size_t i = 0; i < nodes.size(); ++i) {
     GObject& n = *nodes[i];

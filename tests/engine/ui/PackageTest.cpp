@@ -284,15 +284,22 @@ TEST_F(ControllerTest, GearsAreCheckedAgainstTheirControllers) {
     const char* gears;
     const char* error;
   } cases[] = {
-      {R"({"display": {"controller": "nope", "pages": ["a"]}})", "$.items.c.children[0].gears.display.controller: unknown controller 'nope'"},
-      {R"({"display": {"controller": "k", "pages": ["z"]}})", "$.items.c.children[0].gears.display.pages: unknown page \"z\" of controller 'k'"},
-      {R"({"xy": {"controller": "k", "values": {"a": [1]}}})", "$.items.c.children[0].gears.xy.values.a: expected an array of 2 numbers"},
-      {R"({"text": {"controller": "k", "values": {"q": "x"}}})", "$.items.c.children[0].gears.text.values.q: unknown page 'q' of controller 'k'"},
-      {R"({"spin": {}})", "$.items.c.children[0].gears.spin: unknown gear (expected display, xy, size, text, icon or color)"},
+      {R"({"display": {"controller": "nope", "pages": ["a"]}})",
+       "$.items.c.children[0].gears.display.controller: unknown controller 'nope'"},
+      {R"({"display": {"controller": "k", "pages": ["z"]}})",
+       "$.items.c.children[0].gears.display.pages: unknown page \"z\" of controller 'k'"},
+      {R"({"xy": {"controller": "k", "values": {"a": [1]}}})",
+       "$.items.c.children[0].gears.xy.values.a: expected an array of 2 numbers"},
+      {R"({"text": {"controller": "k", "values": {"q": "x"}}})",
+       "$.items.c.children[0].gears.text.values.q: unknown page 'q' of controller 'k'"},
+      {R"({"spin": {}})",
+       "$.items.c.children[0].gears.spin: unknown gear (expected display, xy, size, text, icon or color)"},
   };
   for (const auto& c : cases) {
-    std::string json = std::string(R"({"items": {"c": {"type": "component", "controllers": [{"name": "k", "pages": ["a", "b"]}],
-      "children": [{"type": "graph", "gears": )") + c.gears + "}]}}}";
+    std::string json =
+        std::string(R"({"items": {"c": {"type": "component", "controllers": [{"name": "k", "pages": ["a", "b"]}],
+      "children": [{"type": "graph", "gears": )") +
+        c.gears + "}]}}}";
     auto errors = UIPackage::Check(json, has, "p.json");
     ASSERT_EQ(errors.size(), 1u) << c.gears;
     EXPECT_EQ(errors[0], std::string("p.json: ") + c.error);
@@ -310,7 +317,8 @@ TEST(PackageDocTest, TheWorkedExampleIsAValidPackage) {
   ASSERT_NE(begin, std::string::npos);
   begin += 8;
   size_t end = readme.find("```", begin);
-  auto errors = engine::ui::UIPackage::Check(readme.substr(begin, end - begin), [](const std::string&) { return true; });
+  auto errors =
+      engine::ui::UIPackage::Check(readme.substr(begin, end - begin), [](const std::string&) { return true; });
   EXPECT_TRUE(errors.empty()) << errors[0];
 }
 

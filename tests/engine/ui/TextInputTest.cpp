@@ -48,7 +48,8 @@ TEST_F(TextInputTest, TypingGoesToTheTouchedInput) {
   Tap(500, 600);  // elsewhere: focus out
   EXPECT_FALSE(input->focused());
   EXPECT_FALSE(Input::isTextInputActive());
-  EXPECT_EQ(log, (std::vector<std::string>{"changed:ab[color", "changed:币ab", "changed:ab", "submit", "changed:xyz", "out"}));
+  EXPECT_EQ(log, (std::vector<std::string>{"changed:ab[color", "changed:币ab", "changed:ab", "submit", "changed:xyz",
+                                           "out"}));
 }
 
 }  // namespace

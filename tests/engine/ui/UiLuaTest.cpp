@@ -111,7 +111,8 @@ TEST_F(UiLuaTest, ScriptsLoadPackagesAndExtendItems) {
   L.DoString(R"(
     local P = host.ui.UIPackage
     P.SetExtension("ui://Shop/Card", function(node) node.data = "extended:" .. node:GetChild("title").text end)
-    ok = P.AddPackageFromFolder(")" + (dir / "Shop") + R"(")
+    ok = P.AddPackageFromFolder(")" +
+             (dir / "Shop") + R"(")
     card = P.CreateObject("Shop", "Card")
     missing = P.CreateObjectFromURL("ui://Shop/Nothing")
   )");

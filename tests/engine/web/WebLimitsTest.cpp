@@ -52,14 +52,15 @@ TEST_F(WebLimitsTest, SilentAndDrippingServersFailOnTheLowSpeedTimeOut) {
     test::ScriptedServer::Answer answer;
   } cases[] = {
       {"accepts and never answers", [](Conn& c) { c.Hold(20s); }},
-      {"answers the head, then nothing", [](Conn& c) {
+      {"answers the head, then nothing",
+       [](Conn& c) {
          c.Send(std::string(kHead) + "Content-Length: 1000\r\n\r\n");
          c.Hold(20s);
        }},
-      {"drips a byte every 50 ms", [](Conn& c) {
+      {"drips a byte every 50 ms",
+       [](Conn& c) {
          c.Send(std::string(kHead) + "Content-Length: 100000\r\n\r\n");
-         while (c.Send("x") && c.Hold(50ms)) {
-         }
+         while (c.Send("x") && c.Hold(50ms)) {}
        }},
   };
   for (const auto& k : cases) {
@@ -111,19 +112,21 @@ TEST_F(WebLimitsTest, BodiesInMemoryAreHeldToTheLimit) {
     test::ScriptedServer::Answer answer;
     double within;  // real seconds
   } cases[] = {
-      {"declared over the limit, then silent", [](Conn& c) {
+      {"declared over the limit, then silent",
+       [](Conn& c) {
          c.Send(std::string(kHead) + "Content-Length: 500000000\r\n\r\n");
          c.Hold(20s);
-       }, 1.5},
-      {"never-ending chunked body", [](Conn& c) {
+       },
+       1.5},
+      {"never-ending chunked body",
+       [](Conn& c) {
          c.Send(std::string(kHead) + "Transfer-Encoding: chunked\r\n\r\n");
          std::string chunk = "1000\r\n" + std::string(4096, 'z') + "\r\n";
-         while (c.Send(chunk)) {
-         }
-       }, 3},
-      {"error page over the limit", [](Conn& c) {
-         c.Send("HTTP/1.1 500 Oops\r\nContent-Length: 70000\r\n\r\n" + std::string(70000, 'e'));
-       }, 3},
+         while (c.Send(chunk)) {}
+       },
+       3},
+      {"error page over the limit",
+       [](Conn& c) { c.Send("HTTP/1.1 500 Oops\r\nContent-Length: 70000\r\n\r\n" + std::string(70000, 'e')); }, 3},
   };
   for (const auto& k : cases) {
     test::ScriptedServer server(k.answer);
@@ -135,7 +138,8 @@ TEST_F(WebLimitsTest, BodiesInMemoryAreHeldToTheLimit) {
     EXPECT_LT(took, k.within) << k.name;
   }
   // At the limit is fine.
-  test::ScriptedServer exact([](Conn& c) { c.Send(std::string(kHead) + "Content-Length: 65536\r\n\r\n" + std::string(65536, 'a')); });
+  test::ScriptedServer exact(
+      [](Conn& c) { c.Send(std::string(kHead) + "Content-Length: 65536\r\n\r\n" + std::string(65536, 'a')); });
   auto r = WebRequest::Get(exact.Url("/"));
   Run(r);
   EXPECT_EQ(r->result(), Result::Success) << r->error();
@@ -199,7 +203,7 @@ TEST_F(WebLimitsTest, RequestsWithCustomHeadersFollowRedirectsOnlyToTheSameHost)
   } cases[] = {
       {"/final", true, true, "origin"},
       {"http://127.0.0.1:" + port + "/final", true, true, "origin"},
-      {other.Url("/stolen"), true, false, ""},                  // another port
+      {other.Url("/stolen"), true, false, ""},                   // another port
       {"http://localhost:" + port + "/final", true, false, ""},  // another host name
       {other.Url("/plain"), false, true, "other"},               // nothing to leak
   };
@@ -227,9 +231,7 @@ TEST_F(WebLimitsTest, RequestsWithCustomHeadersFollowRedirectsOnlyToTheSameHost)
     for (size_t i = otherBefore; i < got.size(); ++i) {
       EXPECT_EQ(got[i].find("secret-key"), std::string::npos) << got[i];
     }
-    if (!k.followed) {
-      EXPECT_EQ(got.size(), otherBefore) << "the second server was reached";
-    }
+    if (!k.followed) { EXPECT_EQ(got.size(), otherBefore) << "the second server was reached"; }
   }
 }
 

@@ -60,7 +60,8 @@ class WebRequestTest : public test::EngineTest {
       res.set_content("redirect body", "text/plain");
     });
     s.Get("/empty", [](const httplib::Request&, httplib::Response& res) { res.set_content("", "text/plain"); });
-    s.Get("/to-file", [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
+    s.Get("/to-file",
+          [](const httplib::Request&, httplib::Response& res) { res.set_redirect("file:///etc/hostname"); });
     s.Get("/slow", [this](const httplib::Request&, httplib::Response& res) {
       http_.Pause(1000ms);
       res.set_content("late", "text/plain");
@@ -144,24 +145,32 @@ TEST_F(WebRequestTest, GetReturnsBodyStatusAndHeaders) {
 }
 
 TEST_F(WebRequestTest, FormIsUrlEncodedInOrderAndDecodesOnTheServer) {
-  WebForm form = {{"plus", "a+b"}, {"amp", "x&y=z"}, {"utf8", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC"},
-                  {"space", "two words"}, {"pct", "100%"}, {"empty", ""}};
+  WebForm form = {{"plus", "a+b"},        {"amp", "x&y=z"}, {"utf8", "h\xC3\xA9llo \xE6\x97\xA5\xE6\x9C\xAC"},
+                  {"space", "two words"}, {"pct", "100%"},  {"empty", ""}};
   auto r = Fetch(WebRequest::Post(http_.Url("/echo"), form));
   ASSERT_EQ(r->result(), Result::Success) << r->error();
   const std::string& t = r->text();
   EXPECT_NE(t.find("type=application/x-www-form-urlencoded\n"), std::string::npos) << t;
-  EXPECT_NE(t.find("body=plus=a%2Bb&amp=x%26y%3Dz&utf8=h%C3%A9llo+%E6%97%A5%E6%9C%AC&space=two+words&pct=100%25&empty="),
-            std::string::npos)
+  EXPECT_NE(
+      t.find("body=plus=a%2Bb&amp=x%26y%3Dz&utf8=h%C3%A9llo+%E6%97%A5%E6%9C%AC&space=two+words&pct=100%25&empty="),
+      std::string::npos)
       << t;
-  for (const auto& [name, value] : form) EXPECT_NE(t.find("param:" + name + "=" + value + "\n"), std::string::npos) << name;
+  for (const auto& [name, value] : form)
+    EXPECT_NE(t.find("param:" + name + "=" + value + "\n"), std::string::npos) << name;
   EXPECT_EQ(r->uploadProgress(), 1.0f);
 }
 
 TEST_F(WebRequestTest, UrlEncodeKeepsOnlyUnreservedBytes) {
   struct Case {
     std::string in, out;
-  } cases[] = {{"A", "A"}, {"\t", "%09"}, {" ", "+"}, {"*-._", "*-._"}, {"~!'()", "%7E%21%27%28%29"},
-               {"\xFF", "%FF"}, {std::string("a\0b", 3), "a%00b"}, {"", ""}};
+  } cases[] = {{"A", "A"},
+               {"\t", "%09"},
+               {" ", "+"},
+               {"*-._", "*-._"},
+               {"~!'()", "%7E%21%27%28%29"},
+               {"\xFF", "%FF"},
+               {std::string("a\0b", 3), "a%00b"},
+               {"", ""}};
   for (const auto& c : cases) EXPECT_EQ(WebRequest::UrlEncode(c.in), c.out) << c.in;
   EXPECT_EQ(WebRequest::EncodeForm({{"a b", "1"}, {"c", "&"}}), "a+b=1&c=%26");
 }
@@ -447,9 +456,9 @@ TEST_F(WebRequestTest, TlsPeerAndHostNameAreVerified) {
   REQUIRE_OPENSSL_CLI();
   test::TempDir dir;
   auto makeCert = [&](const std::string& name, const std::string& san) {
-    std::string cmd = "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=" +
-                      name + " -addext subjectAltName=" + san + " -keyout " + (dir / name + ".key") + " -out " +
-                      (dir / name + ".pem");
+    std::string cmd =
+        "openssl req -x509 -newkey ec -pkeyopt ec_paramgen_curve:prime256v1 -nodes -days 2 -subj /CN=" + name +
+        " -addext subjectAltName=" + san + " -keyout " + (dir / name + ".key") + " -out " + (dir / name + ".pem");
     ASSERT_EQ(test::RunCommand(cmd).code, 0) << cmd;
   };
   makeCert("loopback", "IP:127.0.0.1");
@@ -467,9 +476,7 @@ TEST_F(WebRequestTest, TlsPeerAndHostNameAreVerified) {
     Settings::Set("web.ca_bundle", c.trust ? dir / c.cert + ".pem" : "");
     auto r = Fetch(WebRequest::Get(tls.Url()));
     EXPECT_EQ(r->result(), c.expect) << c.cert << " trust=" << c.trust << " " << r->error();
-    if (c.expect == Result::Success) {
-      EXPECT_EQ(r->responseCode(), 200);
-    }
+    if (c.expect == Result::Success) { EXPECT_EQ(r->responseCode(), 200); }
   }
   Settings::Set("web.ca_bundle", "");
 }

@@ -226,8 +226,8 @@ class TlsServer {
     int fd = ListenLoopback(&port_, 0);
     ::close(fd);
     std::string port = std::to_string(port_);
-    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept", port,
-                                     "-cert", cert, "-key", key};
+    std::vector<std::string> args = {"openssl", "s_server", "-quiet", "-www", "-accept",
+                                     port,      "-cert",    cert,     "-key", key};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);

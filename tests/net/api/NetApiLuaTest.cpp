@@ -37,7 +37,8 @@ TEST_F(NetApiLuaTest, PostWithUrlAndTypedPostFromLua) {
     NetClient.PostWithUrlWith("/typed", '{"acid":3}', function(code, msg, ok, data)
       typed = tostring(code) .. "|" .. tostring(ok) .. "|" .. data
     end)
-  )", "post");
+  )",
+               "post");
   ASSERT_TRUE(StepUntil([&] { return Eval(lm, "return #answers") == "1" && Eval(lm, "return typed") != "nil"; }));
   EXPECT_EQ(Eval(lm, "return answers[1]"), R"({"status":"success","response_data":{"bizCode":"0000"}})");
   EXPECT_EQ(Eval(lm, "return typed"), R"(0|true|{"bizCode":"0000"})");
@@ -52,7 +53,8 @@ TEST_F(NetApiLuaTest, PostWithUrlAndTypedPostFromLua) {
   server.SetBody("", 503);
   lm->DoString(R"(
     host.Net.NetClient.PostWithUrl(host.Net.NetClient.GetDuzavHost() .. "/down", "{}", function(text) failed = text end)
-  )", "fail");
+  )",
+               "fail");
   ASSERT_TRUE(StepUntil([&] { return Eval(lm, "return failed") != "nil"; }));
   EXPECT_EQ(nlohmann::json::parse(Eval(lm, "return failed"))["errCode"], 503);
 

@@ -105,7 +105,8 @@ TEST_F(NetClientTest, BodyShapes) {
   Call<nlohmann::json>("/h", nlohmann::ordered_json());  // absent
   NetClient::PostWithUrlWith<nlohmann::json>("/h", [](ApiResp<nlohmann::json>) {});
   EXPECT_TRUE(StepUntil([&] { return server.arrivals().size() == 2; }));
-  std::string basicOnly = "{\"basic\":" + nlohmann::ordered_json::parse(server.arrivals()[0].plain)["basic"].dump() + "}";
+  std::string basicOnly =
+      "{\"basic\":" + nlohmann::ordered_json::parse(server.arrivals()[0].plain)["basic"].dump() + "}";
   for (const auto& a : server.arrivals()) EXPECT_EQ(a.plain, basicOnly);
 
   // A parameter named "basic" or one that is not an object: refused before anything is sent.
@@ -126,7 +127,8 @@ TEST_F(NetClientTest, BodyShapes) {
 }
 
 TEST_F(NetClientTest, AnswersBecomeOneApiResp) {
-  const std::string ok = R"({"status":"success","response_data":{"bizCode":"0000","message":"ok","data":{"orderId":"O1"}},"unix_ms":1})";
+  const std::string ok =
+      R"({"status":"success","response_data":{"bizCode":"0000","message":"ok","data":{"orderId":"O1"}},"unix_ms":1})";
   struct Case {
     const char* name;
     std::string body;
@@ -146,7 +148,8 @@ TEST_F(NetClientTest, AnswersBecomeOneApiResp) {
       {"does not decrypt", engine::crypto::Base64Encode("0123456789abcdef"), 200, false, -1, "", ""},
       {"not json", test::SealAnswer("hello"), 200, false, -1, "", ""},
       {"json array", test::SealAnswer("[1,2]"), 200, false, -1, "", ""},
-      {"wrong payload", test::SealAnswer(R"({"status":"success","response_data":{"bizCode":0}})"), 200, false, -1, "", ""},
+      {"wrong payload", test::SealAnswer(R"({"status":"success","response_data":{"bizCode":0}})"), 200, false, -1, "",
+       ""},
       {"http 500", "oops", 500, false, 500, "", ""},
       {"http 404", "", 404, false, 404, "", ""},
   };
@@ -162,9 +165,7 @@ TEST_F(NetClientTest, AnswersBecomeOneApiResp) {
     } else if (!c.suc) {
       EXPECT_FALSE(r->msg.empty()) << c.name;
     }
-    if (c.suc) {
-      EXPECT_EQ(r->data.orderId, "O1");
-    }
+    if (c.suc) { EXPECT_EQ(r->data.orderId, "O1"); }
   }
   EXPECT_TRUE(NetClient::IsNeedHandleError(3012));
 }
@@ -249,9 +250,9 @@ TEST_F(NetClientTest, SignedPartsAgainstOpensslCli) {
 
   // The answer side: openssl seals, the client opens (bare and quoted).
   test::WriteAll(dir / "answer.txt", R"({"status":"success"})");
-  auto sealed = test::RunCommand("openssl enc -aes-128-cbc -a -A -K " + engine::crypto::HexEncode("Qm4Tz8Wc1Hv6Pn3D") +
-                                 " -iv " + engine::crypto::HexEncode("Kv5nPa2rLx7gMe3B") + " -in " +
-                                 test::Quote(dir / "answer.txt"));
+  auto sealed =
+      test::RunCommand("openssl enc -aes-128-cbc -a -A -K " + engine::crypto::HexEncode("Qm4Tz8Wc1Hv6Pn3D") + " -iv " +
+                       engine::crypto::HexEncode("Kv5nPa2rLx7gMe3B") + " -in " + test::Quote(dir / "answer.txt"));
   ASSERT_EQ(sealed.code, 0);
   EXPECT_EQ(NetClient::DecryptResponse(sealed.out), R"({"status":"success"})");
   EXPECT_EQ(NetClient::DecryptResponse("\"" + sealed.out + "\""), R"({"status":"success"})");
@@ -315,8 +316,8 @@ TEST(NetClientStatic, HelpersAndIvText) {
   struct {
     int64_t code;
     bool handle;
-  } codes[] = {{3011, true}, {3012, true}, {3013, true}, {4002, true}, {3010, false}, {3014, false}, {4001, false},
-               {0, false},   {-1, false}};
+  } codes[] = {{3011, true},  {3012, true},  {3013, true}, {4002, true}, {3010, false},
+               {3014, false}, {4001, false}, {0, false},   {-1, false}};
   for (auto c : codes) EXPECT_EQ(NetClient::IsNeedHandleError(c.code), c.handle) << c.code;
 
   test::ScopedTimeZone tz("Asia/Shanghai");

@@ -56,7 +56,8 @@ class PaymentEndToEndTest : public test::SdkTestBase {
   void SetUp() override {
     SdkTestBase::SetUp();
     engine::Settings::Clear();
-    test::WriteAll(dir / "answers.json", R"({"default":{"bizCode":"0000"},"acids":{"201":{"bizCode":"6701","count":1}}})");
+    test::WriteAll(dir / "answers.json",
+                   R"({"default":{"bizCode":"0000"},"acids":{"201":{"bizCode":"6701","count":1}}})");
     server = std::make_unique<test::ReeldevProcess>(dir, kConfig);
     ASSERT_TRUE(server->started());
     publicXml = server->paymentPublicKeyXml();
@@ -187,7 +188,7 @@ TEST_F(PaymentEndToEndTest, AnswerTableFileAndAdminReset) {
 // The key pair is made once, kept owner-only and reused; only its public half is logged.
 TEST_F(PaymentEndToEndTest, DevelopmentKeyPairIsKept) {
   std::string keyFile = dir / "keys/payment.pem";
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(keyFile.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   std::string pem = test::ReadAll(keyFile);

@@ -10,24 +10,24 @@
 namespace test {
 
 class AdTest : public SdkTestBase {
-protected:
-    void SetUp() override {
-        SdkTestBase::SetUp();
-        RecordingBridge::Install();
-        engine::PlayerPrefs::Open(dir / "prefs.db");
-        sdk::utils::Loom::Initialize();
-    }
-    void TearDown() override {
-        engine::PlayerPrefs::Close();
-        SdkTestBase::TearDown();
-    }
-    static std::vector<std::string> Keys(const std::string& op = "") {
-        std::vector<std::string> out;
-        for (auto& c : RecordingBridge::Calls())
-            if (op.empty() || c.op == op) out.push_back(c.key);
-        return out;
-    }
-    TempDir dir;
+ protected:
+  void SetUp() override {
+    SdkTestBase::SetUp();
+    RecordingBridge::Install();
+    engine::PlayerPrefs::Open(dir / "prefs.db");
+    sdk::utils::Loom::Initialize();
+  }
+  void TearDown() override {
+    engine::PlayerPrefs::Close();
+    SdkTestBase::TearDown();
+  }
+  static std::vector<std::string> Keys(const std::string& op = "") {
+    std::vector<std::string> out;
+    for (auto& c : RecordingBridge::Calls())
+      if (op.empty() || c.op == op) out.push_back(c.key);
+    return out;
+  }
+  TempDir dir;
 };
 
 }  // namespace test

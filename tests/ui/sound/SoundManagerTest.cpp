@@ -152,7 +152,7 @@ TEST_F(SoundManagerTest, VolumesAndMuteSwitches) {
   Advance(0.02);
   auto heard = test::DiskOutput(out);
   EXPECT_EQ(heard.Sounding(muted, unmuted), 0);
-  EXPECT_EQ(heard.Peak(unmuted, musicOn), kAmp / 2);  // the rest of the effect, now heard
+  EXPECT_EQ(heard.Peak(unmuted, musicOn), kAmp / 2);    // the rest of the effect, now heard
   EXPECT_EQ(heard.Peak(musicOn, musicOn + 512), kAmp);  // and the music with it
 }
 
