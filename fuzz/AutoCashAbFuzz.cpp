@@ -23,11 +23,6 @@ namespace {
 
 [[noreturn]] void Fail(const char* what) { fuzz::Fail("autocash_ab", what); }
 
-std::string Written(const SAutoCashAbCacheData& d) {
-  nlohmann::ordered_json j = d;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -42,10 +37,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string limits = nul == std::string::npos ? "" : in.substr(nul + 1);
 
   SAutoCashBaseManager manager;
-  const std::string before = Written(manager.cache());
+  const std::string before = fuzz::JsonText(manager.cache());
   manager.ParseAutoCashList(items, limits);
   if (items.empty() || items == "0") {
-    if (Written(manager.cache()) != before) Fail("an empty or closed list changed the cache");
+    if (fuzz::JsonText(manager.cache()) != before) Fail("an empty or closed list changed the cache");
     if (manager.isAbSwitchOff() != (items == "0")) Fail("the switch does not follow \"0\"");
     return 0;
   }
@@ -57,8 +52,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     for (const auto& e : cached.autoCash.itemList) found = found || e.activity_id == item.activityId;
     if (!found) Fail("a built item has no cached entry");
   }
-  const std::string once = Written(cached);
+  const std::string once = fuzz::JsonText(cached);
   SAutoCashAbCacheData back = nlohmann::ordered_json::parse(once).get<SAutoCashAbCacheData>();
-  if (Written(back) != once) Fail("the cached lists read back to other lists");
+  if (fuzz::JsonText(back) != once) Fail("the cached lists read back to other lists");
   return 0;
 }

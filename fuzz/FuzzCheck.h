@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <string>
 
+#include <nlohmann/json.hpp>
+
 #include "engine/base/Debug.h"
 
 namespace fuzz {
@@ -20,6 +22,13 @@ inline void QuietLog() {
   engine::Debug::SetConsoleEnabled(false);
   for (auto type : {engine::LogType::Warning, engine::LogType::Error})
     engine::Debug::SetStackTraceMode(type, engine::StackTraceMode::None);
+}
+
+// A value as the JSON text it writes (ordered members; bad UTF-8 replaced), to compare round trips.
+template <class T>
+std::string JsonText(const T& value) {
+  nlohmann::ordered_json j = value;
+  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace fuzz

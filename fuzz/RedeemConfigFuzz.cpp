@@ -19,11 +19,6 @@ namespace {
 
 [[noreturn]] void Fail(const char* what) { fuzz::Fail("redeem_config", what); }
 
-std::string Written(const SRedeemMainFieldConfig& c) {
-  nlohmann::ordered_json j = c;
-  return j.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
@@ -40,9 +35,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     (void)config.redeem->PageModeOf(item.pageId);
     if (config.redeem->FindItem(item.id) == nullptr) Fail("an item is not found by its id");
   }
-  const std::string once = Written(config);
+  const std::string once = fuzz::JsonText(config);
   const SRedeemMainFieldConfig back = SRedeemMainFieldConfig::Parse(once);
   if (!back.redeem) Fail("a written configuration does not read");
-  if (Written(back) != once) Fail("a written configuration reads to another value");
+  if (fuzz::JsonText(back) != once) Fail("a written configuration reads to another value");
   return 0;
 }

@@ -99,11 +99,16 @@ int Application::AddSaveHook(std::function<void(SaveMoment)> hook) {
 
 void Application::RemoveSaveHook(int handle) { saveHooks_.erase(handle); }
 
-void Application::RunSaveHooks(SaveMoment moment) {
-  auto hooks = saveHooks_;
-  for (auto& [h, hook] : hooks) {
+void Application::RunSaveHooks(SaveMoment moment) { RunHooks(saveHooks_, moment); }
+
+template <class Hooks, class... Args>
+void Application::RunHooks(const Hooks& hooks, Args... args) {
+  if (hooks.empty()) return;
+  // A copy: a hook may add or remove hooks.
+  auto calls = hooks;
+  for (auto& [h, call] : calls) {
     try {
-      hook(moment);
+      call(args...);
     } catch (const std::exception& e) { ReportException(e); }
   }
 }
@@ -118,16 +123,8 @@ void Application::Frame(double unscaledDelta) {
   Time::deltaTime_ = Time::frameDelta_;
 
   Debug::DeliverQueued();  // log messages for main-thread subscribers
-  // A copy: a hook may add or remove hooks.
-  auto runAll = [](std::map<int, std::function<void()>> calls) {
-    for (auto& [h, call] : calls) {
-      try {
-        call();
-      } catch (const std::exception& e) { ReportException(e); }
-    }
-  };
-  if (stepping_ && !holds_.empty()) runAll(holds_);
-  runAll(hooks_);
+  if (stepping_) RunHooks(holds_);
+  RunHooks(hooks_);
   SceneManager::Tick();
   RunStarts();
 
@@ -158,14 +155,7 @@ void Application::Frame(double unscaledDelta) {
   });
   routines_.Tick(WaitPhase::EndOfFrame);
   ForEachActive([](Behaviour& b) { b.OnGUI(); });
-  if (!endHooks_.empty()) {
-    auto endHooks = endHooks_;
-    for (auto& [h, hook] : endHooks) {
-      try {
-        hook();
-      } catch (const std::exception& e) { ReportException(e); }
-    }
-  }
+  RunHooks(endHooks_);
   RunSaveHooks(SaveMoment::EndOfFrame);
 
   behaviours_.erase(std::remove_if(behaviours_.begin(), behaviours_.end(),

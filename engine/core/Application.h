@@ -89,6 +89,9 @@ class Application {
   template <class F>
   void ForEachActive(F&& f);
   void RunStarts();
+  // Calls every hook of a handle map (a snapshot: hooks may add or remove hooks); exceptions are reported.
+  template <class Hooks, class... Args>
+  static void RunHooks(const Hooks& hooks, Args... args);
   void Frame(double unscaledDelta);
 
   RoutineScheduler routines_;
