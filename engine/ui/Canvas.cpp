@@ -69,11 +69,12 @@ void Canvas::NineSlice(const Affine& m, const TexturePtr& t, const RectF& dest, 
     for (int i = 0; i < 3; ++i) Quad(m, t, xs[i], ys[j], xs[i + 1], ys[j + 1], us[i], vs[j], us[i + 1], vs[j + 1], c);
 }
 
-void Canvas::Text(const Affine& m, const render::TextLayout& layout, float x, float y, Color color, float alpha) {
+void Canvas::Text(const Affine& m, const render::TextLayout& layout, float x, float y, Color color, float alpha,
+                  bool uniform) {
   for (const render::PlacedGlyph& g : layout.glyphs()) {
     if (!g.page) continue;
-    Color c = g.colored ? g.color : color;
-    if (g.outline) c = layout.style().outlineColor;
+    Color c = g.colored && !uniform ? g.color : color;
+    if (g.outline && !uniform) c = layout.style().outlineColor;
     c = c.WithAlpha(alpha);
     float gx = x + g.x, gy = y + g.y;
     if (g.page->width() == 1) {

@@ -34,7 +34,9 @@ class Canvas {
   // Corners kept, edges stretched, middle both ways (borders in texture pixels).
   void NineSlice(const Affine& m, const render::TexturePtr& t, const render::RectF& dest, render::Borders borders,
                  render::Color c);
-  void Text(const Affine& m, const render::TextLayout& layout, float x, float y, render::Color c, float alpha);
+  // `uniform`: every glyph (colour-tag spans and outline too) in `c`, as for a shadow.
+  void Text(const Affine& m, const render::TextLayout& layout, float x, float y, render::Color c, float alpha,
+            bool uniform = false);
   // Clips to the bounding box in pixels of a local rectangle.
   void PushClip(const Affine& m, const render::RectF& r);
   void PopClip() { list_.PopClip(); }

@@ -16,6 +16,7 @@ struct EventContext {
   GObject* data = nullptr;       // event data: the clicked item of a list
   Vector2 position;              // the touch in root units
   int pointerId = 0;
+  std::string text;  // event text: a failed web picture's error …
   bool stopped = false;
   // Ancestors further up the chain do not get the event.
   void StopPropagation() { stopped = true; }

@@ -10,6 +10,7 @@ namespace engine::ui {
 class GLabel : public GComponent {
  public:
   GLabel* asLabel() override { return this; }
+  const char* kindName() const override { return "GLabel"; }
   std::string text() const override;
   void SetText(const std::string& t) override;
   std::string icon() const override;
@@ -31,6 +32,7 @@ class GButton : public GLabel {
  public:
   GLabel* asLabel() override { return nullptr; }
   GButton* asButton() override { return this; }
+  const char* kindName() const override { return "GButton"; }
   // Grayed and untouchable while disabled.
   bool enabled() const { return touchable() && !grayed(); }
   void SetEnabled(bool on) {
@@ -51,6 +53,7 @@ class GButton : public GLabel {
 class GProgressBar : public GComponent {
  public:
   GProgressBar* asProgress() override { return this; }
+  const char* kindName() const override { return "GProgressBar"; }
   double value() const { return value_; }
   void SetValue(double v);
   double max() const { return max_; }

@@ -104,6 +104,19 @@ GObject* GComponent::GetChildByPath(std::string_view path) const {
   }
 }
 
+std::vector<GObject*> GComponent::GetRendererList() {
+  std::vector<GObject*> out;
+  std::vector<GObject*> order = DrawOrder();
+  for (GObject* c : order) {
+    if (c->displayObjectName() != "GComponent") out.push_back(c);
+    if (GComponent* com = c->asCom()) {
+      auto inner = com->GetRendererList();
+      out.insert(out.end(), inner.begin(), inner.end());
+    }
+  }
+  return out;
+}
+
 const std::vector<GObject*>& GComponent::DrawOrder() {
   if (orderDirty_) {
     order_.clear();
@@ -115,18 +128,78 @@ const std::vector<GObject*>& GComponent::DrawOrder() {
   return order_;
 }
 
+void GComponent::SetMask(GObject* node, bool reversed) {
+  mask_ = Ref<GObject>(node && !node->IsDestroyed() && node != this ? node : nullptr);
+  reversedMask_ = mask_.get() && reversed;
+}
+
+bool GComponent::MaskMatrix(Affine& out) const {
+  const GObject* n = mask_.get();
+  if (!n) return false;
+  Affine rel;
+  for (; n && n != this; n = n->parent_) {
+    rel = n->LocalMatrix() * rel;
+    const GComponent* p = n->parent_;
+    if (!p) return false;
+    Vector2 off = p->ContentOffset();
+    rel = Affine{1, 0, 0, 1, off.x, off.y} * rel;
+    if (p == this) {
+      out = rel;
+      return true;
+    }
+  }
+  return false;
+}
+
 void GComponent::DrawContent(Canvas& canvas, const Affine& m, float alpha) {
   if (clip_) canvas.PushClip(m, {0, 0, width(), height()});
   Vector2 off = ContentOffset();
   Affine inner = m * Affine{1, 0, 0, 1, off.x, off.y};
   // Copy: a child's drawing never changes the tree, but keep the loop safe anyway.
   std::vector<GObject*> order = DrawOrder();
-  for (GObject* c : order) c->Draw(canvas, inner, alpha);
+  Affine rel;
+  GObject* maskNode = MaskMatrix(rel) ? mask_.get() : nullptr;
+  auto drawChildren = [&] {
+    for (GObject* c : order)
+      if (c != maskNode) c->Draw(canvas, inner, alpha);
+  };
+  if (!maskNode) {
+    drawChildren();
+  } else if (!reversedMask_) {
+    canvas.PushClip(m * rel, {0, 0, maskNode->width(), maskNode->height()});
+    drawChildren();
+    canvas.PopClip();
+  } else {
+    // Everything but the window: the children drawn four times, each cut to one band around it.
+    Affine px = m * rel;
+    float w = maskNode->width(), h = maskNode->height();
+    Vector2 p[4] = {px.Apply({0, 0}), px.Apply({w, 0}), px.Apply({w, h}), px.Apply({0, h})};
+    float x0 = p[0].x, x1 = p[0].x, y0 = p[0].y, y1 = p[0].y;
+    for (const auto& q : p)
+      x0 = std::min(x0, q.x), x1 = std::max(x1, q.x), y0 = std::min(y0, q.y), y1 = std::max(y1, q.y);
+    constexpr float kFar = 1e6f;
+    const render::RectF bands[4] = {{-kFar, -kFar, 2 * kFar, y0 + kFar},
+                                    {-kFar, y1, 2 * kFar, kFar},
+                                    {-kFar, y0, x0 + kFar, y1 - y0},
+                                    {x1, y0, kFar, y1 - y0}};
+    for (const auto& band : bands) {
+      if (band.w <= 0 || band.h <= 0) continue;
+      canvas.list().PushClip(band);
+      drawChildren();
+      canvas.list().PopClip();
+    }
+  }
   if (clip_) canvas.PopClip();
 }
 
 GObject* GComponent::HitTest(Vector2 local) {
   if (!visible() || !touchable()) return nullptr;
+  if (Affine rel; MaskMatrix(rel) && !rel.singular()) {
+    Vector2 q = rel.Inverse().Apply(local);
+    GObject* n = mask_.get();
+    bool inMask = q.x >= 0 && q.y >= 0 && q.x < n->width() && q.y < n->height();
+    if (inMask == reversedMask_) return nullptr;
+  }
   bool inside = HitBox(local);
   if (!clip_ || inside) {
     Vector2 off = ContentOffset();
@@ -134,7 +207,7 @@ GObject* GComponent::HitTest(Vector2 local) {
     const auto& order = DrawOrder();
     for (size_t i = order.size(); i-- > 0;) {
       GObject* c = order[i];
-      if (!c->visible()) continue;
+      if (!c->visible() || c == mask_.get()) continue;
       Affine inv = c->LocalMatrix();
       if (inv.singular()) continue;
       if (GObject* hit = c->HitTest(inv.Inverse().Apply(content))) return hit;

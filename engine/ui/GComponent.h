@@ -15,6 +15,7 @@ class GComponent : public GObject {
   ~GComponent() override;
 
   GComponent* asCom() override { return this; }
+  const char* kindName() const override { return "GComponent"; }
 
   // A child already in another component moves here. Answers the child (null when refused:
   // null, this node, one of its ancestors, or a disposed node).
@@ -37,6 +38,9 @@ class GComponent : public GObject {
   // Walks a dotted path of child names ("apps.icon"); null when a step is missing.
   GObject* GetChildByPath(std::string_view path) const;
   const std::vector<GObjectPtr>& children() const { return children_; }
+  // Every descendant in draw order, depth first, except those whose display object is named
+  // "GComponent" (plain components that only hold others).
+  std::vector<GObject*> GetRendererList();
 
   // Empty areas of the component take touches (or let them through to what is below).
   bool opaque() const { return opaque_; }
@@ -49,6 +53,16 @@ class GComponent : public GObject {
   void SetModal(bool v) { modal_ = v; }
 
   GObject* HitTest(Vector2 local) override;
+
+  // A mask node (a child, or deeper): its box cuts what the component draws. Reversed, the
+  // component draws everything except inside the box, a see-through window in an overlay, and
+  // touches inside the box pass through to what is below (even on a modal component). The mask
+  // node itself is not drawn when it is a child. Null (or a disposed node) clears it.
+  void SetMask(GObject* node, bool reversed = false);
+  GObject* mask() const { return mask_.get(); }
+  bool reversedMask() const { return reversedMask_; }
+  // The mask node's local units into the component's; false without a mask under the component.
+  bool MaskMatrix(Affine& out) const;
 
   Controller* AddController(std::string name, std::vector<Controller::Page> pages);
   // The first controller of that name, or null.
@@ -83,6 +97,8 @@ class GComponent : public GObject {
   std::vector<GObject*> order_;
   bool orderDirty_ = true;
   bool opaque_ = true, clip_ = false, modal_ = false;
+  Ref<GObject> mask_;
+  bool reversedMask_ = false;
 };
 
 using GComponentPtr = std::shared_ptr<GComponent>;

@@ -9,6 +9,7 @@ namespace engine::ui {
 class GImage : public GObject {
  public:
   GImage* asImage() override { return this; }
+  const char* kindName() const override { return "GImage"; }
 
   const render::TexturePtr& texture() const { return texture_; }
   // The whole texture; the node takes its size when it has none yet.
@@ -39,6 +40,7 @@ class GImage : public GObject {
 class GGraph : public GObject {
  public:
   GGraph* asGraph() override { return this; }
+  const char* kindName() const override { return "GGraph"; }
 
   // Makes the graph a rectangle of that size with a border line (0: none) and a fill.
   void DrawRect(float width, float height, float lineSize, render::Color lineColor, render::Color fillColor);

@@ -320,9 +320,78 @@ void GList::Clamp(Vector2& p, bool elastic) {
   clampAxis(p.y, max.y);
 }
 
+render::RectF GList::ScrollBarTrack() {
+  if (!scrollBar_) return {};
+  Layout();
+  bool horizontal = layout_ == ListLayout::Row;
+  float view = horizontal ? width() : height(), content = horizontal ? content_.x : content_.y;
+  if (content <= view + 0.5f) return {};
+  constexpr float kInset = 2;
+  if (horizontal) return {kInset, height() - kScrollBarSize - kInset, width() - 2 * kInset, kScrollBarSize};
+  return {width() - kScrollBarSize - kInset, kInset, kScrollBarSize, height() - 2 * kInset};
+}
+
+render::RectF GList::ScrollBarGrip() {
+  render::RectF track = ScrollBarTrack();
+  if (track.w <= 0 || track.h <= 0) return {};
+  bool horizontal = layout_ == ListLayout::Row;
+  float view = horizontal ? width() : height(), content = horizontal ? content_.x : content_.y;
+  float length = horizontal ? track.w : track.h;
+  float grip = std::clamp(length * view / content, std::min(24.0f, length), length);
+  Vector2 max = MaxScroll();
+  float hi = horizontal ? max.x : max.y, pos = horizontal ? scroll_.x : scroll_.y;
+  float frac = hi > 0 ? std::clamp(pos / hi, 0.0f, 1.0f) : 0;
+  float at = (length - grip) * frac;
+  if (horizontal) return {track.x + at, track.y, grip, track.h};
+  return {track.x, track.y + at, track.w, grip};
+}
+
+void GList::NotifyScroll() {
+  EventContext s;
+  s.sender = s.initiator = this;
+  onScroll.Call(s);
+}
+
+bool GList::GripTouch(TouchPhase phase, Vector2 local, EventContext& ctx) {
+  bool horizontal = layout_ == ListLayout::Row;
+  if (phase == TouchPhase::Began) {
+    gripDrag_ = false;
+    render::RectF g = ScrollBarGrip();
+    if (g.w <= 0 || local.x < g.x - kScrollBarSize || local.x > g.right() + kScrollBarSize ||
+        local.y < g.y - kScrollBarSize || local.y > g.bottom() + kScrollBarSize)
+      return false;
+    gripDrag_ = true;
+    pointer_ = ctx.pointerId;
+    gripTouchStart_ = horizontal ? local.x : local.y;
+    gripScrollStart_ = horizontal ? scroll_.x : scroll_.y;
+    animating_ = false;
+    StopMotion();
+    Clamp(scroll_, false);
+    touching_ = dragging_ = false;
+    if (GRoot::exists()) GRoot::inst()->CancelClick(pointer_);
+    return true;
+  }
+  if (!gripDrag_ || ctx.pointerId != pointer_) return false;
+  if (phase != TouchPhase::Moved) {
+    gripDrag_ = false;
+    return true;
+  }
+  render::RectF track = ScrollBarTrack(), grip = ScrollBarGrip();
+  float room = horizontal ? track.w - grip.w : track.h - grip.h;
+  Vector2 max = MaxScroll();
+  float hi = horizontal ? max.x : max.y;
+  float pos = gripScrollStart_;
+  if (room > 0) pos += ((horizontal ? local.x : local.y) - gripTouchStart_) * hi / room;
+  pos = std::clamp(pos, 0.0f, hi);
+  (horizontal ? scroll_.x : scroll_.y) = pos;
+  NotifyScroll();
+  return true;
+}
+
 void GList::HandleTouch(TouchPhase phase, EventContext& ctx) {
-  if (!touchScroll_) return;
   Vector2 local = GlobalToLocal(ctx.position);
+  if (scrollBar_ && GripTouch(phase, local, ctx)) return;
+  if (!touchScroll_) return;
   double now = Time::unscaledTime();
   if (phase == TouchPhase::Began) {
     touching_ = true;
@@ -434,12 +503,22 @@ void GList::Tick() {
 
 GObject* GList::HitTest(Vector2 local) {
   Layout();
+  if (scrollBar_ && visible() && touchable()) {
+    render::RectF g = ScrollBarGrip();
+    if (g.w > 0 && local.x >= g.x - kScrollBarSize && local.x <= g.right() + kScrollBarSize &&
+        local.y >= g.y - kScrollBarSize && local.y <= g.bottom() + kScrollBarSize && HitBox(local))
+      return this;
+  }
   return GComponent::HitTest(local);
 }
 
 void GList::DrawContent(Canvas& canvas, const Affine& m, float alpha) {
   Layout();
   GComponent::DrawContent(canvas, m, alpha);
+  render::RectF track = ScrollBarTrack();
+  if (track.w <= 0) return;
+  canvas.Rect(m, track, Tint(render::Color::Rgba(255, 255, 255, 40), alpha));
+  canvas.Rect(m, ScrollBarGrip(), Tint(render::Color::Rgba(235, 235, 235, gripDrag_ ? 255 : 200), alpha));
 }
 
 }  // namespace engine::ui

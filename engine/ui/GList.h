@@ -22,6 +22,7 @@ class GList : public GComponent {
   GList();
   ~GList() override;
   GList* asList() override { return this; }
+  const char* kindName() const override { return "GList"; }
 
   ListLayout layout() const { return layout_; }
   void SetLayout(ListLayout l);
@@ -70,6 +71,17 @@ class GList : public GComponent {
   // Brings the item into view (top or bottom edge, whichever is nearer).
   void ScrollToView(int itemIndex, bool animated = false);
 
+  // A scroll bar along the scrolling axis (at the right edge; at the bottom for a row), shown
+  // while the content is larger than the view. Its grip follows the scroll position and can be
+  // dragged (the grip also drags when touch scrolling is off; pressing it is never a click).
+  static constexpr float kScrollBarSize = 8;
+  bool scrollBar() const { return scrollBar_; }
+  void SetScrollBar(bool on) { scrollBar_ = on; }
+  // The bar's track and grip in the list's units; empty while no bar is shown.
+  render::RectF ScrollBarTrack();
+  render::RectF ScrollBarGrip();
+  bool isDraggingGrip() const { return gripDrag_; }
+
   // Lays the children out now (it happens before drawing and hit testing anyway).
   void Layout();
 
@@ -95,6 +107,8 @@ class GList : public GComponent {
   void StartMotion();
   void StopMotion();
   void Clamp(Vector2& p, bool elastic);
+  bool GripTouch(TouchPhase phase, Vector2 local, EventContext& ctx);
+  void NotifyScroll();
 
   ListLayout layout_ = ListLayout::Column;
   float lineGap_ = 0, columnGap_ = 0;
@@ -116,6 +130,8 @@ class GList : public GComponent {
   Vector2 animFrom_, animTo_;
   double animStart_ = 0;
   int hook_ = 0;
+  bool scrollBar_ = false, gripDrag_ = false;
+  float gripTouchStart_ = 0, gripScrollStart_ = 0;
 };
 
 }  // namespace engine::ui

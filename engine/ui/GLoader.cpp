@@ -3,7 +3,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include <map>
+#include <vector>
+
 #include "engine/base/Debug.h"
+#include "engine/web/WebRequest.h"
 
 namespace engine::ui {
 
@@ -12,7 +16,66 @@ GLoader::Resolver& TheResolver() {
   static GLoader::Resolver r;
   return r;
 }
+std::string& DefaultPlaceholder() {
+  static std::string url;
+  return url;
+}
 }  // namespace
+
+// Web pictures of the run by URL: loaded, or loading with the loaders waiting for it.
+struct WebPictures {
+  struct Entry {
+    bool ready = false;
+    GLoader::Picture picture;
+    std::shared_ptr<WebRequest> request;
+    std::vector<Ref<GLoader>> waiting;
+  };
+  std::map<std::string, Entry> entries;
+
+  static WebPictures& Get() {
+    static WebPictures w;
+    return w;
+  }
+
+  // Shows the URL's picture at once when it is kept; else waits for it (starting the request).
+  void Want(GLoader& loader, const std::string& url) {
+    Entry& e = entries[url];
+    if (e.ready) {
+      loader.WebLoaded(url, &e.picture, "");
+      return;
+    }
+    e.waiting.emplace_back(&loader);
+    if (e.request) return;
+    e.request = WebRequest::Get(url);
+    e.request->OnComplete([url](WebRequest& r) { Get().Finished(url, r); });
+    e.request->SendWebRequest();
+  }
+
+  void Finished(const std::string& url, WebRequest& r) {
+    auto it = entries.find(url);
+    if (it == entries.end() || it->second.request.get() != &r) return;  // forgotten meanwhile
+    std::string error;
+    GLoader::Picture pic;
+    if (r.result() != WebRequest::Result::Success) {
+      error = r.error().empty() ? ToString(r.result()) : r.error();
+    } else {
+      pic.texture = render::Texture::Decode(r.data(), url);
+      if (!pic.texture || pic.texture->isPlaceholder()) error = "not a PNG or JPEG picture";
+      else pic.source = {0, 0, float(pic.texture->width()), float(pic.texture->height())};
+    }
+    std::vector<Ref<GLoader>> waiting = std::move(it->second.waiting);
+    if (error.empty()) {
+      it->second.ready = true;
+      it->second.picture = pic;
+      it->second.request.reset();
+    } else {
+      entries.erase(it);
+      Debug::LogError("GLoader: could not load " + url + ": " + error);
+    }
+    for (auto& w : waiting)
+      if (GLoader* l = w.get()) l->WebLoaded(url, error.empty() ? &pic : nullptr, error);
+  }
+};
 
 void GLoader::SetResolver(Resolver r) { TheResolver() = std::move(r); }
 
@@ -27,10 +90,55 @@ bool GLoader::Resolve(const std::string& url, Picture& out) {
   return true;
 }
 
+bool GLoader::IsWebURL(const std::string& url) { return url.rfind("http://", 0) == 0 || url.rfind("https://", 0) == 0; }
+
+void GLoader::SetDefaultPlaceholder(const std::string& url) { DefaultPlaceholder() = url; }
+const std::string& GLoader::defaultPlaceholder() { return DefaultPlaceholder(); }
+void GLoader::ClearWebCache() {
+  // Pictures still loading stay: their loaders wait for them.
+  auto& e = WebPictures::Get().entries;
+  for (auto it = e.begin(); it != e.end();) it = it->second.ready ? e.erase(it) : std::next(it);
+}
+
+void GLoader::SetPlaceholder(const std::string& url) {
+  placeholder_ = url;
+  if (showingPlaceholder_) ShowPlaceholder();
+}
+
+void GLoader::ShowPlaceholder() {
+  showingPlaceholder_ = true;
+  const std::string& url = placeholder_.empty() ? DefaultPlaceholder() : placeholder_;
+  if (!url.empty() && !IsWebURL(url) && Resolve(url, picture_)) return;
+  picture_.texture = render::Texture::Placeholder();
+  picture_.source = {0, 0, float(picture_.texture->width()), float(picture_.texture->height())};
+  picture_.borders = {};
+}
+
 void GLoader::SetURL(const std::string& url) {
-  if (url == url_ && (url.empty() || picture_.texture)) return;
+  if (url == url_ && (url.empty() || (picture_.texture && !showingPlaceholder_) || loading_)) return;
   url_ = url;
+  loading_ = showingPlaceholder_ = false;
+  if (IsWebURL(url)) {
+    loading_ = true;
+    ShowPlaceholder();
+    WebPictures::Get().Want(*this, url);
+    return;
+  }
   if (!Resolve(url, picture_) && !url.empty()) Debug::LogWarning("GLoader '" + name() + "': nothing at " + url);
+}
+
+void GLoader::WebLoaded(const std::string& url, const Picture* picture, const std::string& error) {
+  if (IsDestroyed() || url != url_ || !loading_) return;  // the loader moved on to another URL
+  loading_ = false;
+  if (picture) {
+    picture_ = *picture;
+    showingPlaceholder_ = false;
+  }
+  EventContext ctx;
+  ctx.sender = ctx.initiator = this;
+  ctx.data = nullptr;
+  ctx.text = picture ? "ok" : error;
+  onLoaded.Call(ctx);
 }
 
 void GLoader::DrawContent(Canvas& canvas, const Affine& m, float alpha) {

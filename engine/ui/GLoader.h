@@ -1,6 +1,13 @@
 #pragma once
 // A picture shown by URL: "ui://package/item" (an image item of a loaded package, through the
-// resolver the packages install) or a file path. A URL that resolves to nothing shows nothing.
+// resolver the packages install), a file path, or an "http://" / "https://" address. A URL that
+// resolves to nothing shows nothing.
+//
+// Web pictures load asynchronously (engine/web) and are kept per URL for the rest of the run:
+// every loader showing a URL shares one request and one texture. While a picture loads, and
+// after it failed (with an error line naming the URL and the reason), the loader shows its
+// placeholder: its own `placeholder` URL, else the default one, else the engine's picture for
+// what could not be loaded. A failed URL is asked for again the next time a loader is given it.
 #include <functional>
 
 #include "engine/render/Texture.h"
@@ -24,6 +31,7 @@ class GLoader : public GObject {
   static bool Resolve(const std::string& url, Picture& out);
 
   GLoader* asLoader() override { return this; }
+  const char* kindName() const override { return "GLoader"; }
 
   const std::string& url() const { return url_; }
   void SetURL(const std::string& url);
@@ -37,14 +45,33 @@ class GLoader : public GObject {
   void SetColor(render::Color c) { color_ = c; }
   void SetTint(render::Color c) override { color_ = c; }
   bool hasPicture() const { return picture_.texture != nullptr; }
+  // A web picture of the URL is being fetched.
+  bool isLoading() const { return loading_; }
+  // What shows while a web picture loads or after it failed ("ui://…" or a file; "" for the
+  // default).
+  const std::string& placeholder() const { return placeholder_; }
+  void SetPlaceholder(const std::string& url);
+  static void SetDefaultPlaceholder(const std::string& url);
+  static const std::string& defaultPlaceholder();
+  // Forgets the web pictures kept so far (pictures on screen stay until their loaders let go;
+  // pictures still loading arrive as usual).
+  static void ClearWebCache();
+  static bool IsWebURL(const std::string& url);
+  // Fired when a web picture arrived (data "ok") or failed (data the error).
+  EventListeners onLoaded;
   const render::TexturePtr& texture() const { return picture_.texture; }
 
  protected:
   void DrawContent(Canvas& canvas, const Affine& m, float alpha) override;
 
  private:
-  std::string url_;
+  void ShowPlaceholder();
+  void WebLoaded(const std::string& url, const Picture* picture, const std::string& error);
+  friend struct WebPictures;
+
+  std::string url_, placeholder_;
   Picture picture_;
+  bool loading_ = false, showingPlaceholder_ = false;
   LoaderFill fill_ = LoaderFill::Scale;
   render::Color color_;
 };

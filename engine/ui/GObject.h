@@ -94,6 +94,13 @@ class GObject : public Object {
   bool onStage() const;
   bool isDisposed() const { return IsDestroyed(); }
 
+  // The node kind's class name ("GObject", "GComponent", "GButton" …).
+  virtual const char* kindName() const { return "GObject"; }
+  // The name of the node's display object (debugging and renderer lists): the kind's class
+  // name until set.
+  std::string displayObjectName() const { return displayName_.empty() ? kindName() : displayName_; }
+  void SetDisplayObjectName(std::string n) { displayName_ = std::move(n); }
+
   // The node's text and icon: the title of a button or label, a text field's text, a loader's
   // URL; nothing for the other kinds.
   virtual std::string text() const { return {}; }
@@ -172,6 +179,7 @@ class GObject : public Object {
   int sortingOrder_ = 0;
   std::string data_;
   std::string resourceURL_;
+  std::string displayName_;
 };
 
 using GObjectPtr = std::shared_ptr<GObject>;

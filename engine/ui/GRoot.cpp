@@ -55,7 +55,10 @@ void GRoot::Hook() {
       Input::AddTouchListener([this](const TouchEvent& e) { HandleTouch(e.phase, e.screenPosition, e.pointerId); });
   resizeListener_ = Screen::AddResizeListener([this](int, int) { UpdateSize(); });
   textListener_ = Input::AddTextListener([this](const TextEvent& e) {
-    if (GTextInput* in = focus(); in && !e.composing) in->Insert(e.text);
+    if (GTextInput* in = focus()) {
+      if (e.composing) in->SetComposition(e.text);
+      else in->Insert(e.text);
+    }
   });
   keyListener_ = Input::AddKeyListener([this](const KeyEvent& e) {
     if (GTextInput* in = focus(); in && e.down) in->HandleKey(e.key);
@@ -108,7 +111,10 @@ void GRoot::SetFocus(GTextInput* input) {
   GTextInput* old = focus();
   if (old == input) return;
   focus_ = input ? Ref<GObject>(static_cast<GObject*>(input)) : Ref<GObject>();
-  if (old) old->Fire(old->onFocusOut);
+  if (old) {
+    old->SetComposition("");
+    old->Fire(old->onFocusOut);
+  }
   if (input) {
     Input::StartTextInput();
     input->Fire(input->onFocusIn);
@@ -181,6 +187,10 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
     GTextInput* input = nullptr;
     for (GObject* n = hit; n && !input && !n->IsDestroyed(); n = n->parent()) input = n->asTextInput();
     SetFocus(input && input->editable() && !input->IsDestroyed() ? input : nullptr);
+    if (input && focus() == input) {
+      input->PointerDown(input->GlobalToLocal(pos));
+      pointers_[pointerId].input = Ref<GObject>(static_cast<GObject*>(input));
+    }
     for (GObject* n = hit; n && !n->IsDestroyed(); n = n->parent())
       if (GButton* b = n->asButton()) {
         b->SetDown(true);
@@ -195,6 +205,8 @@ void GRoot::HandleTouch(TouchPhase phase, Vector2 screenPosition, int pointerId)
   std::vector<Ref<GObject>> captured = it->second.captured;
   ctx.initiator = it->second.target.get();
   if (phase == TouchPhase::Moved) {
+    if (GObject* in = it->second.input.get(); in && in->asTextInput() && focus() == in)
+      in->asTextInput()->PointerDrag(in->GlobalToLocal(pos));
     Dispatch(&GObject::onTouchMove, captured, ctx);
     return;
   }

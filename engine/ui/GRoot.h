@@ -19,6 +19,7 @@ enum class ScreenMatch { Width = 0, Height = 1, Both = 2 };
 
 class GRoot : public GComponent {
  public:
+  const char* kindName() const override { return "GRoot"; }
   // Render layer order of the UI (above the game's own layers).
   static constexpr int kLayerOrder = 1000;
 
@@ -69,6 +70,7 @@ class GRoot : public GComponent {
     Vector2 start;
     bool clickCancelled = false;
     Ref<GObject> pressed;  // the button shown down
+    Ref<GObject> input;    // the focused input the touch began on (drag selection)
   };
   void Dispatch(EventListeners GObject::*event, const std::vector<Ref<GObject>>& nodes, EventContext& ctx);
 

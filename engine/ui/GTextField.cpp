@@ -123,7 +123,7 @@ void GTextField::DrawContent(Canvas& canvas, const Affine& m, float alpha) {
   Relayout();
   Vector2 off = TextOffset();
   if (shadowColor_.a > 0)
-    canvas.Text(m, layout_, off.x + shadowOffset_.x, off.y + shadowOffset_.y, shadowColor_, alpha);
+    canvas.Text(m, layout_, off.x + shadowOffset_.x, off.y + shadowOffset_.y, shadowColor_, alpha, true);
   canvas.Text(m, layout_, off.x, off.y, Tint(style_.color, 1), alpha);
 }
 

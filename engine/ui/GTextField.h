@@ -17,6 +17,7 @@ class GTextField : public GObject {
  public:
   GTextField();
   GTextField* asTextField() override { return this; }
+  const char* kindName() const override { return "GTextField"; }
 
   // The authored text, markup included. Setting it (even to the same text) applies the current
   // variables again.
@@ -91,6 +92,7 @@ class GTextField : public GObject {
 class GRichTextField : public GTextField {
  public:
   GRichTextField* asRichTextField() override { return this; }
+  const char* kindName() const override { return "GRichTextField"; }
 };
 
 }  // namespace engine::ui

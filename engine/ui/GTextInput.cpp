@@ -40,10 +40,67 @@ render::Color GTextInput::highlightColor() { return Highlight(); }
 void GTextInput::SetHighlightColor(render::Color c) { Highlight() = c; }
 
 std::string_view GTextInput::DisplaySource() const {
+  if (!composition_.empty()) return display_;
   return raw_.empty() ? std::string_view(prompt_) : std::string_view(raw_);
 }
 
+void GTextInput::SetComposition(const std::string& text) {
+  std::string c = text;
+  if (singleLine()) c.erase(std::remove(c.begin(), c.end(), '\n'), c.end());
+  if (c == composition_) return;
+  composition_ = c;
+  display_ = composition_.empty() ? std::string() : raw_.substr(0, selBegin_) + composition_ + raw_.substr(selEnd_);
+  Invalidate();
+}
+
+size_t GTextInput::OffsetAt(Vector2 local) {
+  Relayout();
+  if (raw_.empty() || !composition_.empty()) return raw_.empty() ? 0 : caret_;
+  Vector2 off = TextOffset();
+  Vector2 p{local.x - off.x, local.y - off.y};
+  const auto& chars = layout().characters();
+  if (chars.empty()) return 0;
+  // The line under the point (the nearest one above or below the text), then the nearest gap.
+  int line = chars.front().line;
+  float best = 1e30f;
+  for (const auto& ch : chars) {
+    float d = p.y < ch.rect.y ? ch.rect.y - p.y : p.y > ch.rect.bottom() ? p.y - ch.rect.bottom() : 0;
+    if (d < best) best = d, line = ch.line;
+  }
+  size_t at = raw_.size();
+  bool found = false;
+  for (size_t i = 0; i < chars.size(); ++i) {
+    const auto& ch = chars[i];
+    if (ch.line != line) continue;
+    if (p.x < ch.rect.x + ch.rect.w / 2) return std::min(ch.byteOffset, raw_.size());
+    found = true;
+    // After the last character of the line: before the next line's first character.
+    at = i + 1 < chars.size() ? chars[i + 1].byteOffset : raw_.size();
+    if (i + 1 < chars.size() && chars[i + 1].line == line) continue;
+    if (at > 0 && at <= raw_.size() && raw_[at - 1] == '\n') --at;
+  }
+  return found ? std::min(at, raw_.size()) : raw_.size();
+}
+
+void GTextInput::PointerDown(Vector2 local) {
+  if (!composition_.empty()) return;
+  anchor_ = OffsetAt(local);
+  SetCaret(anchor_);
+  anchor_ = caret_;
+}
+
+void GTextInput::PointerDrag(Vector2 local) {
+  if (!composition_.empty()) return;
+  size_t at = OffsetAt(local);
+  if (at >= anchor_) SetSelection(anchor_, at);
+  else {
+    SetSelection(at, anchor_);  // the caret ends where the pointer is
+    caret_ = selBegin_;
+  }
+}
+
 void GTextInput::SetText(const std::string& text) {
+  composition_.clear();
   raw_ = text;
   if (singleLine()) raw_.erase(std::remove(raw_.begin(), raw_.end(), '\n'), raw_.end());
   if (maxLength_ > 0 && CountChars(raw_) > size_t(maxLength_)) {
@@ -91,6 +148,7 @@ void GTextInput::Fire(EventListeners& e) {
 
 void GTextInput::Insert(const std::string& typed) {
   if (!editable_ || IsDestroyed()) return;
+  SetComposition("");
   std::string add = typed;
   if (singleLine()) add.erase(std::remove(add.begin(), add.end(), '\n'), add.end());
   std::string next = raw_.substr(0, selBegin_) + raw_.substr(selEnd_);
@@ -133,13 +191,24 @@ void GTextInput::HandleKey(const std::string& key) {
 void GTextInput::Submit() { Fire(onSubmit); }
 
 void GTextInput::OnDestroyObject() {
+  composition_.clear();
   ReleaseFocus();
   GTextField::OnDestroyObject();
 }
 
 void GTextInput::DrawContent(Canvas& canvas, const Affine& m, float alpha) {
   Relayout();
-  if (raw_.empty()) {
+  size_t caret = caret_;
+  if (!composition_.empty()) {
+    // The composition, underlined, in place of the selection; the caret after it.
+    GTextField::DrawContent(canvas, m, alpha);
+    size_t b = selBegin_, e = selBegin_ + composition_.size();
+    render::Color line = Tint(color(), 1).WithAlpha(alpha);
+    for (const auto& ch : layout().characters())
+      if (ch.byteOffset >= b && ch.byteOffset < e)
+        canvas.Rect(m, {ch.rect.x, ch.rect.bottom() - 2, ch.rect.w, 1.5f}, line);
+    caret = e;
+  } else if (raw_.empty()) {
     canvas.Text(m, layout(), 0, 0, Tint(promptColor_, 1), alpha);
   } else {
     const auto& chars = layout().characters();
@@ -153,10 +222,10 @@ void GTextInput::DrawContent(Canvas& canvas, const Affine& m, float alpha) {
   if (!focused()) return;
   // The caret: before the character at the caret, or after the last one.
   float x = 0, y = 0, h = layout().lineHeight() > 0 ? layout().lineHeight() : float(fontSize());
-  if (!raw_.empty()) {
+  if (!raw_.empty() || !composition_.empty()) {
     const auto& chars = layout().characters();
     for (const auto& ch : chars) {
-      if (ch.byteOffset >= caret_) {
+      if (ch.byteOffset >= caret) {
         x = ch.rect.x, y = ch.rect.y;
         break;
       }

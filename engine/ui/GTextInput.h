@@ -12,6 +12,7 @@ class GTextInput : public GTextField {
  public:
   GTextInput();
   GTextInput* asTextInput() override { return this; }
+  const char* kindName() const override { return "GTextInput"; }
 
   // The caret and selection colour of every input ("#0066FF" at start; the selection is drawn
   // at a third of its alpha).
@@ -48,6 +49,19 @@ class GTextInput : public GTextField {
   // Fires onSubmit (Return on a single line, or a test).
   void Submit();
 
+  // The IME composition not yet committed: shown in place of the selection, underlined, with the
+  // caret after it; the text itself does not change (no onChanged) until the IME commits
+  // (Insert). "" ends it; losing the focus drops it.
+  const std::string& composition() const { return composition_; }
+  void SetComposition(const std::string& text);
+
+  // The byte offset of text() nearest to a local point (the caret a touch there puts).
+  size_t OffsetAt(Vector2 local);
+  // The pointer: a press puts the caret at the point (shift-less: the selection anchor); a drag
+  // selects from there to where the pointer is.
+  void PointerDown(Vector2 local);
+  void PointerDrag(Vector2 local);
+
   EventListeners onChanged;
   EventListeners onSubmit;
   EventListeners onFocusIn;
@@ -62,6 +76,9 @@ class GTextInput : public GTextField {
   friend class GRoot;
   void Fire(EventListeners& e);
   std::string raw_;
+  std::string composition_;
+  std::string display_;  // raw_ with the composition in place of the selection
+  size_t anchor_ = 0;
   std::string prompt_;
   render::Color promptColor_ = render::Color::Rgba(150, 150, 150);
   int maxLength_ = 0;

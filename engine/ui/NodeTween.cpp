@@ -1,80 +1,86 @@
 #include "engine/ui/NodeTween.h"
 
-#include <cmath>
+#include <algorithm>
 #include <map>
 
-#include "engine/core/Application.h"
-#include "engine/core/Time.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/GObject.h"
 
 namespace engine::ui {
 
+namespace {
+tween::Ease::Kind EngineEase(Ease ease) {
+  switch (ease) {
+    case Ease::Linear: return tween::Ease::Linear;
+    case Ease::QuadIn: return tween::Ease::InQuad;
+    case Ease::QuadOut: return tween::Ease::OutQuad;
+    case Ease::QuadInOut: return tween::Ease::InOutQuad;
+    case Ease::CubicOut: return tween::Ease::OutCubic;
+    case Ease::BackOut: return tween::Ease::OutBack;
+    case Ease::InCirc: return tween::Ease::InCirc;
+    case Ease::OutBounce: return tween::Ease::OutBounce;
+    case Ease::SineInOut: return tween::Ease::InOutSine;
+    case Ease::ElasticOut: return tween::Ease::OutElastic;
+  }
+  return tween::Ease::Linear;
+}
+}  // namespace
+
 double ApplyEase(Ease ease, double t) {
   t = t < 0 ? 0 : t > 1 ? 1 : t;
-  switch (ease) {
-    case Ease::Linear: return t;
-    case Ease::QuadIn: return t * t;
-    case Ease::QuadOut: return 1 - (1 - t) * (1 - t);
-    case Ease::QuadInOut: return t < 0.5 ? 2 * t * t : 1 - std::pow(-2 * t + 2, 2) / 2;
-    case Ease::CubicOut: return 1 - std::pow(1 - t, 3);
-    case Ease::BackOut: {
-      const double c1 = 1.70158, c3 = c1 + 1;
-      return 1 + c3 * std::pow(t - 1, 3) + c1 * std::pow(t - 1, 2);
-    }
-  }
-  return t;
+  if (t <= 0 || t >= 1) return t;
+  return double(tween::Ease(EngineEase(ease)).Evaluate(float(t)));
 }
 
 namespace {
-// Steps every tween once a frame on the game time.
-class FrameDriver : public TweenDriver {
+// Every node tween is a 0 → 1 tween of the engine's tween library on the scaled game time; the
+// node's value follows the eased fraction. A node gone ends the tween without its completion.
+class EngineDriver : public TweenDriver {
  public:
-  ~FrameDriver() override {
-    if (hook_) Application::Instance().RemoveFrameHook(hook_);
+  ~EngineDriver() override {
+    for (auto& [id, t] : tweens_) t.Kill();
   }
   int Start(double seconds, Ease ease, std::function<bool(double)> update, std::function<void()> complete) override {
+    Prune();
     int id = next_++;
-    tweens_[id] = {seconds, 0, ease, std::move(update), std::move(complete)};
-    if (!hook_) hook_ = Application::Instance().AddFrameHook([this] { Step(); });
+    struct State {
+      float progress = 0;
+      bool dead = false;
+    };
+    auto st = std::make_shared<State>();
+    auto t = tween::TweenEngine::Get()
+                 .ToFloat([st] { return st->progress; },
+                          [st, ease, update = std::move(update)](float v) {
+                            st->progress = v;
+                            if (!st->dead && !update(ApplyEase(ease, v))) st->dead = true;
+                          },
+                          1.0f, float(std::max(0.0, seconds)))
+                 .SetEase(tween::Ease::Linear)
+                 .SetLink([st] { return !st->dead; })
+                 .OnComplete([st, complete = std::move(complete)] {
+                   if (!st->dead && complete) complete();
+                 });
+    tweens_[id] = t;
     return id;
   }
-  void Kill(int id) override { tweens_.erase(id); }
-  int running() const override { return int(tweens_.size()); }
+  void Kill(int id) override {
+    auto it = tweens_.find(id);
+    if (it == tweens_.end()) return;
+    it->second.Kill();
+    tweens_.erase(it);
+  }
+  int running() const override {
+    int n = 0;
+    for (auto& [id, t] : tweens_) n += t.valid();
+    return n;
+  }
 
  private:
-  struct Tween {
-    double seconds, elapsed;
-    Ease ease;
-    std::function<bool(double)> update;
-    std::function<void()> complete;
-  };
-  void Step() {
-    double dt = Time::deltaTime();
-    std::vector<int> ids;
-    for (auto& [id, _] : tweens_) ids.push_back(id);
-    for (int id : ids) {
-      auto it = tweens_.find(id);
-      if (it == tweens_.end()) continue;
-      Tween& t = it->second;
-      t.elapsed += dt;
-      double f = t.seconds <= 0 ? 1 : std::min(1.0, t.elapsed / t.seconds);
-      if (!t.update(ApplyEase(t.ease, f))) {
-        tweens_.erase(id);
-        continue;
-      }
-      if (f >= 1) {
-        auto done = std::move(t.complete);
-        tweens_.erase(id);
-        if (done) done();
-      }
-    }
-    if (tweens_.empty() && hook_) {
-      Application::Instance().RemoveFrameHook(hook_);
-      hook_ = 0;
-    }
+  void Prune() {
+    for (auto it = tweens_.begin(); it != tweens_.end();) it = it->second.valid() ? std::next(it) : tweens_.erase(it);
   }
-  std::map<int, Tween> tweens_;
-  int next_ = 1, hook_ = 0;
+  std::map<int, tween::Tween> tweens_;
+  int next_ = 1;
 };
 
 std::unique_ptr<TweenDriver>& Current() {
@@ -98,7 +104,7 @@ int Tween(GObject& node, double seconds, Ease ease, std::function<void(GObject&,
 }  // namespace
 
 TweenDriver& TweenDriver::Get() {
-  if (!Current()) Current() = std::make_unique<FrameDriver>();
+  if (!Current()) Current() = std::make_unique<EngineDriver>();
   return *Current();
 }
 

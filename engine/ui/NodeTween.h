@@ -1,7 +1,8 @@
 #pragma once
 // Node tweens: fade and scale a node with an ease and a completion callback. A tween of a node
 // that is disposed is killed without its completion. The timing runs on a `TweenDriver`: the
-// built-in one steps on the frame loop's game time; the engine's tween library plugs in here.
+// built-in one runs every node tween as a tween of the engine's tween library (game time; the
+// runner installs that library's frame drive), and tests or tools may swap in another.
 #include <functional>
 #include <memory>
 
@@ -9,7 +10,18 @@ namespace engine::ui {
 
 class GObject;
 
-enum class Ease { Linear = 0, QuadIn = 1, QuadOut = 2, QuadInOut = 3, CubicOut = 4, BackOut = 5 };
+enum class Ease {
+  Linear = 0,
+  QuadIn = 1,
+  QuadOut = 2,
+  QuadInOut = 3,
+  CubicOut = 4,
+  BackOut = 5,
+  InCirc = 6,
+  OutBounce = 7,
+  SineInOut = 8,
+  ElasticOut = 9
+};
 // The eased fraction of t in [0, 1].
 double ApplyEase(Ease ease, double t);
 

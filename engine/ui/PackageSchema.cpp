@@ -45,11 +45,23 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
                                           const std::function<bool(const std::string&)>& hasFile,
                                           const std::string& fileName) {
   Checker c{fileName, {}};
-  json doc = json::parse(text, nullptr, false);
+  // Item names are the keys of "items": a key given twice would silently replace the first item.
+  std::string topKey;
+  std::set<std::string> itemKeys;
+  std::vector<std::string> duplicateItems;
+  json::parser_callback_t keys = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (event != json::parse_event_t::key || !parsed.is_string()) return true;
+    if (depth == 1) topKey = parsed.get<std::string>();
+    else if (depth == 2 && topKey == "items" && !itemKeys.insert(parsed.get<std::string>()).second)
+      duplicateItems.push_back(parsed.get<std::string>());
+    return true;
+  };
+  json doc = json::parse(text, keys, false);
   if (doc.is_discarded()) {
     c.Error("$", "not valid JSON");
     return c.errors;
   }
+  for (const auto& d : duplicateItems) c.Error("$.items." + d, "duplicate item name '" + d + "'");
   if (!doc.is_object()) {
     c.Error("$", "expected an object");
     return c.errors;
@@ -101,6 +113,14 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
     c.Numbers(item, "size", 2, path);
     c.Kind(item, "opaque", &json::is_boolean, "true or false", path);
     c.Kind(item, "clip", &json::is_boolean, "true or false", path);
+    c.Kind(item, "reverseMask", &json::is_boolean, "true or false", path);
+    if (item.contains("mask")) {
+      bool found = false;
+      for (const auto& ch : item.value("children", json::array()))
+        found =
+            found || (ch.is_object() && item["mask"].is_string() && ch.value("name", std::string()) == item["mask"]);
+      if (!found) c.Error(path + ".mask", "expected the name of a child");
+    }
     // Controllers: name → page names.
     std::map<std::string, std::set<std::string>> controllers;
     if (item.contains("controllers")) {
@@ -139,6 +159,17 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
       continue;
     }
     const json& children = item["children"];
+    // Children are looked up by name (the first match), so a second child of a name is unreachable.
+    std::map<std::string, size_t> childNames;
+    for (size_t i = 0; i < children.size(); ++i) {
+      if (!children[i].is_object() || !children[i].contains("name") || !children[i]["name"].is_string()) continue;
+      std::string cn = children[i]["name"].get<std::string>();
+      if (cn.empty()) continue;
+      auto [at, fresh] = childNames.emplace(cn, i);
+      if (!fresh)
+        c.Error(path + ".children[" + std::to_string(i) + "].name",
+                "duplicate child name '" + cn + "' (also children[" + std::to_string(at->second) + "])");
+    }
     for (size_t i = 0; i < children.size(); ++i) {
       const std::string cp = path + ".children[" + std::to_string(i) + "]";
       const json& ch = children[i];
@@ -195,10 +226,12 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
           else if (!name.empty()) nests[it.key()].insert(name);
         }
       }
-      for (const char* k : {"anchor", "visible", "touchable", "grayed", "singleLine", "vars", "virtual", "scroll"})
+      for (const char* k :
+           {"anchor", "visible", "touchable", "grayed", "singleLine", "vars", "virtual", "scroll", "scrollBar"})
         c.Kind(ch, k, &json::is_boolean, "true or false", cp);
       for (const char* k : {"color", "fill", "lineColor", "outlineColor"}) c.Colour(ch, k, cp);
-      for (const char* k : {"text", "url", "title", "icon"}) c.Kind(ch, k, &json::is_string, "a string", cp);
+      for (const char* k : {"text", "url", "title", "icon", "placeholder"})
+        c.Kind(ch, k, &json::is_string, "a string", cp);
       if (ch.contains("sortingOrder") && !ch["sortingOrder"].is_number_integer())
         c.Error(cp + ".sortingOrder", "expected an integer");
       if (ch.contains("gears")) {

@@ -218,6 +218,7 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     l->SetColumnGap(c.value("columnGap", 0.0f));
     l->SetColumnCount(c.value("columns", 1));
     l->SetTouchScrollable(c.value("scroll", true));
+    l->SetScrollBar(c.value("scrollBar", false));
     std::string item = c.value("defaultItem", std::string());
     if (!item.empty() && item.rfind("ui://", 0) != 0) item = "ui://" + pkg.name() + "/" + item;
     l->SetDefaultItem(item);
@@ -241,6 +242,7 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
   ApplyCommon(*n, c);
   if (c.contains("title")) n->SetText(c["title"].get<std::string>());
   if (c.contains("icon")) n->SetIcon(c["icon"].get<std::string>());
+  if (auto* l = n->asLoader(); l && c.contains("placeholder")) l->SetPlaceholder(c["placeholder"].get<std::string>());
   if (c.contains("url")) n->SetIcon(c["url"].get<std::string>());
   if (auto* bar = n->asProgress()) {
     if (c.contains("max")) bar->SetMax(c["max"].get<double>());
@@ -311,6 +313,8 @@ std::shared_ptr<GObject> Build(const UIPackage& pkg, const UIPackage::Item& item
       }
     }
   }
+  if (desc.contains("mask"))
+    com->SetMask(com->GetChild(desc["mask"].get<std::string>()), desc.value("reverseMask", false));
   if (auto* bar = com->asProgress()) {
     bar->SetMax(desc.value("max", 100.0));
     bar->SetValue(desc.value("value", 0.0));

@@ -57,6 +57,8 @@ void RegisterEvents(lua::Api& api) {
           "pointerId", [](const EventContext& c) { return c.pointerId; }, "The pointer of the touch.")
       .Property(
           "stopped", [](const EventContext& c) { return c.stopped; }, "Whether propagation was stopped.")
+      .Property(
+          "text", [](const EventContext& c) { return c.text; }, "Event text: a failed web picture's error, else \"\".")
       .Method("StopPropagation", &EventContext::StopPropagation, "Ancestors further up do not get this event.");
   api.Class<EventListeners>("ui.EventListeners", "The listeners of one event of one node.")
       .Method("Add",
@@ -88,7 +90,11 @@ void RegisterObject(lua::Api& api) {
                   {"QuadOut", Ease::QuadOut},
                   {"QuadInOut", Ease::QuadInOut},
                   {"CubicOut", Ease::CubicOut},
-                  {"BackOut", Ease::BackOut}});
+                  {"BackOut", Ease::BackOut},
+                  {"InCirc", Ease::InCirc},
+                  {"OutBounce", Ease::OutBounce},
+                  {"SineInOut", Ease::SineInOut},
+                  {"ElasticOut", Ease::ElasticOut}});
   api.Class<GObject>("ui.GObject", "A UI node: placement, look, touch, events; the base of every kind.")
       .Base<engine::Object>()
       .StaticMethod("New", &Make<GObject>, "A bare node (an empty box).")
@@ -117,6 +123,13 @@ void RegisterObject(lua::Api& api) {
                 "Draw and hit order among siblings, above the child order.")
       .Property(
           "data", &GObject::data, [](GObject& o, const std::string& d) { o.SetData(d); }, "Free text for the game.")
+      .Property(
+          "displayObjectName", &GObject::displayObjectName,
+          [](GObject& o, const std::string& n) { o.SetDisplayObjectName(n); },
+          "Name of the node's display object (its kind's class name until set).")
+      .Property(
+          "kindName", [](const GObject& o) { return std::string(o.kindName()); },
+          "The node kind's class name (\"GObject\", \"GComponent\", \"GButton\" …).")
       .Property("text", &GObject::text, &GObject::SetText,
                 "Title of a button or label, text of a text field; empty for other kinds.")
       .Property("icon", &GObject::icon, &GObject::SetIcon, "Icon URL of a button or label, URL of a loader.")
@@ -225,6 +238,8 @@ void RegisterComponent(lua::Api& api) {
               {"begin", "end", "dispose"})
       .Method("SetChildIndex", &GComponent::SetChildIndex, "Moves a child to an index.", {"child", "index"})
       .Method("GetChildAt", &GComponent::GetChildAt, "The child at an index from 0, or nil.", {"index"})
+      .Method("GetRendererList", &GComponent::GetRendererList,
+              "Every descendant in draw order, except display objects named \"GComponent\".")
       .Method("GetChildIndex", &GComponent::GetChildIndex, "The index of a child, -1 when not a child.", {"child"})
       .Method("GetChild", [](const GComponent& c, const std::string& n) { return c.GetChild(n); },
               "The first direct child of that name, or nil.", {"name"})
@@ -236,6 +251,14 @@ void RegisterComponent(lua::Api& api) {
                 "Whether children are cut to the box.")
       .Property("modal", &GComponent::modal, &GComponent::SetModal,
                 "A modal component takes every touch that reaches it, wherever it lands.")
+      .Method(
+          "SetMask",
+          [](GComponent& c, GObject* node, std::optional<bool> reversed) { c.SetMask(node, reversed.value_or(false)); },
+          "Cuts the drawing to a node's box; reversed, draws all but that box (a see-through window whose "
+          "touches pass through). Nil clears.",
+          {"node", "reversed"})
+      .Property("mask", &GComponent::mask, "The mask node, or nil.")
+      .Property("reversedMask", &GComponent::reversedMask, "Whether the mask is a see-through window.")
       .Method("GetController", [](const GComponent& c, const std::string& n) { return c.GetController(n); },
               "The controller of that name, or nil.", {"name"})
       .Method("GetControllerAt", &GComponent::GetControllerAt, "The controller at an index from 0, or nil.", {"index"})
@@ -303,6 +326,13 @@ void RegisterPictures(lua::Api& api) {
       .Property("url", &GLoader::url, &GLoader::SetURL, "What is shown.")
       .Property("fill", &GLoader::fill, &GLoader::SetFill, "How the picture fits the box.")
       .Property("hasPicture", &GLoader::hasPicture, "Whether the URL gave a picture.")
+      .Property("isLoading", &GLoader::isLoading, "Whether a web picture (http, https) is being fetched.")
+      .Property("placeholder", &GLoader::placeholder, &GLoader::SetPlaceholder,
+                "What shows while a web picture loads or after it failed (\"\" for the default).")
+      .StaticMethod("SetDefaultPlaceholder", &GLoader::SetDefaultPlaceholder,
+                    "The placeholder of loaders without their own (\"\": the engine's missing-picture image).", {"url"})
+      .StaticMethod("ClearWebCache", &GLoader::ClearWebCache, "Forgets the web pictures kept for this run.")
+      .Field("onLoaded", &GLoader::onLoaded, "A web picture arrived (text \"ok\") or failed (text: the error).")
       .Property(
           "color", [](const GLoader& l) { return HexOf(l.color()); },
           [](GLoader& l, const std::string& h) { l.SetColor(ColorArg(h)); }, "Tint.");
@@ -374,6 +404,15 @@ void RegisterTexts(lua::Api& api) {
       .Method("ReleaseFocus", &GTextInput::ReleaseFocus, "Gives the focus up.")
       .Method("Insert", &GTextInput::Insert, "Types text at the caret, replacing the selection (tests).", {"text"})
       .Method("Submit", &GTextInput::Submit, "Fires onSubmit (tests).")
+      .Property(
+          "composition", &GTextInput::composition, [](GTextInput& i, const std::string& t) { i.SetComposition(t); },
+          "The IME composition shown underlined at the caret, not yet committed (\"\": none).")
+      .Property(
+          "selectionBegin", [](const GTextInput& i) { return int64_t(i.selectionBegin()); },
+          "Start of the selection as a byte offset.")
+      .Property(
+          "selectionEnd", [](const GTextInput& i) { return int64_t(i.selectionEnd()); },
+          "End of the selection as a byte offset.")
       .Field("onChanged", &GTextInput::onChanged, "The text changed by typing.")
       .Field("onSubmit", &GTextInput::onSubmit, "Return on a single line.")
       .Field("onFocusIn", &GTextInput::onFocusIn, "It took the focus.")
@@ -455,6 +494,9 @@ void RegisterList(lua::Api& api) {
       .Property("scrollX", &GList::scrollX, "Horizontal scroll position.")
       .Property("scrollY", &GList::scrollY, "Vertical scroll position.")
       .Property("touchScrollable", &GList::touchScrollable, &GList::SetTouchScrollable, "Whether dragging scrolls.")
+      .Property("scrollBar", &GList::scrollBar, &GList::SetScrollBar,
+                "Whether a scroll bar with a draggable grip shows while the content overflows.")
+      .Property("isDraggingGrip", &GList::isDraggingGrip, "Whether the scroll bar's grip is being dragged.")
       .Property("isDragging", &GList::isDragging, "Whether a finger drags it now.")
       .Field("onClickItem", &GList::onClickItem, "An item or something in it was clicked (data: the item).")
       .Field("onScroll", &GList::onScroll, "The scroll position changed.");

@@ -168,4 +168,55 @@ TEST_F(ListTest, VirtualListMakesOnlyVisibleRowsAndKeepsThemBound) {
   EXPECT_EQ(list->numChildren(), 3);
 }
 
+TEST_F(ListTest, ScrollBarGripFollowsTheScrollAndDrags) {
+  auto list = Node<GList>("list", 0, 0, 200, 300);
+  list->SetDefaultItem("ui://Rows/Row");
+  list->SetNumItems(4);  // 200 high: fits, no bar
+  list->SetScrollBar(true);
+  root()->AddChild(list);
+  EXPECT_EQ(list->ScrollBarTrack().w, 0);
+  list->SetNumItems(12);  // 600 high: the grip is half the track
+  render::RectF track = list->ScrollBarTrack(), grip = list->ScrollBarGrip();
+  EXPECT_EQ(track.x, 200 - GList::kScrollBarSize - 2);
+  EXPECT_EQ(track.h, 296);
+  EXPECT_FLOAT_EQ(grip.h, 148);
+  EXPECT_EQ(grip.y, track.y);
+  list->SetScrollPosition(0, 150);  // halfway
+  EXPECT_FLOAT_EQ(list->ScrollBarGrip().y, track.y + 74);
+  list->SetScrollPosition(0, 0);
+  // Dragging the grip by a quarter of the track's free room scrolls a quarter of the way; the
+  // press is no click of what lies under it.
+  int clicks = 0;
+  list->onClick.Add([&](EventContext&) { ++clicks; });
+  float gx = track.x + 4;
+  Touch(TouchPhase::Began, gx, 50);
+  Frames(1);
+  EXPECT_TRUE(list->isDraggingGrip());
+  Touch(TouchPhase::Moved, gx, 50 + 37);
+  Frames(1);
+  EXPECT_FLOAT_EQ(list->scrollY(), 75);
+  Touch(TouchPhase::Moved, gx, 50 + 1000);  // held to the end
+  Frames(1);
+  EXPECT_FLOAT_EQ(list->scrollY(), 300);
+  Touch(TouchPhase::Ended, gx, 50 + 1000);
+  Frames(1);
+  EXPECT_FALSE(list->isDraggingGrip());
+  EXPECT_EQ(clicks, 0);
+  EXPECT_FLOAT_EQ(list->ScrollBarGrip().bottom(), track.bottom());
+  // A row list has its bar at the bottom; touch scrolling off still lets the grip drag.
+  list->SetLayout(ListLayout::Row);
+  list->SetTouchScrollable(false);
+  list->SetScrollPosition(0, 0);
+  list->SetSize(300, 100);
+  track = list->ScrollBarTrack();
+  EXPECT_EQ(track.y, 100 - GList::kScrollBarSize - 2);
+  Touch(TouchPhase::Began, track.x + 5, track.y + 4);
+  Frames(1);
+  Touch(TouchPhase::Moved, track.x + 5 + 400, track.y + 4);
+  Frames(1);
+  Touch(TouchPhase::Ended, track.x + 5 + 400, track.y + 4);
+  Frames(1);
+  EXPECT_FLOAT_EQ(list->scrollX(), list->contentSize().x - 300);
+}
+
 }  // namespace

@@ -127,6 +127,24 @@ TEST_F(NodeTest, TypedViewsAnswerOnlyTheirKind) {
   }
 }
 
+TEST_F(NodeTest, RendererListSkipsPlainComponents) {
+  auto dialog = Node<GComponent>("dialog", 0, 0, 100, 100);
+  auto holder = Node<GComponent>("holder", 0, 0, 50, 50);
+  auto icon = Node<GImage>("icon", 0, 0, 10, 10);
+  auto title = Node<GTextField>("title", 0, 0, 10, 10);
+  auto btn = Node<GButton>("btn", 0, 0, 10, 10);
+  holder->AddChild(icon);
+  dialog->AddChild(title);
+  dialog->AddChild(holder);
+  dialog->AddChild(btn);
+  title->SetSortingOrder(1);  // drawn last
+  EXPECT_EQ(holder->displayObjectName(), "GComponent");
+  EXPECT_EQ(btn->displayObjectName(), "GButton");
+  EXPECT_EQ(dialog->GetRendererList(), (std::vector<GObject*>{icon.get(), btn.get(), title.get()}));
+  holder->SetDisplayObjectName("holder");
+  EXPECT_EQ(dialog->GetRendererList(), (std::vector<GObject*>{holder.get(), icon.get(), btn.get(), title.get()}));
+}
+
 TEST_F(NodeTest, DisposeFiresOnceDetachesAndClearsWeakHandles) {
   auto parent = Node<GComponent>("parent", 0, 0, 10, 10);
   auto child = Node<GComponent>("child", 0, 0, 10, 10);
@@ -216,6 +234,26 @@ TEST_F(NodeTest, TextFieldAppliesVariablesOnlyWhenAsked) {
   t.SetText(t.text());  // setting the text to itself applies again
   EXPECT_EQ(t.shownText(), "8 coins");
   EXPECT_EQ(t.text(), "[color=#FFCC00]{value=0}[/color] coins");
+}
+
+TEST_F(NodeTest, ShadowOfColourTagSpansIsTheShadowColour) {
+  GTextField t;
+  t.SetSize(300, 40);
+  t.SetText("ab[color=#FF0000]cd[/color]");
+  t.SetShadow({2, 2}, render::Color::Rgba(0, 0, 0, 255));
+  render::DrawList list;
+  Canvas canvas(list);
+  t.Draw(canvas, {}, 1);
+  size_t n = list.vertices().size();
+  ASSERT_GT(n, 0u);
+  ASSERT_EQ(n % 2, 0u);  // the shadow pass, then the text
+  bool red = false;
+  for (size_t i = 0; i < n; ++i) {
+    render::Color c = list.vertices()[i].color;
+    if (i < n / 2) EXPECT_EQ(c, render::Color::Rgba(0, 0, 0, 255)) << i;
+    else red = red || c == render::Color::Rgba(255, 0, 0);
+  }
+  EXPECT_TRUE(red);
 }
 
 TEST_F(NodeTest, TextFieldSizing) {

@@ -173,6 +173,14 @@ TEST_F(PackageTest, SchemaErrorsNameTheFileAndPath) {
        "p.json: $.items.c.children[0].relations[0].types: unknown relation \"spin\""},
       {R"({"items": {"c": {"type": "component", "kind": "slider"}}})",
        "p.json: $.items.c.kind: expected \"component\", \"button\", \"label\" or \"progress\""},
+      {R"({"items": {"a": {"type": "image", "file": "a.png"}, "b": {"type": "component"},
+                     "a": {"type": "image", "file": "a.png"}}})",
+       "p.json: $.items.a: duplicate item name 'a'"},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "graph", "name": "标题"}, {"type": "graph"},
+                     {"type": "graph"}, {"type": "text", "name": "标题"}]}}})",
+       "p.json: $.items.c.children[3].name: duplicate child name '标题' (also children[0])"},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "list", "scrollBar": 1}]}}})",
+       "p.json: $.items.c.children[0].scrollBar: expected true or false"},
   };
   for (const auto& c : cases) {
     auto errors = UIPackage::Check(c.json, has, "p.json");

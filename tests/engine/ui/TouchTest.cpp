@@ -1,6 +1,7 @@
 // Touches from engine::Input: who is hit, clicks, bubbling, capture and modal nodes.
 #include "UiFixture.h"
 #include "engine/ui/GButton.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/ui/GImage.h"
 
 namespace {
@@ -163,6 +164,52 @@ TEST_F(TouchTest, TouchesFollowTheContentScale) {
   Input::Touch(TouchPhase::Ended, 325, 615);
   Frames(1);
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(TouchTest, ReverseMaskIsASeeThroughWindowForDrawingAndTouches) {
+  // A card under a modal dark overlay whose "mask" child is the window over the card.
+  auto card = Node<GGraph>("card", 40, 40, 40, 40);
+  card->DrawRect(40, 40, 0, {}, render::Color::Rgba(255, 255, 255));
+  auto overlay = Node<GComponent>("overlay", 0, 0, 200, 200);
+  overlay->SetModal(true);
+  auto dark = Node<GGraph>("dark", 0, 0, 200, 200);
+  dark->DrawRect(200, 200, 0, {}, render::Color::Rgba(0, 0, 0));
+  auto window = Node<GGraph>("mask", 30, 30, 60, 60);
+  window->DrawRect(60, 60, 0, {}, render::Color::Rgba(255, 0, 0));
+  overlay->AddChild(dark);
+  overlay->AddChild(window);
+  overlay->SetMask(window.get(), true);
+  root()->AddChild(card);
+  root()->AddChild(overlay);
+  Watch({card.get(), overlay.get(), dark.get()});
+
+  render::DrawList list;
+  Canvas canvas(list);
+  root()->Draw(canvas, {}, 1);
+  auto px = test::RenderList(list, 200, 200);
+  ASSERT_TRUE(px);
+  struct Case {
+    int x, y;
+    uint32_t rgba;
+  } cases[] = {
+      {10, 10, 0x000000FF}, {150, 150, 0x000000FF}, {10, 60, 0x000000FF},  // the overlay around it
+      {95, 60, 0x000000FF}, {60, 95, 0x000000FF},   {60, 60, 0xFFFFFFFF},  // the card through it
+      {35, 35, 0x202020FF},                                                // the background, no red
+  };
+  for (const auto& c : cases) EXPECT_EQ(px->GetPixel(c.x, c.y), c.rgba) << c.x << "," << c.y;
+
+  Tap(60, 60);   // inside the window: to the card below
+  Tap(150, 20);  // outside: the overlay takes it
+  EXPECT_EQ(log, (std::vector<std::string>{"begin:card", "end:card", "click:card", "begin:dark", "begin:overlay",
+                                           "end:dark", "end:overlay", "click:dark", "click:overlay"}));
+  // Not reversed: only what lies inside the mask's box shows and takes touches.
+  overlay->SetMask(window.get(), false);
+  EXPECT_EQ(root()->HitTestAt({60, 60}), dark.get());
+  GObject* outside = root()->HitTestAt({150, 20});
+  EXPECT_TRUE(outside != dark.get() && outside != overlay.get());
+  window->Dispose();  // a gone mask clears itself
+  EXPECT_EQ(overlay->mask(), nullptr);
+  EXPECT_EQ(root()->HitTestAt({150, 20}), dark.get());
 }
 
 }  // namespace

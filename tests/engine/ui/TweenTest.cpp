@@ -1,5 +1,8 @@
 // Node tweens on the stepped clock: eases, completion, and disposal killing them silently.
+#include <cmath>
+
 #include "UiFixture.h"
+#include "engine/core/Time.h"
 
 namespace {
 
@@ -23,11 +26,30 @@ TEST_F(TweenTest, FadeAndScaleReachTheirTargetsThenComplete) {
   EXPECT_EQ(faded, 1);
   EXPECT_EQ(scaled, 1);
   EXPECT_EQ(TweenDriver::Get().running(), 0);
-  for (Ease e : {Ease::Linear, Ease::QuadIn, Ease::QuadOut, Ease::QuadInOut, Ease::CubicOut, Ease::BackOut}) {
+  for (Ease e : {Ease::Linear, Ease::QuadIn, Ease::QuadOut, Ease::QuadInOut, Ease::CubicOut, Ease::BackOut,
+                 Ease::InCirc, Ease::OutBounce, Ease::SineInOut, Ease::ElasticOut}) {
     EXPECT_NEAR(ApplyEase(e, 0), 0, 1e-9);
     EXPECT_NEAR(ApplyEase(e, 1), 1, 1e-9);
   }
   EXPECT_GT(ApplyEase(Ease::BackOut, 0.7), 1);  // overshoots
+  EXPECT_NEAR(ApplyEase(Ease::InCirc, 0.5), 1 - std::sqrt(0.75), 1e-6);
+  EXPECT_NEAR(ApplyEase(Ease::OutBounce, 0.5), 0.765625, 1e-6);
+}
+
+TEST_F(TweenTest, NodeTweensAreTweensOfTheTweenEngine) {
+  auto n = std::make_shared<GObject>();
+  int done = 0;
+  TweenScale(*n, 0.5f, 0.5f, 0.2, Ease::InCirc, [&] { ++done; });
+  EXPECT_EQ(tween::TweenEngine::Get().activeCount(), 1u);
+  Frames(6, 0.02);  // 0.12 s, paused for a while: game time stops
+  Time::SetTimeScale(0);
+  Frames(30, 0.02);
+  Time::SetTimeScale(1);
+  EXPECT_NEAR(n->scaleX(), 1 - 0.5 * ApplyEase(Ease::InCirc, 0.6), 1e-3);
+  tween::TweenEngine::Get().KillAll();
+  Frames(20, 0.02);
+  EXPECT_EQ(done, 0);
+  EXPECT_EQ(TweenDriver::Get().running(), 0);
 }
 
 TEST_F(TweenTest, DisposedOrKilledTweensNeverComplete) {

@@ -5,6 +5,7 @@
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/ui/GRoot.h"
+#include "engine/tween/Tween.h"
 #include "engine/ui/NodeTween.h"
 #include "support/EngineFixture.h"
 
@@ -22,11 +23,14 @@ class UiTest : public EngineTest {
     engine::Input::Install();
     engine::render::RenderSystem::Get().Install();
     engine::Screen::SetSize(720, 1280);
+    engine::tween::TweenEngine::Get().Reset();
+    engine::tween::TweenEngine::Get().Install();
     engine::ui::TweenDriver::Set(nullptr);
   }
   void TearDown() override {
     engine::ui::GRoot::Reset();
     engine::ui::TweenDriver::Set(nullptr);
+    engine::tween::TweenEngine::Get().Reset();
     engine::render::RenderSystem::Get().Reset();
     engine::Input::Reset();
     engine::Screen::Reset();

@@ -124,4 +124,38 @@ TEST_F(UiLuaTest, ScriptsLoadPackagesAndExtendItems) {
   ui::UIPackage::ClearExtensions();
 }
 
+TEST_F(UiLuaTest, ScriptsUseMasksScrollBarsCompositionAndLoaderPlaceholders) {
+  L.DoString(R"(
+    local ui = host.ui
+    local overlay = ui.GComponent.New()
+    overlay:SetSize(200, 200)
+    overlay.modal = true
+    local window = ui.GGraph.New()
+    window:SetPosition(50, 50)
+    window:SetSize(40, 40)
+    overlay:AddChild(window)
+    overlay:SetMask(window, true)
+    ui.GRoot.inst:AddChild(overlay)
+    inWindow = ui.GRoot.inst:HitTestAt(host.engine.Vector2.New(60, 60))
+    outside = ui.GRoot.inst:HitTestAt(host.engine.Vector2.New(10, 10))
+    reversed = overlay.reversedMask and overlay.mask == window
+    local list = ui.GList.New()
+    list.scrollBar = true
+    bar = list.scrollBar
+    local input = ui.GTextInput.New()
+    input.composition = "ni"
+    composing = input.composition
+    local loader = ui.GLoader.New()
+    loader.placeholder = "ui://Nope/wait"
+    ui.GLoader.SetDefaultPlaceholder("")
+    placeholder = loader.placeholder
+    ease = ui.Ease.OutBounce ~= nil and ui.Ease.InCirc ~= nil
+  )");
+  EXPECT_TRUE(L.DoString("return inWindow == nil or inWindow ~= outside")[0].As<bool>());
+  EXPECT_TRUE(L.DoString("return outside ~= nil and outside.width == 200")[0].As<bool>());
+  EXPECT_TRUE(L.DoString("return reversed and bar and ease")[0].As<bool>());
+  EXPECT_EQ(L.DoString("return composing")[0].ToString(), "ni");
+  EXPECT_EQ(L.DoString("return placeholder")[0].ToString(), "ui://Nope/wait");
+}
+
 }  // namespace
