@@ -54,6 +54,8 @@ class GTextField : public GObject {
   void SetOutline(int width, render::Color c);
   // A copy of the text drawn under it at that offset (0, 0 with alpha 0: none).
   void SetShadow(Vector2 offset, render::Color c) { shadowOffset_ = offset, shadowColor_ = c; }
+  Vector2 shadowOffset() const { return shadowOffset_; }
+  render::Color shadowColor() const { return shadowColor_; }
   float lineSpacing() const { return style_.lineSpacing; }
   void SetLineSpacing(float v);
 

@@ -183,7 +183,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
         continue;
       }
       c.Kind(ch, "name", &json::is_string, "a string", cp);
-      for (const char* k : {"xy", "size", "scale", "pivot"}) c.Numbers(ch, k, 2, cp);
+      for (const char* k : {"xy", "size", "scale", "pivot", "shadow"}) c.Numbers(ch, k, 2, cp);
       for (const char* k : {"rotation", "alpha", "fontSize", "lineSize", "value", "max", "lineGap", "columnGap"})
         c.Kind(ch, k, &json::is_number, "a number", cp);
       for (const char* k : {"prompt"}) c.Kind(ch, k, &json::is_string, "a string", cp);
@@ -229,7 +229,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
       for (const char* k :
            {"anchor", "visible", "touchable", "grayed", "singleLine", "vars", "virtual", "scroll", "scrollBar"})
         c.Kind(ch, k, &json::is_boolean, "true or false", cp);
-      for (const char* k : {"color", "fill", "lineColor", "outlineColor"}) c.Colour(ch, k, cp);
+      for (const char* k : {"color", "fill", "lineColor", "outlineColor", "shadowColor"}) c.Colour(ch, k, cp);
       for (const char* k : {"text", "url", "title", "icon", "placeholder"})
         c.Kind(ch, k, &json::is_string, "a string", cp);
       if (ch.contains("sortingOrder") && !ch["sortingOrder"].is_number_integer())

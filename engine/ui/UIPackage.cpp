@@ -197,6 +197,8 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     t->SetBold(c.value("bold", false));
     if (c.contains("outline"))
       t->SetOutline(c.value("outline", 0), ColorOf(c, "outlineColor", render::Color::Rgba(0, 0, 0)));
+    if (c.contains("shadow"))
+      t->SetShadow(Pair(c, "shadow", {0, 0}), ColorOf(c, "shadowColor", render::Color::Rgba(0, 0, 0)));
     t->SetTemplateVars(c.value("vars", false));
     t->SetText(c.value("text", std::string()));
     n = t;

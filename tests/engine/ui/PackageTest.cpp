@@ -36,7 +36,12 @@ const char* kPackage = R"({
       {"type": "graph", "name": "mask", "size": [720, 1280], "fill": "#00000080"},
       {"type": "component", "name": "card", "src": "ui://Shop/Card", "xy": [10, 20], "title": "AD +1"},
       {"type": "component", "name": "bar", "src": "Bar", "value": 25},
-      {"type": "richtext", "name": "tips", "text": "[color=#FF0000]hot[/color]"}
+      {"type": "richtext", "name": "tips", "text": "[color=#FF0000]hot[/color]", "shadow": [2, 3],
+       "shadowColor": "#102030"}
+    ]},
+    "Guide": {"type": "component", "size": [100, 100], "mask": "hole", "reverseMask": true, "children": [
+      {"type": "graph", "name": "dim", "size": [100, 100], "fill": "#000000C0"},
+      {"type": "graph", "name": "hole", "xy": [10, 10], "size": [20, 20]}
     ]},
     "Bar": {"type": "component", "kind": "progress", "size": [100, 10], "max": 100, "children": [
       {"type": "image", "name": "bar", "src": "bg", "size": [100, 10]}
@@ -91,6 +96,12 @@ TEST_F(PackageTest, CreatesComponentsWithTheirChildTrees) {
   EXPECT_TRUE(com->GetChildByPath("card.icon")->asLoader()->hasPicture());
   EXPECT_FLOAT_EQ(com->GetChildByPath("bar.bar")->width(), 25);
   EXPECT_EQ(com->GetChild("tips")->asRichTextField()->shownText(), "hot");
+  EXPECT_EQ(com->GetChild("tips")->asTextField()->shadowOffset().y, 3);
+  EXPECT_EQ(com->GetChild("tips")->asTextField()->shadowColor(), render::Color::Rgba(0x10, 0x20, 0x30));
+  auto guide = UIPackage::CreateObject("Shop", "Guide");
+  ASSERT_TRUE(guide && guide->asCom()->mask());
+  EXPECT_EQ(guide->asCom()->mask()->name(), "hole");
+  EXPECT_TRUE(guide->asCom()->reversedMask());
   card->titleField()->SetVar("val", "3");
   card->titleField()->ApplyVars();
   EXPECT_EQ(card->titleField()->shownText(), "AD +1");  // the title set replaced the authored text
@@ -179,6 +190,8 @@ TEST_F(PackageTest, SchemaErrorsNameTheFileAndPath) {
       {R"({"items": {"c": {"type": "component", "children": [{"type": "graph", "name": "标题"}, {"type": "graph"},
                      {"type": "graph"}, {"type": "text", "name": "标题"}]}}})",
        "p.json: $.items.c.children[3].name: duplicate child name '标题' (also children[0])"},
+      {R"({"items": {"c": {"type": "component", "mask": "m", "children": [{"type": "graph", "name": "n"}]}}})",
+       "p.json: $.items.c.mask: expected the name of a child"},
       {R"({"items": {"c": {"type": "component", "children": [{"type": "list", "scrollBar": 1}]}}})",
        "p.json: $.items.c.children[0].scrollBar: expected true or false"},
   };
