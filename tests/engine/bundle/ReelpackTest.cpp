@@ -330,10 +330,15 @@ TEST_F(Reelpack, UiPackagesAreCheckedThenPackedIntoASignedBundle) {
   Keygen();
   std::filesystem::create_directories(dir / "Bad");
   test::WriteAll(dir / "Bad/package.json", R"({"items": {"a": {"type": "image", "file": "gone.png"},
-    "c": {"type": "component", "children": [{"type": "image", "src": "nothing"}]}}})");
+    "c": {"type": "component", "children": [{"type": "image", "src": "nothing"}, {"type": "graph", "name": "x"},
+      {"type": "graph", "name": "x"}]}, "d": {"type": "component"}, "d": {"type": "component"}}})");
   EXPECT_EQ(Run("ui " + test::Quote(dir / "Bad") + " --out " + test::Quote(dir / "bad.abpack") + KeyArgs()), 1);
   EXPECT_NE(output.find("Bad/package.json: $.items.a.file: missing picture 'gone.png'"), std::string::npos) << output;
   EXPECT_NE(output.find("Bad/package.json: $.items.c.children[0].src: unknown item 'nothing'"), std::string::npos)
+      << output;
+  EXPECT_NE(output.find("Bad/package.json: $.items.d: duplicate item name 'd'"), std::string::npos) << output;
+  EXPECT_NE(output.find("Bad/package.json: $.items.c.children[2].name: duplicate child name 'x' (also children[1])"),
+            std::string::npos)
       << output;
   EXPECT_FALSE(std::filesystem::exists(dir / "bad.abpack"));
 
