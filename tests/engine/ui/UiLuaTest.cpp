@@ -150,7 +150,11 @@ TEST_F(UiLuaTest, ScriptsUseMasksScrollBarsCompositionAndLoaderPlaceholders) {
     ui.GLoader.SetDefaultPlaceholder("")
     placeholder = loader.placeholder
     ease = ui.Ease.OutBounce ~= nil and ui.Ease.InCirc ~= nil
+    local renderers = overlay:GetRendererList()
+    window.displayObjectName = "window"
+    names = #renderers .. ":" .. renderers[1].kindName .. ":" .. window.displayObjectName .. ":" .. overlay.displayObjectName
   )");
+  EXPECT_EQ(L.DoString("return names")[0].ToString(), "1:GGraph:window:GComponent");
   EXPECT_TRUE(L.DoString("return inWindow == nil or inWindow ~= outside")[0].As<bool>());
   EXPECT_TRUE(L.DoString("return outside ~= nil and outside.width == 200")[0].As<bool>());
   EXPECT_TRUE(L.DoString("return reversed and bar and ease")[0].As<bool>());
