@@ -44,6 +44,11 @@ struct WebPictures {
       loader.WebLoaded(url, &e.picture, "");
       return;
     }
+    if (loader.weak_from_this().expired()) {  // not held by a shared pointer: nothing to call back
+      Debug::LogError("GLoader '" + loader.name() + "': web pictures need a loader made with make_shared");
+      loader.loading_ = false;
+      return;
+    }
     e.waiting.emplace_back(&loader);
     if (e.request) return;
     e.request = WebRequest::Get(url);

@@ -108,6 +108,11 @@ TEST_F(WebLoaderTest, FailuresShowThePlaceholderWithAnErrorLine) {
   n->SetURL(server_.Url("/broken.png"));
   ASSERT_TRUE(StepUntil([&] { return !n->isLoading(); }));
   EXPECT_EQ(hits_.load(), before + 1);
+  // A loader not held by a shared pointer cannot wait: it says so and keeps its placeholder.
+  GLoader onStack;
+  onStack.SetURL(server_.Url("/other.png"));
+  EXPECT_FALSE(onStack.isLoading());
+  EXPECT_TRUE(log.Contains("web pictures need a loader made with make_shared", LogType::Error));
   // Nothing listens on a closed port.
   int port = 0;
   int fd = test::ListenLoopback(&port, 0);
