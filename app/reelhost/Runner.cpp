@@ -45,6 +45,7 @@
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
 #include "ui/TweenLua.h"
+#include "ui/DebugControlLua.h"
 #include "ui/SoundLua.h"
 #include "ui/SoundManager.h"
 #include "sdk/SdkLua.h"
@@ -161,6 +162,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
+  engine::lua::Api::AddRegistrar("ui.debug", &RegisterDebugControlLua);
+  RegisterDebugControlComponent();
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);

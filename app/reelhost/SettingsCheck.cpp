@@ -51,6 +51,7 @@ constexpr Known kKnown[] = {
     {"run.frame_sleep_ms", Type::Count},
     {"log.level", Type::Text},
     {"log.file", Type::Text},
+    {"log.server_url", Type::Text},
     {"engine.platform", Type::Text},
     {"engine.culture", Type::Text},
     {"crypto.aes_key", Type::Text},

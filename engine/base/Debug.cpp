@@ -133,6 +133,8 @@ void Debug::Write(LogType type, std::string_view text) {
   --t_depth;
 }
 
+std::string Debug::CurrentStackTrace() { return CaptureStack(); }
+
 void Debug::DeliverQueued() {
   LogState& s = State();
   std::deque<LogState::Queued> batch;

@@ -60,6 +60,8 @@ class Debug {
   static void Reset();
 
   static const char* TypeName(LogType type);
+  // The calling thread's stack, one frame a line.
+  static std::string CurrentStackTrace();
 };
 
 }  // namespace engine
