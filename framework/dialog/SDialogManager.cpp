@@ -29,6 +29,33 @@ std::string SDialogManager::SimpleName(const std::type_info& type) {
   return name;
 }
 
+namespace {
+std::map<std::string, SDialogManager::Factory>& Factories() {
+  static auto* map = new std::map<std::string, SDialogManager::Factory>();
+  return *map;
+}
+}  // namespace
+
+void SDialogManager::RegisterFactory(const std::string& key, Factory factory) { Factories()[key] = std::move(factory); }
+
+bool SDialogManager::HasFactory(const std::string& key) { return Factories().count(key) > 0; }
+
+std::shared_ptr<SDialog> SDialogManager::OpenDialog(const std::string& key, const SDialog::Args& args) {
+  std::shared_ptr<SDialog> d = Find(key);
+  if (!d) {
+    auto it = Factories().find(key);
+    if (it == Factories().end() || !it->second) {
+      engine::Debug::LogError("SDialogManager->OpenDialog: no dialog class " + key);
+      return nullptr;
+    }
+    d = it->second();
+    if (!d) return nullptr;
+    Register(key, d);
+  }
+  d->Open(args);
+  return d;
+}
+
 std::shared_ptr<SDialog> SDialogManager::Find(const std::string& key) const {
   auto it = _dialogs.find(key);
   return it == _dialogs.end() ? nullptr : it->second;

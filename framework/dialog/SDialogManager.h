@@ -41,6 +41,18 @@ class SDialogManager {
     if (auto d = GetDialog<T>(); d && d->isOpen()) d->Close();
   }
 
+  // Dialog classes by key, so that callers below a dialog's library (and the scripts) can open
+  // it by name.
+  using Factory = std::function<std::shared_ptr<SDialog>()>;
+  template <class T>
+  static void RegisterDialogClass() {
+    RegisterFactory(SimpleName(typeid(T)), [] { return std::make_shared<T>(); });
+  }
+  static void RegisterFactory(const std::string& key, Factory factory);
+  static bool HasFactory(const std::string& key);
+  // OpenDialog by key: null (with an error line) when no such class is registered.
+  std::shared_ptr<SDialog> OpenDialog(const std::string& key, const SDialog::Args& args = {});
+
   // By key (scripts and tests).
   std::shared_ptr<SDialog> Find(const std::string& key) const;
   // Adds a new dialog under key (it becomes the class's live instance) and names it.
