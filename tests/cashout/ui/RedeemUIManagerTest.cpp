@@ -27,6 +27,37 @@ class OpenedDialog : public Master::SDialog {
   void InitTouchListener() override {}
 };
 
+// A dialog that listens the way the cash-out dialogs do: presenter events, language changes,
+// the player's clock, a presenter timer and a running tween, all keyed by the dialog.
+class ListeningDialog : public Master::SDialog {
+ protected:
+  void OnInit() override {
+    auto content = std::make_shared<engine::ui::GComponent>();
+    content->SetSize(200, 100);
+    AddChild(content);
+  }
+  void OnEnter() override {
+    const Master::ObjKey key = Master::KeyOf(this);
+    auto& p = *SRedeem::SRedeemPresenter::Instance();
+    p.listener.OnStateChange(key, [] {});
+    p.listener.OnCashOutSuccess(key, [] {});
+    Language::LanguageMgr::Instance()->listener.OnLanguageChange(key, [] {});
+    Master::SPlayer::AddListener(key, "OnUpdate", [] {});
+    p.timer.SetTimer(
+        1, [] {}, key, 0);
+    ui::tw::RunTween(contentOrSelf(), ui::tw::Sequence({ui::tw::Delay(1)})->SetLoop(-1));
+  }
+  void OnExit() override {
+    const Master::ObjKey key = Master::KeyOf(this);
+    Language::LanguageMgr::Instance()->listener.Remove(key);
+    if (auto* p = SRedeem::SRedeemPresenter::Current()) p->timer.RemoveTimer(key);
+  }
+  void InitTouchListener() override {}
+
+ private:
+  engine::ui::GObject* contentOrSelf() { return numChildren() > 0 ? GetChildAt(0) : this; }
+};
+
 }  // namespace redeemui
 
 namespace {
@@ -129,6 +160,77 @@ TEST_F(RedeemUIManagerTest, ClosestItemPromptShowsFiveSecondsUntilAllowedAgain) 
   presenter->allowShowTips = true;
   Run(1.0);
   EXPECT_TRUE(tips->visible());
+}
+
+TEST_F(RedeemUIManagerTest, ReturnModePromptShowsWhatIsLeftAndTheTime) {
+  auto limited = test::Item(1, 1, 1.0, 5.0);
+  limited["limitTime"] = 3600;
+  limited["returnFactor"] = 1.0;
+  Start(json{{"itemList", {test::Item(2, 1, 1.0, 5.0), limited}}});
+  ASSERT_TRUE(presenter->limitTimeIsReturnMode());
+  presenter->SetLimitBonusGuide(1);
+  GComponent* scene = MainScene();
+  lua.SetGlobal("entry", std::static_pointer_cast<GObject>(scene->GetChild("cashEntry")->shared_from_this()));
+  lua.DoString("host.SRedeem.SRedeemUIManager.StartEnterMainScene(entry)");
+  GComponent* tips = Tips(scene);
+  EXPECT_EQ(UI::redeemLimitInstantTips(), tips);
+  presenter->allowShowTips = true;
+  Run(1.05);
+  EXPECT_TRUE(tips->visible());
+  EXPECT_EQ(Page(tips), "s3");
+  EXPECT_EQ(tips->GetChild("time")->text(), presenter->limitBonusCollectLeftTimeStr());
+  const std::string shown = tips->GetChild("title1")->asTextField()->shownText();
+  EXPECT_NE(shown.find("5"), std::string::npos) << shown;
+  ExpectScreen("main_bubble_s3");
+}
+
+TEST_F(RedeemUIManagerTest, TimeModeWithoutReturnClearsTheScriptsPermission) {
+  auto limited = test::Item(1, 1, 1.0, 5.0);
+  limited["limitTime"] = 3600;
+  Start(json{{"itemList", {limited}}});
+  presenter->SetLimitBonusGuide(1);
+  GComponent* scene = MainScene();
+  ASSERT_TRUE(UI::StartEnterMainScene(scene->GetChild("cashEntry")->asCom()));
+  presenter->allowShowTips = true;
+  Run(1.05);
+  EXPECT_FALSE(Tips(scene)->visible());
+  EXPECT_FALSE(presenter->allowShowTips);
+}
+
+TEST_F(RedeemUIManagerTest, NoListenerTweenOrTimerOutlivesADialog) {
+  Start(json{{"itemList", {test::Item(2, 1, 1.0, 5.0)}}});
+  using E = SRedeem::SRedeemPresenter::EventType;
+  auto presenterListeners = [&] {
+    return presenter->listener.items.Count(E::OnStateChange) + presenter->listener.items.Count(E::OnCashOutSuccess);
+  };
+  auto languageListeners = [] {
+    return Language::LanguageMgr::Instance()->listener.items.Count(Language::LanguageMgr::EventType::OnLanguageChange);
+  };
+  const int listeners = presenterListeners(), langs = languageListeners(), timers = presenter->timer.Count();
+  const int players =
+      int(LuaInt("(function() local n = 0 for _ in pairs(player.updates) do n = n + 1 end return n end)()"));
+  const int scripts =
+      int(LuaInt("(function() local n = 0 for _, l in pairs(sui.DialogManager._listeners) do for _ in pairs(l) do n = "
+                 "n + 1 end end return n end)()"));
+  const size_t tweens = engine::tween::TweenEngine::Get().activeCount();
+  Master::SDialogManager::RegisterDialogClass<redeemui::ListeningDialog>();
+  for (int i = 0; i < 100; ++i) {
+    auto d = Master::SDialogManager::instance()->OpenDialog("ListeningDialog");
+    ASSERT_TRUE(d);
+    Run(0.02);
+    EXPECT_EQ(presenterListeners(), listeners + 2);
+    d->Close();
+    Run(0.25);
+  }
+  EXPECT_EQ(presenterListeners(), listeners);
+  EXPECT_EQ(languageListeners(), langs);
+  EXPECT_EQ(presenter->timer.Count(), timers);
+  EXPECT_EQ(LuaInt("(function() local n = 0 for _ in pairs(player.updates) do n = n + 1 end return n end)()"), players);
+  EXPECT_EQ(LuaInt("(function() local n = 0 for _, l in pairs(sui.DialogManager._listeners) do for _ in pairs(l) do n "
+                   "= n + 1 end end return n end)()"),
+            scripts);
+  EXPECT_EQ(LuaInt("sui.DialogManager.dialogCount"), 0);
+  EXPECT_EQ(engine::tween::TweenEngine::Get().activeCount(), tweens);
 }
 
 TEST_F(RedeemUIManagerTest, EntryWithoutABubbleIsRefused) {
