@@ -57,6 +57,19 @@ class SheetDialog : public Master::SDialogX<SheetDialog> {
   void InitTouchListener() override {}
 };
 
+// A dialog that animates its own content.
+class OwnAnimationDialog : public Master::SDialogX<OwnAnimationDialog> {
+ public:
+  bool useContentAnimation() const override { return true; }
+  float modalLayerAlpha() const override { return 0.5f; }
+
+ protected:
+  void OnInit() override { SetContentWith("DialogTest", "Panel", FixMode::Center); }
+  void OnEnter() override {}
+  void OnExit() override {}
+  void InitTouchListener() override {}
+};
+
 }  // namespace dialogs
 
 namespace {
@@ -258,6 +271,18 @@ TEST_F(DialogLayerTest, CloseRightAfterOpenStopsTheShowTweens) {
   EXPECT_GT(d->scaleX(), scale);
   Run(0.15);
   EXPECT_TRUE(d->isDisposed());
+}
+
+TEST_F(DialogLayerTest, ContentAnimationKeepsFullAlphaAndTakesTapsAfterSixTenths) {
+  auto d = dialogs::OwnAnimationDialog::OpenDialog();
+  EXPECT_FLOAT_EQ(d->alpha(), 1);
+  EXPECT_FLOAT_EQ(d->scaleX(), 1);
+  Run(0.5);
+  EXPECT_FALSE(d->touchable());
+  EXPECT_NEAR(d->modalLayer()->alpha(), 0.5f, 1e-4);
+  Run(0.15);
+  EXPECT_TRUE(d->touchable());
+  EXPECT_FLOAT_EQ(d->alpha(), 1);
 }
 
 TEST_F(DialogLayerTest, NothingOfADialogOutlivesIt) {
