@@ -40,7 +40,8 @@ SNameTree& SDialog::names() {
 }
 
 void SDialog::Open(const Args& args) {
-  if (_isOpen || isDisposed()) return;
+  // Once per instance: a closed dialog is never opened again (its class makes a new one).
+  if (_isOpen || _opened || isDisposed()) return;
   _isOpen = true;
   if (_key.empty()) _key = SDialogManager::SimpleName(typeid(*this));
   auto self = std::static_pointer_cast<SDialog>(shared_from_this());
