@@ -185,7 +185,7 @@ GObject* SDialog::AddButtonClick(const std::string& name, std::function<void()> 
   GObject* node = content ? content->GetChildByPath(name) : nullptr;
   if (node == nullptr) {
     engine::Debug::LogError("Dialog:AddButtonClick could not found button:" + this->name() +
-                            ", in:" + (content ? content->resourceURL() : std::string()) + " (" + name + ")");
+                            ", in:" + (content ? content->resourceURL() : std::string()));
     return nullptr;
   }
   return AddButtonClick(node, std::move(callback), clickInterval);
