@@ -1,0 +1,97 @@
+// The classic UI from Lua: building a screen, listening to taps and drags, animation, copies and
+// delayed destruction, and nil objects refused without a crash.
+#include "ClassicFixture.h"
+#include "engine/classic_ui/ClassicLua.h"
+#include "engine/input/InputLua.h"
+#include "engine/lua/Api.h"
+#include "engine/lua/EngineLua.h"
+#include "engine/lua/LuaError.h"
+#include "engine/lua/State.h"
+#include "engine/render/RenderLua.h"
+#include "support/LogCapture.h"
+
+namespace {
+
+using namespace engine;
+
+class ClassicLuaTest : public test::ClassicTest {
+ protected:
+  void SetUp() override {
+    ClassicTest::SetUp();
+    lua::RegisterEngineLua(api);
+    render::RegisterRenderLua(api);
+    RegisterInputLua(api);
+    classic::RegisterClassicLua(api);
+    api.Install(L);
+    L.SetGlobal("canvas", canvasObject);
+  }
+  lua::Api api;
+  lua::State L;
+};
+
+TEST_F(ClassicLuaTest, ScriptsBuildScreensAndTakeTouches) {
+  L.DoString(R"(
+    local C = host.classic
+    local E = host.engine
+    local function node(name, parent, w, h, x, y)
+      local go = E.GameObject.Create(name, parent)
+      local rt = C.RectTransform.Add(go)
+      rt.sizeDelta = E.Vector2.New(w, h)
+      rt.anchoredPosition = E.Vector2.New(x, y)
+      return go, rt
+    end
+    local panel = node("panel", canvas, 200, 200, 0, 0)
+    local img = C.Image.Add(panel)
+    img.color = "#336699"
+    img.type = C.ImageType.Filled
+    img.fillAmount = 0.5
+    fill = img.fillAmount
+    local btn = C.Button.Add(panel)
+    clicks = 0
+    btn.onClick:AddListener(function() clicks = clicks + 1 end)
+    drags = {}
+    local pl = C.PointerListener.Add(panel)
+    pl:On(C.PointerEventType.Drag, function(pos, delta, id) drags[#drags + 1] = delta.x end)
+    local label = node("label", panel, 200, 40, 0, 0)
+    local text = C.Text.Add(label)
+    text.text = "Hi"
+    text.fontSize = 30
+    rects = #text:CharacterRects()
+    local slider = C.Slider.Add(panel)
+    slider:SetRange(0, 4)
+    slider.value = 9
+    sliderValue = slider.value
+    local local_pt = C.RectTransform.Get(panel):ScreenPointToLocalPoint(E.Vector2.New(140, 150))
+    lx, ly = local_pt.x, local_pt.y
+    missing = C.Image.Get(label)
+    nothing = C.Image.Add(nil)
+    copy = host.classic.Instantiate(panel, canvas)
+    copyFill = C.Image.Get(copy).fillAmount
+    C.RectTransform.Get(copy).anchoredPosition = E.Vector2.New(0, 250)  -- out of the way of the taps
+    host.classic.Destroy(copy, 0.5)
+    local anim = C.Animator.Add(panel)
+    anim:SetControllerJson('{"states": [{"name": "a"}, {"name": "b"}], "transitions": [{"from": "a", "to": "b", "trigger": "t"}]}')
+    entered = ""
+    anim:AddStateHook("b", function(a, s) entered = s end, function(a, s, n) lastN = n end, function(a, s) end)
+    anim:SetTrigger("t")
+    panelObject = panel
+  )");
+  EXPECT_EQ(L.DoString("return fill")[0].As<double>(), 0.5);
+  EXPECT_EQ(L.DoString("return rects")[0].As<int>(), 2);
+  EXPECT_EQ(L.DoString("return sliderValue")[0].As<double>(), 4);
+  EXPECT_NEAR(L.DoString("return lx")[0].As<double>(), 40, 1e-3);
+  EXPECT_NEAR(L.DoString("return ly")[0].As<double>(), 20, 1e-3);
+  EXPECT_TRUE(L.DoString("return missing == nil and nothing == nil")[0].As<bool>());
+  EXPECT_EQ(L.DoString("return copyFill")[0].As<double>(), 0.5);
+  Tap(120, 160);
+  Drag(100, 160, 160, 160, 3);
+  EXPECT_EQ(L.DoString("return clicks")[0].As<int>(), 1);
+  EXPECT_EQ(L.DoString("return table.concat(drags, ',')")[0].ToString(), "20.0,20.0,20.0");
+  EXPECT_EQ(L.DoString("return entered")[0].ToString(), "b");
+  for (int i = 0; i < 40; ++i) app().Step(1.0 / 60);
+  // The copy is gone after its delay: using it raises the binding's error.
+  EXPECT_THROW(L.DoString("return copy.name"), lua::LuaError);
+  EXPECT_THROW(L.DoString("host.classic.Image.Get(panelObject).color = 'blue'"), lua::LuaError);
+}
+
+}  // namespace
