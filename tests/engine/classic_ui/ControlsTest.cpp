@@ -242,6 +242,30 @@ TEST_F(ControlsTest, TextInputTakesTypedTextUpToItsLimitInCharacters) {
   EXPECT_EQ(FirstCodePoints("a\xE5\x90", 5), "a\xEF\xBF\xBD\xEF\xBF\xBD");  // a cut character is repaired
 }
 
+TEST_F(ControlsTest, AFullScreenGraphicOnTopSwallowsTouches) {
+  Image* img = Box("ok", nullptr, 100, 60, 0, 0, Color{});
+  auto* b = img->gameObject()->AddComponent<Button>();
+  int clicks = 0;
+  b->onClick.AddListener([&] { ++clicks; });
+  GameObject* mask = Node("mask", nullptr, 0, 0);
+  RT(mask)->SetAnchors({0, 0}, {1, 1});
+  mask->AddComponent<Image>()->SetColor(Color::Rgba(0, 0, 0, 0));
+  Tap(120, 160);
+  EXPECT_EQ(clicks, 0);
+  mask->SetActive(false);
+  Tap(120, 160);
+  EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(ScrollTest, DestroyingTheScrollViewUnhooksItsScrollbar) {
+  EXPECT_EQ(bar->onValueChanged.count(), 1);
+  Object::Destroy(view);
+  Frames(1);
+  EXPECT_EQ(bar->onValueChanged.count(), 0);
+  bar->SetValue(0.7f);  // nothing left to move
+  EXPECT_EQ(bar->value(), 0.7f);
+}
+
 TEST_F(ControlsTest, EventTriggerEntriesRunTheirCallbacks) {
   GameObject* go = Box("t", nullptr, 100, 100, 0, 0, Color{})->gameObject();
   auto* trigger = go->AddComponent<EventTrigger>();
