@@ -181,7 +181,8 @@ std::vector<EventSystem::Item> EventSystem::CollectDrawOrder() {
 
 void EventSystem::Draw(render::DrawList& list) {
   for (auto& item : CollectDrawOrder()) {
-    Graphic* g = item.graphic.get();
+    auto keep = item.graphic.lock();  // a mesh effect may destroy its own object
+    Graphic* g = keep.get();
     if (g == nullptr) continue;
     if (item.clipped) {
       if (item.clip.w <= 0 || item.clip.h <= 0) continue;
@@ -237,15 +238,25 @@ void EventSystem::HandleTouch(TouchPhase phase, Vector2 screen, int pointerId) {
     return;
   }
   auto& pointers = S().pointers;
+  // Handlers may destroy what was hit: it is kept in memory for this call and dropped once dead.
+  std::shared_ptr<Object> keep;
+  auto hitAt = [&keep](Vector2 at) {
+    GameObject* g = Raycast(at);
+    keep = g != nullptr ? g->shared_from_this() : nullptr;
+    return g;
+  };
+  auto alive = [](GameObject* g) { return Object::IsAlive(g) ? g : nullptr; };
   if (phase == TouchPhase::Began) {
     Pointer& p = pointers[pointerId];
     p = Pointer{};
     p.data.pointerId = pointerId;
     p.data.position = p.data.pressPosition = screen;
-    GameObject* hit = Raycast(screen);
+    GameObject* hit = hitAt(screen);
     UpdateHover(p, hit);
+    hit = alive(hit);
     GameObject* press = FindHandler(hit, PointerEventType::Down);
     if (press != nullptr) Send(press, PointerEventType::Down, p.data);
+    hit = alive(hit);
     p.clickTarget = Ref<GameObject>(FindHandler(hit, PointerEventType::Click));
     if (press == nullptr) press = p.clickTarget.get();
     if (press == nullptr) press = FindHandler(hit, PointerEventType::Up);
@@ -264,8 +275,9 @@ void EventSystem::HandleTouch(TouchPhase phase, Vector2 screen, int pointerId) {
   Pointer& p = it->second;
   p.data.delta = {screen.x - p.data.position.x, screen.y - p.data.position.y};
   p.data.position = screen;
-  GameObject* hit = Raycast(screen);
+  GameObject* hit = hitAt(screen);
   UpdateHover(p, hit);
+  hit = alive(hit);
   GameObject* drag = p.data.pointerDrag.get();
   if (phase == TouchPhase::Moved) {
     if (drag != nullptr && !p.data.dragging) {
@@ -282,6 +294,7 @@ void EventSystem::HandleTouch(TouchPhase phase, Vector2 screen, int pointerId) {
   Pointer done = std::move(p);
   pointers.erase(it);
   if (GameObject* press = done.data.pointerPress.get()) Send(press, PointerEventType::Up, done.data);
+  hit = alive(hit);
   if (phase == TouchPhase::Ended && !done.data.dragging) {
     GameObject* click = FindHandler(hit, PointerEventType::Click);
     if (click != nullptr && click == done.clickTarget.get()) Send(click, PointerEventType::Click, done.data);
