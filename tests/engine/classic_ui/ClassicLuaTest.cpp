@@ -26,6 +26,12 @@ class ClassicLuaTest : public test::ClassicTest {
     api.Install(L);
     L.SetGlobal("canvas", canvasObject);
   }
+  // Script globals hold components whose listeners hold script functions: closing the state
+  // breaks that cycle, as disposing the Lua world does in the game.
+  void TearDown() override {
+    L.Close();
+    ClassicTest::TearDown();
+  }
   lua::Api api;
   lua::State L;
 };

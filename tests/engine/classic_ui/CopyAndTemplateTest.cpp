@@ -60,6 +60,7 @@ TEST_F(CopyAndTemplateTest, ACopyKeepsSettingsAndPointsAtItsOwnParts) {
 
   test::LogCapture log;
   EXPECT_EQ(Instantiator::Instantiate(nullptr), nullptr);
+  auto held = outside->shared_from_this();  // a script's handle keeps a destroyed object's memory
   Object::Destroy(outside);
   EXPECT_EQ(Instantiator::Instantiate(outside), nullptr);
   EXPECT_EQ(log.Count(LogType::Error), 2);
