@@ -6,16 +6,6 @@
 
 namespace engine::classic {
 
-namespace {
-void Append(std::string& out, uint32_t cp) {
-  if (cp < 0x80) out += char(cp);
-  else if (cp < 0x800) out += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
-  else if (cp < 0x10000) out += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
-  else
-    out += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
-            char(0x80 | (cp & 0x3F))};
-}
-}  // namespace
 
 size_t CountCodePoints(const std::string& utf8) {
   size_t n = 0, pos = 0;
@@ -26,7 +16,7 @@ size_t CountCodePoints(const std::string& utf8) {
 std::string FirstCodePoints(const std::string& utf8, size_t n) {
   std::string out;
   size_t pos = 0;
-  for (size_t i = 0; i < n && pos < utf8.size(); ++i) Append(out, render::NextCodePoint(utf8, pos));
+  for (size_t i = 0; i < n && pos < utf8.size(); ++i) AppendCodePoint(out, render::NextCodePoint(utf8, pos));
   return out;
 }
 

@@ -17,6 +17,20 @@ render::TextAlign AlignOf(TextAnchor a) {
 }
 }  // namespace
 
+void AppendCodePoint(std::string& out, uint32_t cp) {
+  if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) cp = 0xFFFD;
+  if (cp < 0x80) {
+    out += char(cp);
+  } else if (cp < 0x800) {
+    out += {char(0xC0 | (cp >> 6)), char(0x80 | (cp & 0x3F))};
+  } else if (cp < 0x10000) {
+    out += {char(0xE0 | (cp >> 12)), char(0x80 | ((cp >> 6) & 0x3F)), char(0x80 | (cp & 0x3F))};
+  } else {
+    out += {char(0xF0 | (cp >> 18)), char(0x80 | ((cp >> 12) & 0x3F)), char(0x80 | ((cp >> 6) & 0x3F)),
+            char(0x80 | (cp & 0x3F))};
+  }
+}
+
 SpriteFont::SpriteFont(render::TexturePtr texture, float size)
     : texture_(texture ? std::move(texture) : render::Texture::White()), size_(size > 0 ? size : 32) {}
 
@@ -182,13 +196,7 @@ float Text::CharacterAdvance(uint32_t code) {
     return c != nullptr ? c->advance * float(fontSize_) / spriteFont_->size() : 0;
   }
   std::string one;
-  if (code < 0x80) one = char(code);
-  else if (code < 0x800) one = {char(0xC0 | (code >> 6)), char(0x80 | (code & 0x3F))};
-  else if (code < 0x10000)
-    one = {char(0xE0 | (code >> 12)), char(0x80 | ((code >> 6) & 0x3F)), char(0x80 | (code & 0x3F))};
-  else
-    one = {char(0xF0 | (code >> 18)), char(0x80 | ((code >> 12) & 0x3F)), char(0x80 | ((code >> 6) & 0x3F)),
-           char(0x80 | (code & 0x3F))};
+  AppendCodePoint(one, code);
   render::TextStyle style;
   style.font = {font, fontSize_, bold};
   auto layout = render::TextLayout::Build(one, style);

@@ -13,6 +13,9 @@
 
 namespace engine::classic {
 
+// Appends one code point as UTF-8.
+void AppendCodePoint(std::string& out, uint32_t cp);
+
 // One character of a sprite font: texture coordinates of its corners and its extents from the
 // pen position on the baseline (y up).
 struct CharacterInfo {
