@@ -6,7 +6,6 @@
 
 namespace engine::classic {
 
-
 size_t CountCodePoints(const std::string& utf8) {
   size_t n = 0, pos = 0;
   while (pos < utf8.size()) render::NextCodePoint(utf8, pos), ++n;

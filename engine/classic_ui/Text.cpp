@@ -126,6 +126,27 @@ Text::Laid Text::LayoutSprite(const std::string& text, float wrapWidth) {
 }
 
 Text::Laid Text::Layout(bool wrapToRect) {
+  auto* rect = RectTransform::Of(gameObject());
+  Key key{text_,
+          font,
+          fontSize_,
+          bold,
+          wrap && wrapToRect,
+          alignment,
+          lineSpacing,
+          rect != nullptr ? rect->rect().width : 0,
+          color_,
+          spriteFont_.get(),
+          render::Fonts::Get().pageCount()};
+  if (hasCache_ && key == key_) return cached_;
+  Laid laid = LayoutFresh(wrapToRect);
+  key_ = std::move(key);
+  cached_ = laid;
+  hasCache_ = true;
+  return laid;
+}
+
+Text::Laid Text::LayoutFresh(bool wrapToRect) {
   std::vector<render::ColorSpan> spans;
   bool b = bold;
   std::string visible = Visible(&spans, &b);

@@ -108,6 +108,23 @@ class Text : public Graphic {
     float width = 0, height = 0;
   };
   Laid Layout(bool wrapToRect);
+  Laid LayoutFresh(bool wrapToRect);
+  // The last layout and what it was made from (a text is laid out again only when one changes).
+  struct Key {
+    std::string text;
+    std::string font;
+    int size = 0;
+    bool bold = false, wrap = false;
+    TextAnchor alignment = TextAnchor::UpperLeft;
+    float lineSpacing = 0, width = 0;
+    render::Color color;
+    const SpriteFont* spriteFont = nullptr;
+    size_t pages = 0;
+    bool operator==(const Key&) const = default;
+  };
+  Key key_;
+  Laid cached_;
+  bool hasCache_ = false;
   Laid LayoutSprite(const std::string& text, float wrapWidth);
   std::string text_;
   int fontSize_ = 24;

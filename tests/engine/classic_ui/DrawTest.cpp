@@ -126,6 +126,14 @@ TEST_F(DrawTest, CharacterExtentsFollowTheLayout) {
   t->alignment = TextAnchor::MiddleRight;
   auto right = t->CharacterRects();
   EXPECT_NEAR(right[1].rect.xMax(), 200, 1e-3);
+  // A change of text, size or width lays the text out again.
+  t->SetText("ABC");
+  EXPECT_EQ(t->CharacterRects().size(), 3u);
+  float wide = t->CharacterRects()[0].rect.width;
+  t->SetFontSize(20);
+  EXPECT_LT(t->CharacterRects()[0].rect.width, wide);
+  RT(n)->SetSize(300, 100);
+  EXPECT_NEAR(t->CharacterRects()[2].rect.xMax(), 150, 1e-3);
 }
 
 TEST_F(DrawTest, SpriteFontCharactersComeFromTheTable) {
