@@ -19,8 +19,8 @@
 //   CanvasScaler   uiScaleMode ("ScaleWithScreenSize" | "ConstantPixelSize"),
 //                  referenceResolution [w, h], matchWidthOrHeight, scaleFactor
 //   RectMask       (no fields)
-//   Image          color "#RRGGBB[AA]", raycastTarget, sprite (a resource path, or what the
-//                  installed SpriteResolver understands), border [left, top, right, bottom],
+//   Image          color "#RRGGBB[AA]", raycastTarget, sprite ("bundle:<entry>" for a texture
+//                  of a loaded bundle, else a resource path), border [left, top, right, bottom],
 //                  imageType ("Simple" | "Sliced" | "Filled"), fillMethod ("Horizontal" |
 //                  "Vertical" | "Radial360"), fillOrigin 0..3, fillAmount, fillClockwise
 //   Text, StyledText  text, font, fontSize, bold, wrap, lineSpacing, color, raycastTarget,

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include <map>
+
 #include "engine/base/Debug.h"
+#include "engine/bundle/AssetBundle.h"
 #include "engine/classic_ui/RectTransform.h"
 
 namespace engine::classic {
@@ -66,7 +69,34 @@ SpritePtr SpriteResolver::Resolve(const std::string& name) {
   if (Resolver()) {
     if (auto s = Resolver()(name)) return s;
   }
-  return Sprite::Load(name);
+  // One decoded texture a name while anything draws it (copies of a template share it).
+  static std::map<std::string, std::weak_ptr<render::Texture>> cache;
+  std::erase_if(cache, [](auto& e) { return e.second.expired(); });
+  if (auto it = cache.find(name); it != cache.end()) {
+    auto s = Sprite::Create(it->second.lock());
+    s->name = name;
+    return s;
+  }
+  render::TexturePtr texture;
+  constexpr std::string_view kBundle = "bundle:";
+  if (name.rfind(kBundle, 0) == 0) {
+    std::string entry = name.substr(kBundle.size());
+    for (auto& bundle : AssetBundle::GetAllLoadedAssetBundles())
+      if (bundle->LoadAsset(entry, "texture")) {
+        texture = render::Texture::LoadFromBundle(bundle, entry);
+        break;
+      }
+    if (!texture) {
+      Debug::LogError("Sprite: no loaded bundle holds the picture '" + entry + "'; drawing a placeholder");
+      texture = render::Texture::Placeholder();
+    }
+  } else {
+    texture = render::Texture::LoadResource(name);
+  }
+  if (!texture->isPlaceholder()) cache[name] = texture;
+  auto s = Sprite::Create(texture);
+  s->name = name;
+  return s;
 }
 
 void Image::SetFillOrigin(int origin) {

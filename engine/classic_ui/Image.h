@@ -73,8 +73,9 @@ class Image : public Graphic {
   float fillAmount_ = 1;
 };
 
-// How templates name sprites: a resolver turns a "sprite" field into a sprite (the default loads
-// a packaged picture by resource path). The content layer installs one that reads bundles.
+// How templates name sprites: "bundle:<entry>" is a "texture" entry of a loaded bundle, anything
+// else a packaged picture by resource path; a decoded picture is shared while it is drawn. An
+// installed resolver is asked first (null from it: the default rules).
 class SpriteResolver {
  public:
   using Fn = std::function<SpritePtr(const std::string& name)>;

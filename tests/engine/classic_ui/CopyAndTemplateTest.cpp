@@ -1,5 +1,8 @@
 // Copies of live objects, destruction after a delay, and templates naming the classic components.
 #include "ClassicFixture.h"
+#include "engine/bundle/AssetBundle.h"
+#include "engine/bundle/BundleFixture.h"
+#include "engine/image/Texture2D.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/classic_ui/Animator.h"
 #include "engine/classic_ui/Button.h"
@@ -163,6 +166,33 @@ TEST_F(CopyAndTemplateTest, TemplatesBuildClassicScreens) {
   play->GetComponent<Button>()->onClick.AddListener([&] { ++clicks; });
   Tap(120, 210);  // (0, −100) units → (120, 210) pixels
   EXPECT_EQ(clicks, 1);
+}
+
+TEST_F(CopyAndTemplateTest, TemplatesAndTheirSpritesComeFromABundle) {
+  std::string red(4 * 4 * 4, '\0');
+  for (size_t i = 0; i < red.size(); i += 4) red[i] = char(255), red[i + 3] = char(255);
+  AssetBundle::SetDecryptKey(test::kBundleKey);
+  auto bundle = AssetBundle::LoadFromMemory(
+      test::BuildBundle("hall", {{"assets/ui/red.png", "texture", Texture2D(4, 4, red).EncodePng()},
+                                 {"assets/ui/tile.template.json", "template",
+                                  R"({"name": "Tile", "components": [{"type": "RectTransform", "size": [200, 200]},
+                    {"type": "Image", "sprite": "bundle:red"}]})"}}));
+  ASSERT_TRUE(bundle);
+  auto a = ObjectTemplate::Instantiate(*bundle->LoadAsset("tile", "template"), canvasObject.get());
+  auto b = ObjectTemplate::Instantiate(*bundle->LoadAsset("tile", "template"), canvasObject.get());
+  ASSERT_TRUE(a && b);
+  auto* sa = a->GetComponent<Image>()->sprite().get();
+  ASSERT_NE(sa, nullptr);
+  EXPECT_EQ(sa->texture()->width(), 4);
+  EXPECT_FALSE(sa->texture()->isPlaceholder());
+  // Both copies draw the one decoded picture.
+  EXPECT_EQ(sa->texture(), b->GetComponent<Image>()->sprite()->texture());
+  EXPECT_EQ(Shot()->GetPixel(120, 160), 0xFF0000FFu);
+  test::LogCapture log;
+  EXPECT_TRUE(SpriteResolver::Resolve("bundle:nothing")->texture()->isPlaceholder());
+  EXPECT_TRUE(log.Contains("nothing"));
+  AssetBundle::UnloadAllAssetBundles(true);
+  AssetBundle::ClearDecryptKey();
 }
 
 TEST_F(CopyAndTemplateTest, BadTemplateFieldsAreLoggedAndSkipped) {
