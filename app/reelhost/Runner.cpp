@@ -32,6 +32,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputLua.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/UiLua.h"
 #include "engine/render/RenderLua.h"
 #include "engine/render/RenderSystem.h"
@@ -119,6 +120,13 @@ int PrepareScreen(const RunnerOptions& o) {
   render.Install();
   engine::Input::Install();
   engine::classic::EventSystem::Install();
+  // A touch on a package-toolkit node (drawn above) does not reach the classic UI below it.
+  engine::classic::EventSystem::SetTouchBlocker([](engine::Vector2 screen) {
+    if (!engine::ui::GRoot::exists()) return false;
+    engine::ui::GRoot* root = engine::ui::GRoot::inst();
+    engine::ui::GObject* hit = root->HitTestAt(root->ScreenToRoot(screen));
+    return hit != nullptr && hit != root;
+  });
   engine::tween::TweenEngine::Get().Install();
   engine::audio::AudioSystem::Get().SetWindowed(o.window);
   engine::audio::AudioSystem::Get().Install();

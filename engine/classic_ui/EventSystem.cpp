@@ -32,6 +32,7 @@ struct State {
   std::map<int, Pointer> pointers;
   Ref<GameObject> selected;
   std::vector<Pending> destroys;
+  std::function<bool(Vector2)> blocker;
 };
 
 State& S() {
@@ -247,6 +248,10 @@ void EventSystem::HandleTouch(TouchPhase phase, Vector2 screen, int pointerId) {
   };
   auto alive = [](GameObject* g) { return Object::IsAlive(g) ? g : nullptr; };
   if (phase == TouchPhase::Began) {
+    if (S().blocker && S().blocker(screen)) {
+      pointers.erase(pointerId);
+      return;
+    }
     Pointer& p = pointers[pointerId];
     p = Pointer{};
     p.data.pointerId = pointerId;
@@ -304,6 +309,8 @@ void EventSystem::HandleTouch(TouchPhase phase, Vector2 screen, int pointerId) {
   // A touch leaves everything it entered when it lifts.
   UpdateHover(done, nullptr);
 }
+
+void EventSystem::SetTouchBlocker(std::function<bool(Vector2)> blocker) { S().blocker = std::move(blocker); }
 
 int EventSystem::activePointers() { return int(S().pointers.size()); }
 

@@ -3,6 +3,7 @@
 // its own) through one render layer, turns the engine's touches into pointer events on the
 // topmost graphic hit, hands typed text to the selected text input, and destroys objects whose
 // delay ran out.
+#include <functional>
 #include <vector>
 
 #include "engine/classic_ui/Geometry.h"
@@ -42,6 +43,9 @@ class EventSystem {
   static GameObject* Raycast(Vector2 screen);
   // Handles one touch (Input delivers them; tests may call it directly).
   static void HandleTouch(TouchPhase phase, Vector2 screen, int pointerId);
+  // Asked at every touch begin: true when a layer drawn above the classic UI takes the touch
+  // (a dialog of the package toolkit); such a touch never reaches the classic UI. Null: none.
+  static void SetTouchBlocker(std::function<bool(Vector2 screen)> blocker);
   // Number of pointers now down.
   static int activePointers();
 

@@ -255,6 +255,15 @@ TEST_F(ControlsTest, AFullScreenGraphicOnTopSwallowsTouches) {
   mask->SetActive(false);
   Tap(120, 160);
   EXPECT_EQ(clicks, 1);
+  // A layer above (the package toolkit) that takes a touch keeps it from the classic UI.
+  EventSystem::SetTouchBlocker([](Vector2 p) { return p.x > 100; });
+  Tap(120, 160);
+  EXPECT_EQ(clicks, 1);
+  Tap(110, 160);
+  EXPECT_EQ(clicks, 1);
+  Tap(95, 160);
+  EXPECT_EQ(clicks, 2);
+  EventSystem::SetTouchBlocker(nullptr);
 }
 
 TEST_F(ScrollTest, DestroyingTheScrollViewUnhooksItsScrollbar) {
