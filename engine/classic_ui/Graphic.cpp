@@ -14,9 +14,15 @@ void Mesh::Clear() {
   vertices_.clear();
   indices_.clear();
   batches_.clear();
+  full_ = false;
 }
 
-bool Mesh::Room(size_t more) const { return vertices_.size() + more <= std::numeric_limits<uint16_t>::max(); }
+bool Mesh::Room(size_t more) {
+  if (vertices_.size() + more <= std::numeric_limits<uint16_t>::max()) return true;
+  if (!full_) Debug::LogWarning("Mesh: more than 65535 vertices in one graphic; the rest is not drawn");
+  full_ = true;
+  return false;
+}
 
 Mesh::Batch& Mesh::BatchFor(const render::TexturePtr& texture) {
   if (batches_.empty() || batches_.back().texture != texture)

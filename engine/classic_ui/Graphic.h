@@ -45,10 +45,11 @@ class Mesh {
 
  private:
   Batch& BatchFor(const render::TexturePtr& texture);
-  bool Room(size_t more) const;
+  bool Room(size_t more);
   std::vector<UIVertex> vertices_;
   std::vector<uint16_t> indices_;
   std::vector<Batch> batches_;
+  bool full_ = false;
 };
 
 class Graphic : public UIBehaviour {
