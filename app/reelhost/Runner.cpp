@@ -25,10 +25,14 @@
 #include "engine/audio/AudioLua.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bundle/AssetBundle.h"
+#include "engine/classic_ui/ClassicLua.h"
+#include "engine/classic_ui/ComponentTypes.h"
+#include "engine/classic_ui/EventSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputLua.h"
+#include "engine/ui/GRoot.h"
 #include "engine/ui/UiLua.h"
 #include "framework/dialog/DialogLua.h"
 #include "cashout/ui/RedeemUILua.h"
@@ -118,6 +122,14 @@ int PrepareScreen(const RunnerOptions& o) {
   auto& render = engine::render::RenderSystem::Get();
   render.Install();
   engine::Input::Install();
+  engine::classic::EventSystem::Install();
+  // A touch on a package-toolkit node (drawn above) does not reach the classic UI below it.
+  engine::classic::EventSystem::SetTouchBlocker([](engine::Vector2 screen) {
+    if (!engine::ui::GRoot::exists()) return false;
+    engine::ui::GRoot* root = engine::ui::GRoot::inst();
+    engine::ui::GObject* hit = root->HitTestAt(root->ScreenToRoot(screen));
+    return hit != nullptr && hit != root;
+  });
   engine::tween::TweenEngine::Get().Install();
   engine::audio::AudioSystem::Get().SetWindowed(o.window);
   engine::audio::AudioSystem::Get().Install();
@@ -162,6 +174,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
+  engine::lua::Api::AddRegistrar("engine.classic", &engine::classic::RegisterClassicLua);
+  engine::classic::RegisterComponentTypes();
   engine::lua::Api::AddRegistrar("dialog", &RegisterDialogLua);
   engine::lua::Api::AddRegistrar("cashout.ui", &RegisterRedeemUILua);
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
