@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "engine/base/Debug.h"
 #include "engine/base/Paths.h"
@@ -24,6 +25,27 @@ constexpr int kBytesPerFrame = 2 * AudioSystem::kChannels;
 constexpr int kStartChannels = 32;
 // How long the main thread waits for the mixer's thread before it gives up on the pacing.
 constexpr auto kMixerWait = std::chrono::seconds(5);
+
+// Cuts a disk driver's file down to the paced part: [size - mixed, size - mixed + paced).
+void KeepPacedSound(const std::string& path, int64_t pacedBytes, int64_t mixedBytes) {
+  std::error_code ec;
+  const auto size = int64_t(std::filesystem::file_size(path, ec));
+  if (ec || size < mixedBytes || pacedBytes > mixedBytes) return;
+  const int64_t leading = size - mixedBytes;
+  if (leading > 0) {
+    std::fstream f(path, std::ios::in | std::ios::out | std::ios::binary);
+    std::vector<char> buf(1 << 16);
+    for (int64_t at = 0; f && at < pacedBytes;) {
+      const auto n = std::min<int64_t>(int64_t(buf.size()), pacedBytes - at);
+      f.seekg(leading + at);
+      f.read(buf.data(), n);
+      f.seekp(at);
+      f.write(buf.data(), n);
+      at += n;
+    }
+  }
+  std::filesystem::resize_file(path, uint64_t(pacedBytes), ec);
+}
 }  // namespace
 
 AudioSystem& AudioSystem::Get() {
@@ -149,10 +171,26 @@ void AudioSystem::Ungate() {
 void AudioSystem::Close() {
   if (!open_) return;
   Run([] { Mix_HaltChannel(-1); });
+  // The disk file holds more than the paced sound: blocks of silence SDL writes while the
+  // device is still paused (before the mixer's first block, how many depends on the machine's
+  // load) and the blocks the mixer's thread writes once it runs free, until the device closes.
+  // Only what was mixed under the frame clock is kept, so a paced run writes the same bytes
+  // every time.
+  int64_t pacedFrames = -1;
+  {
+    std::lock_guard lk(m_);
+    if (gated_ && !diskFile_.empty()) pacedFrames = mixed_;
+  }
   Ungate();
   Mix_CloseAudio();
+  int64_t mixedFrames = 0;
+  {
+    std::lock_guard lk(m_);
+    mixedFrames = mixed_;  // every block of the mixer, paced or not
+  }
   Mix_SetPostMix(nullptr, nullptr);  // after the close: every block written was counted
   SDL_AudioQuit();
+  if (pacedFrames >= 0) KeepPacedSound(diskFile_, pacedFrames * kBytesPerFrame, mixedFrames * kBytesPerFrame);
   open_ = false;
   driver_.clear();
   diskFile_.clear();
