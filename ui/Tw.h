@@ -18,6 +18,10 @@
 
 #include "ui/TWAction.h"
 
+namespace engine::ui {
+class GObject;
+}
+
 namespace ui {
 
 class tw {
@@ -78,14 +82,18 @@ class tw {
   static Tween RunTween(UINode* node, const Ptr& action);
   static Tween RunTween(engine::GameObject* transform, const Ptr& action);
   static Tween RunTween(engine::physics::Body2D* body, const Ptr& action);
+  // A UI toolkit node, through its adapter (ui/GObjectNode.h).
+  static Tween RunTween(engine::ui::GObject* object, const Ptr& action);
   // Manual tweens, stepped by UpdateTweenX.
   static Tween RunTweenX(UINode* node, const Ptr& action);
   static Tween RunTweenX(engine::GameObject* transform, const Ptr& action);
   static Tween RunTweenX(engine::physics::Body2D* body, const Ptr& action);
+  static Tween RunTweenX(engine::ui::GObject* object, const Ptr& action);
   // Kills every tween of the target; no completion or kill callbacks run.
   static void StopAllTween(UINode* node);
   static void StopAllTween(engine::GameObject* transform);
   static void StopAllTween(engine::physics::Body2D* body);
+  static void StopAllTween(engine::ui::GObject* object);
   static void ClearAllTween();
   static void UpdateTweenX(float dt);
   // Disposal handlers (engine-driven, manual).

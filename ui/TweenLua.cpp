@@ -5,6 +5,8 @@
 #include "engine/core/GameObject.h"
 #include "engine/lua/Api.h"
 #include "engine/physics/Body2D.h"
+#include "engine/ui/GObject.h"
+#include "ui/GObjectNodeLua.h"
 #include "ui/Tw.h"
 #include "ui/UINode.h"
 
@@ -70,7 +72,10 @@ void RunOverloads(engine::lua::ClassBuilder<tw>& c, const char* name) {
            {"gameObject", "action"}),
        engine::lua::overload(
            [](engine::physics::Body2D* b, const Ptr& a) { return Manual ? tw::RunTweenX(b, a) : tw::RunTween(b, a); },
-           {"body", "action"})});
+           {"body", "action"}),
+       engine::lua::overload(
+           [](engine::ui::GObject* o, const Ptr& a) { return Manual ? tw::RunTweenX(o, a) : tw::RunTween(o, a); },
+           {"object", "action"})});
 }
 }  // namespace
 
@@ -154,6 +159,7 @@ void RegisterTweenLua(engine::lua::Api& api) {
       .Method("SetEase", [](TWAction& a, const LuaRef& e) { return a.SetEase(EaseArg(e)); },
               "Sets the ease by name (\"OutQuad\" …); returns the action.", {"ease"});
 
+  RegisterGObjectNodeLua(api);
   auto c = api.Class<tw>(
       "tw",
       "The tween facade: builders of animation actions and runners that keep every tween registered under its target.");
@@ -292,7 +298,8 @@ void RegisterTweenLua(engine::lua::Api& api) {
   c.Overloads("StopAllTween", "Stops every tween of the target without completion callbacks.",
               {engine::lua::overload([](UINode* n) { tw::StopAllTween(n); }, {"node"}),
                engine::lua::overload([](engine::GameObject* g) { tw::StopAllTween(g); }, {"gameObject"}),
-               engine::lua::overload([](Body2D* b) { tw::StopAllTween(b); }, {"body"})})
+               engine::lua::overload([](Body2D* b) { tw::StopAllTween(b); }, {"body"}),
+               engine::lua::overload([](engine::ui::GObject* o) { tw::StopAllTween(o); }, {"object"})})
       .StaticMethod("ClearAllTween", &tw::ClearAllTween, "Kills every registered tween and empties the registries.")
       .StaticMethod("UpdateTweenX", &tw::UpdateTweenX, "Steps every manual tween by dt seconds.", {"dt"})
       .StaticMethod("OnTargetRemovedFromStage",

@@ -31,6 +31,8 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputLua.h"
 #include "engine/ui/UiLua.h"
+#include "framework/dialog/DialogLua.h"
+#include "cashout/ui/RedeemUILua.h"
 #include "engine/render/RenderLua.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -161,6 +163,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
+  engine::lua::Api::AddRegistrar("dialog", &RegisterDialogLua);
+  engine::lua::Api::AddRegistrar("cashout.ui", &RegisterRedeemUILua);
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
