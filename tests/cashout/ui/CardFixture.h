@@ -11,6 +11,7 @@
 #include "cashout/ui/SRedeemCardMiniItem.h"
 #include "cashout/ui/SRedeemCardShowItem.h"
 #include "cashout/ui/SRedeemPage.h"
+#include "cashout/ui/SRedeemUIManager.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/render/RenderFixture.h"
@@ -51,10 +52,18 @@ class CardTest : public PresenterTest {
     h.openSubmitDialog = [this](const Entry& e) { calls.push_back("submit:" + std::to_string(e.redeemId)); };
     h.closeToGame = [this] { calls.push_back("game"); };
     Card::_clickAdTimeInterval = -1;
+    // The demo's texts for the coloured fields (result codes keep their names as tips).
+    Lua(R"(LanguageConfig = {
+      S_QueueTipsText = { en = "You are number [color=#229E63]{value}[/color] in the queue" },
+      S_TaskCodeTextAd = { en = "Watch ads [color=#229E63]{value}/{max}[/color]" },
+    })");
+    Master::SPlayer::LanguageConfig = lua.GetGlobal<engine::lua::LuaRef>("LanguageConfig");
     // The tap guard compares with the presenter's last click at 0: start past it.
     Step(1);
   }
   void TearDown() override {
+    Master::SPlayer::LanguageConfig = engine::lua::LuaRef();
+    SRedeem::SRedeemUIManager::Reset();
     SRedeem::SRedeemCardHooks::Reset();
     engine::ui::GRoot::Reset();
     engine::ui::UIPackage::ClearExtensions();
