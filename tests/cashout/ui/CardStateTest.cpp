@@ -239,4 +239,44 @@ TEST_F(CardStateTest, EveryStatePageFromTheDomain) {
   }
 }
 
+// Test ids only in test mode; the Amazon style of cost type 3; the network page.
+TEST_F(CardStateTest, TestIdsAmazonStyleAndNetwork) {
+  Start(Config());
+  auto card = Stage<Card>(test::kFullCardUrl);
+  ASSERT_TRUE(card);
+  auto* testId = card->GetChild("testId");
+  const bool testMode = SUtil::IsTestMode;
+  SUtil::IsTestMode = false;
+  card->UpdateState(EntryOf(kCash, AddRecord(kCash, State::Verifying)));
+  EXPECT_FALSE(testId->visible());
+  SUtil::IsTestMode = true;
+  card->UpdateState(*card->showEntry());
+  EXPECT_TRUE(testId->visible());
+  EXPECT_EQ(testId->text(), "id=1, rid=1,bonusId=0");
+  presenter->showTestRedeemId = false;
+  card->UpdateState(*card->showEntry());
+  EXPECT_FALSE(testId->visible());
+  SUtil::IsTestMode = testMode;
+
+  const Entry amazon = EntryOf(kAmazon);
+  card->UpdateState(amazon);
+  EXPECT_EQ(card->GetControllerPage("state"), "n_idle");
+  EXPECT_EQ(card->GetControllerPage("cost_item_state"), "a_no");
+  EXPECT_EQ(card->GetControllerPage("cost_item_type"), "3");
+  EXPECT_EQ(card->showEntry()->payAppName, "Amazon");
+  EXPECT_EQ(card->GetChild("amazonCashText")->text(), amazon.cashValueText);
+  EXPECT_EQ(dynamic_cast<engine::ui::GLoader*>(card->GetChild("payAppIcon"))->url(), "ui://SRedeem/logo_Amazon");
+  EXPECT_EQ(card->GetControllerPage("net"), "yes");
+
+  Lua("player.date.requestTimeOk = false");
+  card->UpdateState(EntryOf(kCoins));
+  EXPECT_EQ(card->GetControllerPage("net"), "no");
+  EXPECT_EQ(card->GetControllerPage("cost_item_type"), "2");
+  EXPECT_EQ(dynamic_cast<engine::ui::GLoader*>(card->GetChild("costItemIcon"))->url(), "ui://SRedeem/icon_item_type_2");
+  Step(1.0 / 60);
+  auto shot = Shot();
+  ASSERT_TRUE(shot);
+  test::ExpectMatchesGolden(*shot, "redeem_card_coins_offline", 8, 150);
+}
+
 }  // namespace
