@@ -268,6 +268,14 @@ TEST_F(CardStateTest, TestIdsAmazonStyleAndNetwork) {
   EXPECT_EQ(dynamic_cast<engine::ui::GLoader*>(card->GetChild("payAppIcon"))->url(), "ui://SRedeem/logo_Amazon");
   EXPECT_EQ(card->GetControllerPage("net"), "yes");
 
+  // A round still collecting whose return is due shows the return page (none is defined for it).
+  Entry early;
+  early.mode = Mode::LimitTime;
+  early.limitBonusState = 1;
+  early.limitReturnState = 3;
+  card->UpdateState(early);
+  EXPECT_EQ(card->GetControllerPage("state"), "r_return");
+
   Lua("player.date.requestTimeOk = false");
   card->UpdateState(EntryOf(kCoins));
   EXPECT_EQ(card->GetControllerPage("net"), "no");

@@ -100,6 +100,15 @@ class PageTest : public test::CardTest {
     Tap(c.x, c.y);
   }
 
+  // A tap on a child of a card shown by a list.
+  void TapInList(engine::ui::GList* list, engine::ui::GObject* card, const char* child) {
+    auto* n = card->asCom()->GetChild(child);
+    ASSERT_NE(n, nullptr);
+    auto c = list->LocalToGlobal({card->x() + n->x() + n->width() / 2 - list->scrollX(),
+                                  card->y() + n->y() + n->height() / 2 - list->scrollY()});
+    Tap(c.x, c.y);
+  }
+
   TestHost host;
   SRedeem::SRedeemPageManager manager;
 };
@@ -232,7 +241,9 @@ TEST_F(PageTest, ZeroTipsShowSixSecondsThenPauseTen) {
 TEST_F(PageTest, VerifyingLimitedCardExpandsPerTapAndTheResultsTabShowsTips) {
   auto limited = json{{"id", 7},           {"costType", 1},          {"cashValue", 1.0}, {"target", 1.2},
                       {"limitTime", 3600}, {"instantList", "0.5|1"}, {"pageId", 1},      {"repeat", -1}};
-  Start(json{{"itemList", {Item(1, 1, 1.0, 1.0), limited}}, {"pageIdList", {1}}});
+  Start(json{
+      {"itemList", {Item(1, 1, 1.0, 1.0), Item(2, 1, 2.0, 2.0), Item(3, 1, 3.0, 3.0), Item(4, 1, 4.0, 4.0), limited}},
+      {"pageIdList", {1}}});
   ASSERT_EQ(bonus().StartNewRoundItem(0, 0), 0);
   Lua("game:Earn(5000)");
   ASSERT_EQ(
@@ -257,22 +268,32 @@ TEST_F(PageTest, VerifyingLimitedCardExpandsPerTapAndTheResultsTabShowsTips) {
       if (c->showEntry() && c->showEntry()->recordId == r.id) return c;
     return nullptr;
   };
+  // The verifying card comes after the round and the four idle items, below the fold.
+  ASSERT_EQ(Normal().showEntryList()[5].recordId, r.id);
+  auto* list = Normal().redeemListView();
+  list->SetScrollPosition(0, 350);
+  list->RefreshVirtualList();
   ASSERT_NE(verifyCard(), nullptr);
   EXPECT_EQ(verifyCard()->GetControllerPage("state"), "c_verify");
   auto* arrow = verifyCard()->GetChildByPath("btnDetail.n0");
   const char* pages[] = {"c_verify_d", "c_verify", "c_verify_d"};
   for (const char* page : pages) {
     Step(0.6);
-    TapNode(verifyCard()->GetChild("viewBtn"));
+    TapInList(list, verifyCard(), "viewBtn");
+    Step(0.4);  // the list scrolls the card into view
+    EXPECT_NEAR(list->scrollY(), 5 * 236 + 220 - 980, 2) << page;
     EXPECT_EQ(verifyCard()->GetControllerPage("state"), page);
     EXPECT_EQ(verifyCard()->clickStateEvent, 0) << "the list clears the flag it read";
     EXPECT_EQ(verifyCard()->GetChildByPath("btnDetail.n0")->scaleY(), std::string(page) == "c_verify_d" ? -1 : 1);
   }
   (void)arrow;
   // A tap 0.3 s later is refused by the guard and leaves the card as it is.
-  Step(0.3);
-  TapNode(verifyCard()->GetChild("viewBtn"));
-  EXPECT_EQ(verifyCard()->GetControllerPage("state"), "c_verify_d");
+  Step(0.6);
+  TapInList(list, verifyCard(), "viewBtn");
+  EXPECT_EQ(verifyCard()->GetControllerPage("state"), "c_verify");
+  Step(0.3 - 2.0 / 60);
+  TapInList(list, verifyCard(), "viewBtn");
+  EXPECT_EQ(verifyCard()->GetControllerPage("state"), "c_verify");
 }
 
 TEST_F(PageTest, MiniGridSelectsScrollsAndHides) {
@@ -319,6 +340,23 @@ TEST_F(PageTest, MiniGridSelectsScrollsAndHides) {
   EXPECT_EQ(list->numChildren(), 0);
   EXPECT_FALSE(page.cardShowItem()->visible());
   EXPECT_EQ(page.selectItem(), nullptr);
+}
+
+// Record 1000 of item 1 and item 2 without a record pack into the same final id; the page keeps
+// them apart.
+TEST_F(PageTest, CardsWithCollidingFinalIdsStayApart) {
+  auto many = Item(1, 1, 1.0, 1.0);
+  many["repeat"] = -1;
+  Start(json{{"itemList", {many, Item(2, 1, 2.0, 2.0)}}, {"pageIdList", {1}}});
+  const int id = AddRecord(1, State::Verifying);
+  for (auto& r : presenter->data().recordList)
+    if (r.id == id) r.id = 1000;
+  presenter->RefreshRecordsMap();
+  ASSERT_EQ(presenter->GetShowEntry(1, 1000, 0)->finalId(), presenter->GetShowEntry(2, 0, 0)->finalId());
+  Open();
+  std::vector<std::pair<int, int>> shown;
+  for (const auto& e : Normal().showEntryList()) shown.emplace_back(e.redeemId, e.recordId);
+  EXPECT_EQ(shown, (std::vector<std::pair<int, int>>{{1, 0}, {2, 0}, {1, 1000}}));
 }
 
 // Every subscription of the pages is keyed by the dialog: removing its key when it closes takes
