@@ -9,7 +9,10 @@
 
 namespace SRedeem {
 
-SRedeemPageShowItem::~SRedeemPageShowItem() = default;
+// The container's lists call back into the page: it goes with the page.
+SRedeemPageShowItem::~SRedeemPageShowItem() {
+  if (_container && !_container->isDisposed()) _container->Dispose();
+}
 
 bool SRedeemPageShowItem::isCurPageShow() const {
   return dialog != nullptr && pageIndex == dialog->selectedPageIndex();
