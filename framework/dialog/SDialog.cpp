@@ -40,7 +40,8 @@ SNameTree& SDialog::names() {
 }
 
 void SDialog::Open(const Args& args) {
-  if (_isOpen || isDisposed()) return;
+  // Once per instance: a closed dialog is never opened again (its class makes a new one).
+  if (_isOpen || _opened || isDisposed()) return;
   _isOpen = true;
   if (_key.empty()) _key = SDialogManager::SimpleName(typeid(*this));
   auto self = std::static_pointer_cast<SDialog>(shared_from_this());
@@ -184,7 +185,7 @@ GObject* SDialog::AddButtonClick(const std::string& name, std::function<void()> 
   GObject* node = content ? content->GetChildByPath(name) : nullptr;
   if (node == nullptr) {
     engine::Debug::LogError("Dialog:AddButtonClick could not found button:" + this->name() +
-                            ", in:" + (content ? content->resourceURL() : std::string()) + " (" + name + ")");
+                            ", in:" + (content ? content->resourceURL() : std::string()));
     return nullptr;
   }
   return AddButtonClick(node, std::move(callback), clickInterval);

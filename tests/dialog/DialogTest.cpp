@@ -229,6 +229,9 @@ TEST_F(DialogLayerTest, RegistryKeepsOneLiveInstancePerClass) {
   auto b = PanelDialog::OpenDialog();
   EXPECT_NE(a, b);
   EXPECT_EQ(mgr()->GetDialog<PanelDialog>(), b);
+  a->Open();  // a closed instance stays closed
+  EXPECT_FALSE(a->isOpen());
+  EXPECT_EQ(PanelDialog::counts.inits, 2);
   Run(0.3);
   EXPECT_TRUE(a->isDisposed());
   EXPECT_EQ(PanelDialog::counts.exits, 1);

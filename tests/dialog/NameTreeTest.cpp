@@ -69,7 +69,9 @@ TEST_F(NameTreeTest, FindsCachesAndIndexesChildren) {
   tree.SetOwner(root.get());
   EXPECT_NE(tree["late"]->owner(), nullptr);
 
-  // Not a component: an error and no cache entry.
+  // Not a component: an error and no cache entry. (The owner change above dropped the old
+  // children, so the account is looked up again.)
+  acc = (*tree["payInfo"])["account"];
   test::LogCapture log;
   EXPECT_EQ((*acc)["x"], nullptr);
   EXPECT_TRUE(log.Contains("not a component"));
