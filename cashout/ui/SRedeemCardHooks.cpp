@@ -79,6 +79,4 @@ std::string SRedeemCardHooks::ColorText(const std::string& key, const std::strin
   return SRedeemUIManager::GetLanguageColorText(key, srcText);
 }
 
-int SRedeemCardHooks::NewDialogCount() { return Get().newDialogCount ? Get().newDialogCount() : 0; }
-
 }  // namespace SRedeem

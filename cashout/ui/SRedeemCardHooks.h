@@ -1,7 +1,7 @@
 #pragma once
-// What the cash-out cards and pages ask of the dialogs around them: tips, the next dialogs,
-// closing the cash-out dialogs, colour-adjusted language texts, the count of dialogs on top.
-// The cash-out UI manager and the dialogs install these; unset ones log what they would do.
+// What the cash-out cards ask of the dialogs around them: tips, the next dialogs, closing the
+// cash-out dialogs, colour-adjusted language texts.
+// Unset, they go to the cash-out UI manager and the dialog registry; tests set them.
 #include <functional>
 #include <string>
 
@@ -20,8 +20,6 @@ struct SRedeemCardHooks {
   std::function<void()> closeToGame;
   // (language key, the field's authored text) -> the language text in the source's colour.
   std::function<std::string(const std::string& key, const std::string& srcText)> colorText;
-  // Dialogs open above the main cash-out dialog (zero tips stay hidden while any is).
-  std::function<int()> newDialogCount;
 
   static SRedeemCardHooks& Get();
   static void Reset();
@@ -34,7 +32,6 @@ struct SRedeemCardHooks {
   static void OpenSubmitDialog(const SRedeemShowEntry& entry);
   static void CloseToGame();
   static std::string ColorText(const std::string& key, const std::string& srcText);
-  static int NewDialogCount();
   // The language text of key, or the key itself.
   static std::string LanguageText(const std::string& key);
 };
