@@ -40,11 +40,10 @@ class DiskOutput {
   explicit DiskOutput(const std::string& file) {
     auto& system = engine::audio::AudioSystem::Get();
     system.Close();
-    const std::string raw = ReadAll(file);
+    const std::string raw = ReadAll(file);  // the closed file starts at the mixer's first block
     const int64_t total = int64_t(raw.size()) / 4;
-    const int64_t skip = total - system.framesMixed();  // blocks mixed before the count began
-    EXPECT_GE(skip, 0);
-    for (int64_t f = std::max<int64_t>(skip, 0); f < total; ++f) {
+    EXPECT_LE(total, system.framesMixed());
+    for (int64_t f = 0; f < total; ++f) {
       const auto* p = reinterpret_cast<const unsigned char*>(raw.data() + f * 4);
       left.push_back(int16_t(uint16_t(p[0] | (p[1] << 8))));
     }
