@@ -45,7 +45,9 @@
 #include "net/NetLua.h"
 #include "net/NetworkManager.h"
 #include "ui/TweenLua.h"
+#include "ui/PoolLua.h"
 #include "ui/SoundLua.h"
+#include "ui/UIManagerLua.h"
 #include "ui/SoundManager.h"
 #include "sdk/SdkLua.h"
 #include "sdk/ad/AdLua.h"
@@ -161,6 +163,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
+  engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);
+  engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
