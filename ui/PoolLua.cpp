@@ -4,7 +4,9 @@
 
 #include "engine/lua/Api.h"
 #include "engine/lua/LuaRef.h"
+#include "ui/ObjectCopy.h"
 #include "ui/PoolManager.h"
+#include "ui/SinglePool.h"
 #include "ui/TimedObjects.h"
 
 using engine::GameObject;
@@ -136,4 +138,27 @@ void RegisterPoolLua(engine::lua::Api& api) {
       .Field("delay", &ShowObj::delay, "Seconds after start.")
       .Field("objs", &ShowObj::objs, "The nodes to show when isChildren is false.")
       .Field("isChildren", &ShowObj::isChildren, "Show every child of the node instead of objs.");
+
+  api.Class<SinglePool>("SinglePool",
+                        "A scene-local pool: copies of the template objects listed on it, by object name, under the "
+                        "pool's node; objects queued in poolMap are handed out first.")
+      .Base<engine::Behaviour>()
+      .Field("editorSettting", &SinglePool::editorSettting, "Editor display only.")
+      .Field("items", &SinglePool::items, "The template objects, matched by object name.")
+      .Method("Spawn", &SinglePool::Spawn,
+              "A queued object of that key, else a copy of the item named key; nil "
+              "when no item has that name.",
+              {"key"})
+      .Method("DisSpawn", &SinglePool::DisSpawn, "Destroys the object (it is not queued back).", {"obj"})
+      .Method("Queue",
+              [](SinglePool& p, const std::string& key, GameObject* obj) {
+                if (obj != nullptr) p.poolMap[key].emplace_back(obj);
+              },
+              "Puts a ready object into the queue of key; the next Spawn of key hands it out.", {"key", "obj"});
+  api.Class<ObjectCopy>("ObjectCopy",
+                        "Copies of live scene objects: the hierarchy and every component that can be copied.")
+      .StaticMethod("Instantiate",
+                    [](GameObject* original, GameObject* parent) { return ObjectCopy::Instantiate(original, parent); },
+                    "A copy of original under parent (nil: a root of the scene); nil when original is missing.",
+                    {"original", "parent"});
 }

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "ui/pool/PoolFixture.h"
+#include "ui/nodes/PoolFixture.h"
 #include "ui/TimedObjects.h"
 
 using namespace engine;

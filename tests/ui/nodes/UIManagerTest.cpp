@@ -1,0 +1,262 @@
+#include <gtest/gtest.h>
+
+#include "ui/UIManager.h"
+#include "ui/UIManagerLua.h"
+#include "ui/nodes/PoolFixture.h"
+
+using namespace engine;
+
+namespace {
+
+class OnDestroyHook : public Behaviour {
+ public:
+  explicit OnDestroyHook(std::function<void()> f) : f_(std::move(f)) {}
+  void OnDestroy() override {
+    if (f_) f_();
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
+// The manager on "UI" with the root "Canvas" and the mask "Mask" (hidden) under it.
+class UIManagerTest : public test::PoolTest {
+ protected:
+  void SetUp() override {
+    engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
+    PoolTest::SetUp();
+    ui = GameObject::Create("UI");
+    canvas = GameObject::Create("Canvas", ui.get());
+    mask = GameObject::Create("Mask", ui.get());
+    mask->SetActive(false);
+    manager = ui->AddComponent<UIManager>();
+    manager->root = Ref<GameObject>(canvas);
+    manager->uiMask = Ref<GameObject>(mask);
+  }
+  std::shared_ptr<GameObject> ui, canvas, mask;
+  UIManager* manager = nullptr;
+};
+
+TEST_F(UIManagerTest, ShowUIPlacesRegistersAndReusesScreens) {
+  GameObject* panel = manager->ShowUI("hall", "panel");
+  ASSERT_NE(panel, nullptr);
+  EXPECT_EQ(panel->parent(), canvas.get());
+  EXPECT_EQ(panel->name(), "panel");
+  EXPECT_EQ(manager->GetUI("panel"), panel);
+  panel->SetActive(false);
+  EXPECT_EQ(manager->ShowUI("hall", "panel"), panel);  // the same node, shown again
+  EXPECT_TRUE(panel->activeSelf());
+  GameObject* tile = manager->ShowUI("hall", "tile", panel);
+  ASSERT_NE(tile, nullptr);
+  EXPECT_EQ(tile->parent(), panel);
+
+  test::WriteAll(package / "Resources/uis/box.json", R"({"name": "Box", "position": [5, 6, 0]})");
+  GameObject* box = manager->ShowUI("builtin", "box", BuiltInPath{"uis/box"});
+  ASSERT_NE(box, nullptr);
+  EXPECT_FLOAT_EQ(box->transform().localPosition.x, 5);  // the template's placement
+
+  test::LogCapture log;
+  EXPECT_EQ(manager->ShowUI("hall", "gone"), nullptr);  // the pools give nothing
+  EXPECT_EQ(manager->uis.count("gone"), 0u);
+  EXPECT_TRUE(log.Contains("cannot show gone", LogType::Error));
+}
+
+TEST_F(UIManagerTest, AsyncShowHoldsTheMaskUntilTheScreenArrives) {
+  std::vector<GameObject*> got;
+  manager->ShowUIAsync("hall", "panel", nullptr, [&](GameObject* n) { got.push_back(n); });
+  manager->ShowUIAsync("hall", "panel", nullptr, [&](GameObject* n) { got.push_back(n); });  // still loading
+  EXPECT_TRUE(mask->activeSelf());
+  WaitMask::Hide();  // a request completing meanwhile
+  EXPECT_TRUE(mask->activeSelf());
+  Until([&] { return got.size() == 2; });
+  EXPECT_FALSE(mask->activeSelf());
+  ASSERT_NE(got[0], nullptr);
+  EXPECT_EQ(got[0], got[1]);  // one copy
+  EXPECT_EQ(got[0]->parent(), canvas.get());
+  EXPECT_EQ(manager->GetUI("panel"), got[0]);
+  EXPECT_EQ(pools->Item("panel", "hall")->LiveCount(), 1u);
+  // Registered: at once.
+  manager->ShowUIAsync("hall", "panel", nullptr, [&](GameObject* n) { got.push_back(n); });
+  ASSERT_EQ(got.size(), 3u);
+  EXPECT_FALSE(mask->activeSelf());
+  // The scripts' own mask stays until they hide it.
+  manager->ShowMask();
+  manager->ShowUIAsync("hall", "tile");
+  Settle();
+  EXPECT_TRUE(mask->activeSelf());
+  manager->HideMask();
+  EXPECT_FALSE(mask->activeSelf());
+}
+
+TEST_F(UIManagerTest, FailedAsyncShowLowersTheMaskAndReportsNothing) {
+  test::LogCapture log;
+  int calls = 0;
+  GameObject* got = canvas.get();
+  manager->ShowUIAsync("hall", "gone", nullptr, [&](GameObject* n) {
+    ++calls;
+    got = n;
+  });
+  EXPECT_TRUE(mask->activeSelf());
+  Settle();
+  EXPECT_FALSE(mask->activeSelf());
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_TRUE(manager->PendingShows().empty());
+}
+
+TEST_F(UIManagerTest, PopUpsShowOneAtATimeInIndexOrder) {
+  std::vector<std::string> shown;
+  auto note = [&](GameObject* n) { shown.push_back(n ? n->name() : "none"); };
+  manager->ShowUIList(5, "hall", "chip", nullptr, note);
+  manager->ShowUIList(1, "hall", "panel", nullptr, note);
+  manager->ShowUIList(3, "hall", "tile", nullptr, note);
+  manager->ShowUIList(3, "hall", "icon", nullptr, note);  // index taken: ignored
+  for (int round = 0; round < 3; ++round) {
+    manager->ShowNext();
+    EXPECT_FALSE(manager->IsCanPop());
+    manager->ShowNext();  // busy: nothing
+    Settle();
+    manager->SetIsCanPop(true);
+  }
+  EXPECT_EQ(shown, (std::vector<std::string>{"panel", "tile", "chip"}));
+  bool over = false;
+  manager->ShowNextOver = [&] { over = true; };
+  manager->ShowNext();
+  EXPECT_TRUE(over);
+}
+
+TEST_F(UIManagerTest, QueueMovesOnPastEntriesThatShowNothing) {
+  std::vector<std::string> shown;
+  manager->ShowUI("hall", "panel");
+  manager->ShowUIList(1, "hall", "panel", nullptr, [&](GameObject*) { shown.push_back("panel again"); });
+  manager->ShowUIList(2, "", "");  // pure callback without a callback
+  int step = 0;
+  manager->ShowUIList(3, "", "", nullptr, [&](GameObject* n) {
+    ++step;
+    EXPECT_EQ(n, nullptr);
+    manager->SetIsCanPop(true);  // shows nothing: the scripts go straight on
+    manager->ShowNext();
+  });
+  manager->ShowUIList(4, "hall", "tile", nullptr, [&](GameObject* n) { shown.push_back(n->name()); });
+  manager->ShowNext();
+  Settle();
+  EXPECT_EQ(step, 1);  // once, though it re-entered ShowNext
+  EXPECT_EQ(shown, (std::vector<std::string>{"tile"}));
+  EXPECT_TRUE(manager->uiNames.empty());
+  EXPECT_FALSE(manager->IsCanPop());
+}
+
+TEST_F(UIManagerTest, ShowNextOverCallingShowNextDoesNotRecurse) {
+  int over = 0;
+  manager->ShowNextOver = [&] {
+    ++over;
+    manager->ShowNext();
+  };
+  test::LogCapture log;
+  manager->ShowNext();
+  EXPECT_EQ(over, 1);
+  EXPECT_TRUE(log.Contains("ShowNext from ShowNextOver", LogType::Warning));
+}
+
+TEST_F(UIManagerTest, RegistryLookupsAndDeletion) {
+  auto loose = GameObject::Create("Loose", canvas.get());
+  EXPECT_EQ(manager->GetUI("Loose"), loose.get());  // found below root, not registered
+  EXPECT_EQ(manager->uis.count("Loose"), 0u);
+  GameObject* panel = manager->ShowUI("hall", "panel");
+  manager->HideUI("panel");
+  EXPECT_FALSE(panel->activeSelf());
+  manager->DelUI("panel");
+  EXPECT_TRUE(panel->IsDestroyed());
+  EXPECT_EQ(manager->GetUI("panel"), nullptr);
+  auto stale = GameObject::Create("stale");
+  manager->uis["stale"] = Ref<GameObject>(stale);
+  Object::Destroy(stale.get());
+  EXPECT_EQ(manager->GetUI("stale"), nullptr);
+  EXPECT_EQ(manager->uis.count("stale"), 0u);
+  manager->DelUI("Loose");
+  EXPECT_TRUE(loose->IsDestroyed());
+
+  // Scripts that delete or show screens while everything is deleted.
+  GameObject* a = manager->ShowUI("hall", "panel");
+  GameObject* b = manager->ShowUI("hall", "tile");
+  GameObject* reopened = nullptr;
+  a->AddComponent<OnDestroyHook>([&] {
+    manager->DelUI("tile");
+    reopened = manager->ShowUI("hall", "icon");
+  });
+  manager->DelAllUI();
+  EXPECT_TRUE(a->IsDestroyed());
+  EXPECT_TRUE(b->IsDestroyed());
+  ASSERT_NE(reopened, nullptr);
+  EXPECT_EQ(manager->GetUI("icon"), reopened);
+}
+
+TEST_F(UIManagerTest, DeletingEverythingDuringALoadLeavesNothingBehind) {
+  const size_t before = app().Routines().Count();
+  int calls = 0;
+  manager->ShowUIAsync("hall", "panel", nullptr, [&](GameObject*) { ++calls; });
+  manager->DelAllUI();
+  EXPECT_FALSE(mask->activeSelf());
+  Settle();
+  EXPECT_EQ(calls, 0);
+  EXPECT_EQ(manager->GetUI("panel"), nullptr);
+  EXPECT_EQ(pools->Item("panel", "hall")->LiveCount(), 0u);  // the late copy was destroyed
+  Frames(2);
+  EXPECT_EQ(app().Routines().Count(), before);
+}
+
+TEST_F(UIManagerTest, NodeHelpersFallBackAndRejectMissingNodes) {
+  auto menu = GameObject::Create("Menu", canvas.get());
+  std::vector<std::shared_ptr<GameObject>> items;
+  for (int i = 0; i < 4; ++i) items.push_back(GameObject::Create("Item" + std::to_string(i), menu.get()));
+  test::LogCapture log;
+  EXPECT_EQ(manager->FindChildNode(canvas.get(), "Menu/Item2"), items[2].get());
+  EXPECT_EQ(manager->FindChildNode(canvas.get(), "Menu/Nope"), canvas.get());
+  EXPECT_TRUE(log.Contains("has no child Menu/Nope", LogType::Warning));
+  EXPECT_EQ(manager->FindChildNode(canvas.get(), ""), canvas.get());
+  EXPECT_EQ(manager->FindChildNodeMayBeNull(canvas.get(), "Menu/Nope"), nullptr);
+  EXPECT_EQ(manager->FindChildNodeMayBeNull(canvas.get(), ""), nullptr);
+  EXPECT_EQ(manager->FindChildNodeForSetActive(canvas.get(), "Menu/Item1", false), items[1].get());
+  EXPECT_FALSE(items[1]->activeSelf());
+
+  struct Case {
+    int count;
+    std::vector<bool> active;
+  };
+  for (const Case& c : {Case{2, {true, true, false, false}}, Case{0, {false, false, false, false}},
+                        Case{9, {true, true, true, true}}, Case{-1, {false, false, false, false}}}) {
+    manager->SetShowChildsByTarNode(canvas.get(), "Menu", c.count);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(items[i]->activeSelf(), c.active[i]) << c.count << " " << i;
+  }
+
+  log.Clear();
+  EXPECT_EQ(manager->FindChildNodeForSetActive(nullptr, "x", true), nullptr);
+  EXPECT_TRUE(log.Contains("======>> Error: go==null !!!!!!!", LogType::Error));
+  EXPECT_EQ(manager->FindChildNode(nullptr, "x"), nullptr);
+  EXPECT_EQ(manager->FindChildNodeMayBeNull(nullptr, "x"), nullptr);
+  manager->SetShowChildsByTarNode(nullptr, "x", 1);
+}
+
+TEST_F(UIManagerTest, ScriptsDriveScreensAndThePopUpQueue) {
+  lua->DoString(R"(
+    local M = host.UIManager.Instance
+    local p = M:ShowUI("hall", "panel")
+    parentName = p.parent.name
+    M:ShowUIList(2, "hall", "tile", nil, function(n) popped = n.name end)
+    M:ShowUIList(1, "", "", nil, function(n) first = (n == nil); M.IsCanPop = true; M:ShowNext() end)
+    M:ShowNext()
+    M:ShowUIAsync("hall", "icon", p, function(n) asyncParent = n.parent.name end)
+    M:SetShowChildsByTarNode(M.root, "", 0)
+  )",
+                "screens");
+  Settle();
+  EXPECT_EQ(Eval(lua, "return parentName"), "Canvas");
+  EXPECT_EQ(Eval(lua, "return first"), "true");
+  EXPECT_EQ(Eval(lua, "return popped"), "tile");
+  EXPECT_EQ(Eval(lua, "return asyncParent"), "panel");
+  EXPECT_FALSE(manager->GetUI("panel")->activeSelf());
+  lua->DoString("host.UIManager.Instance:DelAllUI()", "screens");
+  EXPECT_TRUE(manager->uis.empty());
+}
+
+}  // namespace
