@@ -25,6 +25,9 @@
 #include "engine/audio/AudioLua.h"
 #include "engine/audio/AudioSystem.h"
 #include "engine/bundle/AssetBundle.h"
+#include "engine/classic_ui/ClassicLua.h"
+#include "engine/classic_ui/ComponentTypes.h"
+#include "engine/classic_ui/EventSystem.h"
 #include "engine/core/Application.h"
 #include "engine/core/GameObject.h"
 #include "engine/input/Input.h"
@@ -117,6 +120,7 @@ int PrepareScreen(const RunnerOptions& o) {
   auto& render = engine::render::RenderSystem::Get();
   render.Install();
   engine::Input::Install();
+  engine::classic::EventSystem::Install();
   engine::tween::TweenEngine::Get().Install();
   engine::audio::AudioSystem::Get().SetWindowed(o.window);
   engine::audio::AudioSystem::Get().Install();
@@ -161,6 +165,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
+  engine::lua::Api::AddRegistrar("engine.classic", &engine::classic::RegisterClassicLua);
+  engine::classic::RegisterComponentTypes();
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);
