@@ -4,7 +4,6 @@
 
 #include "engine/lua/Api.h"
 #include "engine/lua/LuaRef.h"
-#include "ui/ObjectCopy.h"
 #include "ui/PoolManager.h"
 #include "ui/SinglePool.h"
 #include "ui/TimedObjects.h"
@@ -155,10 +154,4 @@ void RegisterPoolLua(engine::lua::Api& api) {
                 if (obj != nullptr) p.poolMap[key].emplace_back(obj);
               },
               "Puts a ready object into the queue of key; the next Spawn of key hands it out.", {"key", "obj"});
-  api.Class<ObjectCopy>("ObjectCopy",
-                        "Copies of live scene objects: the hierarchy and every component that can be copied.")
-      .StaticMethod("Instantiate",
-                    [](GameObject* original, GameObject* parent) { return ObjectCopy::Instantiate(original, parent); },
-                    "A copy of original under parent (nil: a root of the scene); nil when original is missing.",
-                    {"original", "parent"});
 }

@@ -1,7 +1,7 @@
 #include "ui/SinglePool.h"
 
 #include "engine/base/Debug.h"
-#include "ui/ObjectCopy.h"
+#include "engine/classic_ui/Instantiate.h"
 
 using engine::GameObject;
 
@@ -16,7 +16,7 @@ GameObject* SinglePool::Spawn(const std::string& key) {
   for (auto& item : items) {
     GameObject* tmpl = item.get();
     if (tmpl == nullptr || tmpl->name() != key) continue;
-    auto copy = ObjectCopy::Instantiate(tmpl, gameObject());
+    auto copy = engine::classic::Instantiator::Instantiate(tmpl, gameObject());
     if (!copy) return nullptr;
     copy->SetName(key);
     return copy.get();

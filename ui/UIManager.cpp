@@ -3,6 +3,10 @@
 #include <exception>
 
 #include "engine/base/Debug.h"
+#include "engine/classic_ui/Button.h"
+#include "engine/classic_ui/RectTransform.h"
+#include "engine/classic_ui/Slider.h"
+#include "engine/classic_ui/Text.h"
 
 using engine::Debug;
 using engine::GameObject;
@@ -289,4 +293,83 @@ void UIManager::SetShowChildsByTarNode(GameObject* go, const std::string& nodeNa
   auto children = target->children();  // a snapshot: activation may run scripts
   for (size_t i = 0; i < children.size(); ++i)
     if (Object::IsAlive(children[i].get())) children[i]->SetActive(static_cast<int64_t>(i) < count);
+}
+
+void UIManager::SetImageByTarNode(GameObject* go, const std::string& nodeName, engine::classic::SpritePtr sp) {
+  if (!Object::IsAlive(go)) {
+    Debug::LogError("------>> SetImageByTarNode(): go==null !!");
+    return;
+  }
+  GameObject* target = FindChildNode(go, nodeName);
+  auto* image = target->GetComponent<engine::classic::Image>();
+  if (image == nullptr) {
+    Debug::LogError("------>> SetImageByTarNode(): tarNode:" + target->name() + " 未找到Image组件!!");
+    return;
+  }
+  image->SetSprite(std::move(sp));
+}
+
+void UIManager::AddListenerToButton(GameObject* go, const std::string& nodeName, NodeCallback action) {
+  if (!Object::IsAlive(go)) {
+    Debug::LogError("UIManager.AddListenerToButton: go==null, nodeName:" + nodeName);
+    return;
+  }
+  GameObject* target = FindChildNode(go, nodeName);
+  auto* button = target->GetComponent<engine::classic::Button>();
+  if (button == nullptr) {
+    Debug::LogError("UIManager.AddListenerToButton: " + target->name() + " has no Button");
+    return;
+  }
+  button->onClick.RemoveAllListeners();
+  engine::Ref<GameObject> ref(target);
+  button->onClick.AddListener([ref, action] {
+    if (action) action(ref.get());
+  });
+}
+
+void UIManager::SetContentToText(GameObject* go, const std::string& nodeName, const std::string& content) {
+  if (!Object::IsAlive(go)) {
+    Debug::LogError("======>> Error: go == null !!!!!  nodeName:" + nodeName + " , content:" + content);
+    return;
+  }
+  GameObject* target = FindChildNode(go, nodeName);
+  if (auto* text = target->GetComponent<engine::classic::Text>()) text->SetText(content);
+  else Debug::LogWarning("UIManager.SetContentToText: " + target->name() + " has no Text");
+}
+
+void UIManager::SetSliderValueByTarNode(GameObject* go, const std::string& nodeName, float val) {
+  if (!Object::IsAlive(go)) {
+    Debug::LogError("UIManager.SetSliderValueByTarNode: go==null, nodeName:" + nodeName);
+    return;
+  }
+  auto* slider = FindChildNode(go, nodeName)->GetComponent<engine::classic::Slider>();
+  if (slider == nullptr) {
+    Debug::LogError("---->> slider == Null !!");
+    return;
+  }
+  slider->SetValue(val);
+}
+
+namespace {
+engine::classic::RectTransform* RectOf(UIManager& m, GameObject* go, const std::string& nodeName, const char* op) {
+  if (!Object::IsAlive(go)) {
+    Debug::LogError(std::string("UIManager.") + op + ": go==null, nodeName:" + nodeName);
+    return nullptr;
+  }
+  GameObject* target = m.FindChildNode(go, nodeName);
+  auto* rt = target->GetComponent<engine::classic::RectTransform>();
+  if (rt == nullptr) Debug::LogError(std::string("UIManager.") + op + ": " + target->name() + " has no RectTransform");
+  return rt;
+}
+}  // namespace
+
+void UIManager::AddRectTransformPosByOffset(GameObject* go, const std::string& nodeName, float x, float y, float z) {
+  if (auto* rt = RectOf(*this, go, nodeName, "AddRectTransformPosByOffset")) {
+    engine::Vector3 p = rt->anchoredPosition3D();
+    rt->SetAnchoredPosition3D({p.x + x, p.y + y, p.z + z});
+  }
+}
+
+void UIManager::SetRectTransformPos(GameObject* go, const std::string& nodeName, float x, float y, float z) {
+  if (auto* rt = RectOf(*this, go, nodeName, "SetRectTransformPos")) rt->SetAnchoredPosition3D({x, y, z});
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/classic_ui/Image.h"
 #include "engine/core/Behaviour.h"
 #include "engine/core/GameObject.h"
 #include "net/WaitMask.h"
@@ -70,6 +71,14 @@ class UIManager : public engine::Behaviour, public IWaitMask {
   Node* FindChildNodeMayBeNull(Node* go, const std::string& nodeName);
   Node* FindChildNodeForSetActive(Node* go, const std::string& nodeName, bool isShow);
   void SetShowChildsByTarNode(Node* go, const std::string& nodeName, int count);
+  void SetImageByTarNode(Node* go, const std::string& nodeName, engine::classic::SpritePtr sp);
+  // The target's button calls action with the target, and nothing else.
+  void AddListenerToButton(Node* go, const std::string& nodeName, NodeCallback action);
+  void SetContentToText(Node* go, const std::string& nodeName, const std::string& content);
+  void SetContentToText2(Node* go, const std::string& content) { SetContentToText(go, "", content); }
+  void SetSliderValueByTarNode(Node* go, const std::string& nodeName, float val);
+  void AddRectTransformPosByOffset(Node* go, const std::string& nodeName, float x = 0, float y = 0, float z = 0);
+  void SetRectTransformPos(Node* go, const std::string& nodeName, float x, float y, float z);
 
   void OnDestroy() override;
 

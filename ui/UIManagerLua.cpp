@@ -4,6 +4,8 @@
 
 #include "engine/lua/Api.h"
 #include "engine/lua/LuaRef.h"
+#include "ui/CanvasFactory.h"
+#include "ui/UIDepth.h"
 #include "ui/UIManager.h"
 
 using engine::GameObject;
@@ -69,5 +71,41 @@ void RegisterUIManagerLua(engine::lua::Api& api) {
       .Method("FindChildNodeForSetActive", &M::FindChildNodeForSetActive,
               "Activates or deactivates the target node and returns it.", {"go", "nodeName", "isShow"})
       .Method("SetShowChildsByTarNode", &M::SetShowChildsByTarNode,
-              "Child i of the target is active exactly when i < count.", {"go", "nodeName", "count"});
+              "Child i of the target is active exactly when i < count.", {"go", "nodeName", "count"})
+      .Method("SetImageByTarNode", &M::SetImageByTarNode, "Sets the sprite of the target's image.",
+              {"go", "nodeName", "sp"})
+      .Method("AddListenerToButton",
+              [](M& m, GameObject* go, const std::string& nodeName, std::function<void(GameObject*)> action) {
+                m.AddListenerToButton(go, nodeName, std::move(action));
+              },
+              "Replaces every click listener of the target's button by one calling action with the target.",
+              {"go", "nodeName", "action(node)"})
+      .Method("SetContentToText", &M::SetContentToText, "Sets the text of the target's text component.",
+              {"go", "nodeName", "content"})
+      .Method("SetContentToText2", &M::SetContentToText2, "Sets the text of go's own text component.",
+              {"go", "content"})
+      .Method("SetSliderValueByTarNode", &M::SetSliderValueByTarNode, "Sets the value of the target's slider.",
+              {"go", "nodeName", "val"})
+      .Method("AddRectTransformPosByOffset",
+              [](M& m, GameObject* go, const std::string& nodeName, std::optional<float> x, std::optional<float> y,
+                 std::optional<float> z) {
+                m.AddRectTransformPosByOffset(go, nodeName, x.value_or(0), y.value_or(0), z.value_or(0));
+              },
+              "Moves the target's anchored 3-D position by (x, y, z).", {"go", "nodeName", "x", "y", "z"})
+      .Method("SetRectTransformPos", &M::SetRectTransformPos, "Sets the target's anchored 3-D position.",
+              {"go", "nodeName", "x", "y", "z"});
+
+  api.Class<UIDepth>("UIDepth",
+                     "Fixes a node's drawing order: its own overriding canvas (isUI), or the order of every canvas of "
+                     "the node and its active descendants.")
+      .Base<engine::Behaviour>()
+      .Field("order", &UIDepth::order, "The sorting order.")
+      .Field("isUI", &UIDepth::isUI, "Give the node its own overriding canvas.")
+      .Field("isExec", &UIDepth::isExec, "Apply every frame.")
+      .Field("isOverrideRenderSortingLayer", &UIDepth::isOverrideRenderSortingLayer,
+             "Without isUI: also set the sorting layer.")
+      .Method("SetOrder", &UIDepth::SetOrder, "Stores the order and applies it.", {"o"});
+  api.Class<CanvasFactory>("CanvasFactory", "Holds the scene's canvas.")
+      .Base<engine::Behaviour>()
+      .Field("m_Canvas", &CanvasFactory::m_Canvas, "The canvas.");
 }

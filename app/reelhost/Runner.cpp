@@ -52,6 +52,8 @@
 #include "ui/SoundLua.h"
 #include "ui/UIManagerLua.h"
 #include "ui/SoundManager.h"
+#include "ui/TimedObjects.h"
+#include "ui/CanvasFactory.h"
 #include "sdk/SdkLua.h"
 #include "sdk/ad/AdLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
@@ -167,6 +169,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
   engine::lua::Api::AddRegistrar("engine.classic", &engine::classic::RegisterClassicLua);
   engine::classic::RegisterComponentTypes();
+  RegisterTimedObjectTypes();
+  RegisterUIDepthTypes();
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);

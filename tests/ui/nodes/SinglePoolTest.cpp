@@ -2,7 +2,6 @@
 
 #include "support/EngineFixture.h"
 #include "support/LogCapture.h"
-#include "ui/ObjectCopy.h"
 #include "ui/SinglePool.h"
 #include "ui/TimedObjects.h"
 
@@ -52,19 +51,6 @@ TEST_F(SinglePoolTest, SpawnCopiesTheNamedItemUnderThePool) {
   pool->DisSpawn(a);
   EXPECT_TRUE(a->IsDestroyed());
   pool->DisSpawn(nullptr);
-}
-
-TEST_F(SinglePoolTest, ComponentsThatCannotBeCopiedAreNamed) {
-  class Plain : public Behaviour {};
-  auto original = GameObject::Create("thing");
-  original->AddComponent<Plain>();
-  test::LogCapture log;
-  auto copy = ObjectCopy::Instantiate(original.get());
-  ASSERT_NE(copy, nullptr);
-  EXPECT_EQ(copy->GetComponent<Plain>(), nullptr);
-  EXPECT_TRUE(log.Contains("cannot be copied", LogType::Warning));
-  Object::Destroy(original.get());
-  EXPECT_EQ(ObjectCopy::Instantiate(original.get()), nullptr);
 }
 
 }  // namespace
