@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/lua/Api.h"
+#include "ui/ComponentLua.h"
 #include "engine/lua/LuaRef.h"
 #include "ui/PoolManager.h"
 #include "ui/SinglePool.h"
@@ -124,24 +125,28 @@ void RegisterPoolLua(engine::lua::Api& api) {
               "Destroys every copy the pool remembers, forgets the pool and releases its resource group.", {"poolName"})
       .Method("DestroyAllPool", &P::DestroyAllPool, "DestroyPool for every pool.");
 
-  api.Class<DestroyObj>("DestroyObj", "Destroys obj delay seconds after it starts.")
-      .Base<engine::Behaviour>()
+  ui_lua::AddGet<DestroyObj>(
+      api.Class<DestroyObj>("DestroyObj", "Destroys obj delay seconds after it starts.").Base<engine::Behaviour>())
       .Field("obj", &DestroyObj::obj, "The node to destroy.")
       .Field("delay", &DestroyObj::delay, "Seconds after start.");
-  api.Class<HideObj>("HideObj", "Hides obj delay seconds after every activation.")
-      .Base<engine::Behaviour>()
+  ui_lua::AddGet<HideObj>(
+      api.Class<HideObj>("HideObj", "Hides obj delay seconds after every activation.").Base<engine::Behaviour>())
       .Field("obj", &HideObj::obj, "The node to hide.")
       .Field("delay", &HideObj::delay, "Seconds after each activation.");
-  api.Class<ShowObj>("ShowObj", "delay seconds after it starts, activates its node's children or the nodes in objs.")
-      .Base<engine::Behaviour>()
+  ui_lua::AddGet<ShowObj>(
+      api.Class<ShowObj>("ShowObj",
+                         "delay seconds after it starts, activates its node's children or the nodes in objs.")
+          .Base<engine::Behaviour>())
       .Field("delay", &ShowObj::delay, "Seconds after start.")
       .Field("objs", &ShowObj::objs, "The nodes to show when isChildren is false.")
       .Field("isChildren", &ShowObj::isChildren, "Show every child of the node instead of objs.");
 
-  api.Class<SinglePool>("SinglePool",
-                        "A scene-local pool: copies of the template objects listed on it, by object name, under the "
-                        "pool's node; objects queued in poolMap are handed out first.")
-      .Base<engine::Behaviour>()
+  ui_lua::AddGet<SinglePool>(
+      api.Class<SinglePool>(
+             "SinglePool",
+             "A scene-local pool: copies of the template objects listed on it, by object name, under the "
+             "pool's node; objects queued in poolMap are handed out first.")
+          .Base<engine::Behaviour>())
       .Field("editorSettting", &SinglePool::editorSettting, "Editor display only.")
       .Field("items", &SinglePool::items, "The template objects, matched by object name.")
       .Method("Spawn", &SinglePool::Spawn,

@@ -3,6 +3,7 @@
 #include <optional>
 
 #include "engine/lua/Api.h"
+#include "ui/ComponentLua.h"
 #include "engine/lua/LuaRef.h"
 #include "ui/CanvasFactory.h"
 #include "ui/UIDepth.h"
@@ -95,17 +96,19 @@ void RegisterUIManagerLua(engine::lua::Api& api) {
       .Method("SetRectTransformPos", &M::SetRectTransformPos, "Sets the target's anchored 3-D position.",
               {"go", "nodeName", "x", "y", "z"});
 
-  api.Class<UIDepth>("UIDepth",
-                     "Fixes a node's drawing order: its own overriding canvas (isUI), or the order of every canvas of "
-                     "the node and its active descendants.")
-      .Base<engine::Behaviour>()
+  ui_lua::AddGet<UIDepth>(
+      api.Class<UIDepth>(
+             "UIDepth",
+             "Fixes a node's drawing order: its own overriding canvas (isUI), or the order of every canvas of "
+             "the node and its active descendants.")
+          .Base<engine::Behaviour>())
       .Field("order", &UIDepth::order, "The sorting order.")
       .Field("isUI", &UIDepth::isUI, "Give the node its own overriding canvas.")
       .Field("isExec", &UIDepth::isExec, "Apply every frame.")
       .Field("isOverrideRenderSortingLayer", &UIDepth::isOverrideRenderSortingLayer,
              "Without isUI: also set the sorting layer.")
       .Method("SetOrder", &UIDepth::SetOrder, "Stores the order and applies it.", {"o"});
-  api.Class<CanvasFactory>("CanvasFactory", "Holds the scene's canvas.")
-      .Base<engine::Behaviour>()
+  ui_lua::AddGet<CanvasFactory>(
+      api.Class<CanvasFactory>("CanvasFactory", "Holds the scene's canvas.").Base<engine::Behaviour>())
       .Field("m_Canvas", &CanvasFactory::m_Canvas, "The canvas.");
 }

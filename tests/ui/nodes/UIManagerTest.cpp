@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/classic_ui/ClassicLua.h"
 #include "ui/UIManager.h"
 #include "ui/UIManagerLua.h"
 #include "ui/nodes/PoolFixture.h"
@@ -24,6 +25,7 @@ class UIManagerTest : public test::PoolTest {
  protected:
   void SetUp() override {
     engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
+    engine::lua::Api::AddRegistrar("engine.classic", &engine::classic::RegisterClassicLua);
     PoolTest::SetUp();
     ui = GameObject::Create("UI");
     canvas = GameObject::Create("Canvas", ui.get());
@@ -257,6 +259,31 @@ TEST_F(UIManagerTest, ScriptsDriveScreensAndThePopUpQueue) {
   EXPECT_FALSE(manager->GetUI("panel")->activeSelf());
   lua->DoString("host.UIManager.Instance:DelAllUI()", "screens");
   EXPECT_TRUE(manager->uis.empty());
+}
+
+TEST_F(UIManagerTest, ScriptsUseTheNodeComponents) {
+  lua->DoString(R"(
+    local pool = host.SinglePool.Add(host.engine.GameObject.Create("Pool"))
+    local coin = host.engine.GameObject.Create("coin")
+    pool.items = { coin }
+    local c = pool:Spawn("coin")
+    spawned = c.name .. " under " .. c.parent.name
+    missing = pool:Spawn("gem") == nil
+    local depth = host.UIDepth.Add(host.engine.GameObject.Create("Deep"))
+    depth:SetOrder(4)
+    order = host.classic.Canvas.Get(depth.gameObject).sortingOrder
+    local timer = host.DestroyObj.Add(c)
+    timer.delay = 0.5
+    copy = c
+    M = host.UIManager.Instance
+    M:SetShowChildsByTarNode(M.root, "", 0)
+  )",
+                "components");
+  EXPECT_EQ(Eval(lua, "return spawned"), "coin under Pool");
+  EXPECT_EQ(Eval(lua, "return missing"), "true");
+  EXPECT_EQ(Eval(lua, "return order"), "4");
+  Frames(40);
+  EXPECT_EQ(Eval(lua, "return pcall(function() return copy.name end)"), "false");  // destroyed
 }
 
 }  // namespace
