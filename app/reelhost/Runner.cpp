@@ -51,6 +51,7 @@
 #include "ui/PoolLua.h"
 #include "ui/SoundLua.h"
 #include "ui/UIManagerLua.h"
+#include "ui/WidgetLua.h"
 #include "ui/SoundManager.h"
 #include "ui/TimedObjects.h"
 #include "ui/CanvasFactory.h"
@@ -175,6 +176,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);
   engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
+  engine::lua::Api::AddRegistrar("ui.widgets", &RegisterWidgetLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);

@@ -3,6 +3,7 @@
 #include "engine/classic_ui/ClassicLua.h"
 #include "ui/UIManager.h"
 #include "ui/UIManagerLua.h"
+#include "ui/WidgetLua.h"
 #include "ui/nodes/PoolFixture.h"
 
 using namespace engine;
@@ -26,6 +27,7 @@ class UIManagerTest : public test::PoolTest {
   void SetUp() override {
     engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
     engine::lua::Api::AddRegistrar("engine.classic", &engine::classic::RegisterClassicLua);
+    engine::lua::Api::AddRegistrar("ui.widgets", &RegisterWidgetLua);
     PoolTest::SetUp();
     ui = GameObject::Create("UI");
     canvas = GameObject::Create("Canvas", ui.get());
@@ -277,11 +279,30 @@ TEST_F(UIManagerTest, ScriptsUseTheNodeComponents) {
     copy = c
     M = host.UIManager.Instance
     M:SetShowChildsByTarNode(M.root, "", 0)
+    local bar = host.UINonLinearProgressBar.Add(host.engine.GameObject.Create("Bar"))
+    bar:Init(1000, {100, 1000}, {0.5, 0.5})
+    fraction = bar:Refresh(550)
+    trimmed = host.CheckNameLengthScript.SplitNameByASCII("abcdefghijkl")
+    local button = host.UIButton.Add(host.engine.GameObject.Create("Btn"))
+    button:RegistBtnEvent(nil, nil, nil, function() end)
+    button.interactable = false
+    disabled = not button.Interactable
+    local slider = host.SliderControl.Add(host.engine.GameObject.Create("Slide"))
+    slider:OnButtonClick(2)
+    target = slider.mTargetValue
+    local g = host.GradientEx.Add(host.engine.GameObject.Create("G"))
+    g.BlendMode = host.Blend.Add
+    blend = g.BlendMode == host.Blend.Add
   )",
                 "components");
   EXPECT_EQ(Eval(lua, "return spawned"), "coin under Pool");
   EXPECT_EQ(Eval(lua, "return missing"), "true");
   EXPECT_EQ(Eval(lua, "return order"), "4");
+  EXPECT_EQ(Eval(lua, "return fraction"), "0.75");
+  EXPECT_EQ(Eval(lua, "return trimmed"), "abcdefghij");
+  EXPECT_EQ(Eval(lua, "return disabled"), "true");
+  EXPECT_EQ(Eval(lua, "return string.format('%.5f', target)"), "0.33333");
+  EXPECT_EQ(Eval(lua, "return blend"), "true");
   Frames(40);
   EXPECT_EQ(Eval(lua, "return pcall(function() return copy.name end)"), "false");  // destroyed
 }

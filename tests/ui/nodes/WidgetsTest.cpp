@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+
+#include "engine/classic_ui/ClassicFixture.h"
+#include "engine/classic_ui/InputField.h"
+#include "engine/classic_ui/Slider.h"
+#include "engine/image/Texture2D.h"
+#include "support/LogCapture.h"
+#include "ui/CheckNameLengthScript.h"
+#include "ui/GradientEx.h"
+#include "ui/ProgressBars.h"
+#include "ui/SliderControl.h"
+#include "ui/UIButton.h"
+
+using namespace engine;
+using namespace engine::classic;
+using render::Color;
+
+namespace {
+
+using WidgetsTest = test::ClassicTest;
+using engine::TouchPhase;
+
+TEST_F(WidgetsTest, UIButtonSwapsSpritesAndCallsItsLists) {
+  Image* img = Box("Spin", nullptr, 200, 100, 0, 0, Color::Rgba(255, 255, 255));
+  auto* b = img->gameObject()->AddComponent<UIButton>();
+  b->Target = Ref<Image>(img);
+  auto tex = render::Texture::White();
+  b->NormaleSprite = Sprite::Create(tex);
+  b->PressedSprite = Sprite::Create(tex);
+  b->DisabledSprite = Sprite::Create(tex);
+  std::vector<std::string> calls;
+  b->RegistBtnEvent([&] { calls.push_back("enter"); }, [&] { calls.push_back("exit"); },
+                    [&] {
+                      calls.push_back("down");
+                      b->RegistBtnEvent(
+                          nullptr, nullptr, [&] { calls.push_back("late down"); }, nullptr);
+                    },
+                    [&] { calls.push_back("click"); });
+  Touch(TouchPhase::Began, 120, 160);
+  EXPECT_EQ(img->sprite(), b->PressedSprite);
+  EXPECT_TRUE(b->Isclick);
+  Touch(TouchPhase::Moved, 120, 20);  // out
+  EXPECT_EQ(img->sprite(), b->NormaleSprite);
+  Touch(TouchPhase::Moved, 120, 160);  // back in while held
+  EXPECT_EQ(img->sprite(), b->PressedSprite);
+  Touch(TouchPhase::Ended, 120, 160);
+  EXPECT_FALSE(b->Isclick);
+  EXPECT_EQ(img->sprite(), b->NormaleSprite);
+  // A lifted finger also leaves the button; the callback added during "down" runs from the next press.
+  EXPECT_EQ(calls, (std::vector<std::string>{"down", "exit", "enter", "click", "exit"}));
+
+  calls.clear();
+  b->SetInteractable(false);
+  EXPECT_EQ(img->sprite(), b->DisabledSprite);
+  b->Isclick = true;
+  Tap(120, 160);
+  EXPECT_TRUE(calls.empty());
+  EXPECT_FALSE(b->Isclick);  // release still clears it
+  EXPECT_EQ(img->sprite(), b->DisabledSprite);
+  b->SetInteractable(true);
+  Tap(120, 160);
+  EXPECT_EQ(calls, (std::vector<std::string>{"down", "late down", "click", "exit"}));
+}
+
+TEST_F(WidgetsTest, SliderControlSnapsSmoothly) {
+  auto* bar = Node("Bar", nullptr, 300, 40)->AddComponent<Scrollbar>();
+  auto* control = bar->gameObject()->AddComponent<SliderControl>();
+  control->m_Scrollbar = Ref<Scrollbar>(bar);
+  bar->SetValue(0.3f);
+  PointerEventData data;
+  control->OnPointerEvent(PointerEventType::Down, data);
+  control->OnPointerEvent(PointerEventType::Up, data);
+  EXPECT_FLOAT_EQ(control->mTargetValue, 0.25f);
+  float last = bar->value();
+  for (int i = 0; i < 60 && control->mNeedMove; ++i) {
+    Frames(1);
+    EXPECT_LE(bar->value(), last + 1e-6f);  // straight down, no overshoot
+    EXPECT_GE(bar->value(), 0.25f);
+    last = bar->value();
+  }
+  EXPECT_FALSE(control->mNeedMove);
+  EXPECT_FLOAT_EQ(bar->value(), 0.25f);
+  control->OnButtonClick(3);
+  Frames(90);
+  EXPECT_NEAR(bar->value(), 0.66666f, 1e-4f);
+  test::LogCapture log;
+  control->OnButtonClick(9);
+  EXPECT_TRUE(log.Contains("!!!!!", LogType::Error));
+  EXPECT_NEAR(control->mTargetValue, 0.66666f, 1e-6f);
+  struct Case {
+    float at, snap;
+  };
+  for (Case c : {Case{0.1f, 0}, Case{0.6f, 0.5f}, Case{0.8f, 0.75f}, Case{0.9f, 1}}) {
+    bar->SetValue(c.at);
+    control->OnPointerEvent(PointerEventType::Up, data);
+    EXPECT_FLOAT_EQ(control->mTargetValue, c.snap) << c.at;
+  }
+}
+
+TEST_F(WidgetsTest, GradientColoursAlongItsAxisWithoutNaN) {
+  Image* img = Box("Bar", nullptr, 400, 100, 0, 0, Color::Rgba(255, 255, 255));
+  img->gameObject()->AddComponent<GradientEx>()->SetBlendMode(Blend::Override);
+  auto shot = Shot();
+  std::ofstream(std::string(REEL_BINARY_DIR) + "/gradient_horizontal.png", std::ios::binary) << shot->EncodePng();
+  auto red = [&](int x) { return int(shot->GetPixel(x, 160) >> 24); };
+  EXPECT_LT(red(25), 30);    // black at the left edge
+  EXPECT_GT(red(214), 225);  // white at the right
+  EXPECT_LT(red(100), red(140));
+
+  GradientEx g;
+  Mesh empty;
+  g.ModifyMesh(empty);  // nothing to do
+  Mesh line;            // every vertex at x = 5: no extent
+  Vector2 pos[4] = {{5, 0}, {5, 10}, {5, 10}, {5, 0}}, uv[4] = {};
+  line.AddQuad(render::Texture::White(), pos, uv, Color::Rgba(200, 100, 50));
+  g.SetBlendMode(Blend::Add);
+  g.SetOffset(-1);  // t = 1: white
+  g.ModifyMesh(line);
+  for (int i = 0; i < line.vertexCount(); ++i) EXPECT_EQ(line.GetColor(i), Color::Rgba(255, 255, 255));
+  g.SetOffset(0);  // t = 0: black, multiplied
+  g.SetBlendMode(Blend::Multiply);
+  g.ModifyMesh(line);
+  EXPECT_EQ(line.GetColor(0), Color::Rgba(0, 0, 0));
+}
+
+TEST_F(WidgetsTest, BarsFillTheirImagesAndTheHeadFollowsTheCircle) {
+  Image* fill = Box("Fill", nullptr, 200, 20, 0, 0, Color::Rgba(40, 200, 40));
+  auto* bar = fill->gameObject()->AddComponent<UINonLinearProgressBar>();
+  bar->m_img_progressbar = Ref<Image>(fill);
+  const std::vector<float> bounds{100, 1000}, halves{0.5f, 0.5f};
+  ASSERT_TRUE(bar->Init(1000, &bounds, &halves));
+  bar->FillBar(550);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.75f);
+  bar->SetProgressValue(0.1f);
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.1f);
+  bar->SetProgressValue(std::nanf(""));
+  EXPECT_FLOAT_EQ(fill->fillAmount(), 0.1f);
+
+  Image* ring = Box("Ring", nullptr, 108, 108, 0, 0, Color::Rgba(200, 200, 40));
+  auto* circle = ring->gameObject()->AddComponent<UICircleProgressBar>();
+  GameObject* head = Node("Head", ring->gameObject(), 10, 10);
+  circle->img_Progressbar = Ref<Image>(ring);
+  circle->rectEffect = Ref<RectTransform>(RT(head));
+  ring->SetFillAmount(0.25f);  // a quarter turn: straight up from the lower-left corner
+  Frames(1);
+  Vector3 p = RT(head)->anchoredPosition3D();
+  EXPECT_NEAR(p.x, -54, 1e-3f);
+  EXPECT_NEAR(p.y, -54 + 50, 1e-3f);
+  EXPECT_FLOAT_EQ(p.z, 1);
+  Object::Destroy(head);  // gone: nothing more happens
+  Frames(1);
+}
+
+TEST_F(WidgetsTest, NameLimiterTrimsTheInput) {
+  auto* field = Node("Name", nullptr, 300, 40)->AddComponent<InputField>();
+  auto* limiter = field->gameObject()->AddComponent<CheckNameLengthScript>();
+  limiter->input = Ref<InputField>(field);
+  field->SetText("名字名字名字名字");
+  limiter->m_SplitType = SplitType::GB;
+  limiter->Check();
+  EXPECT_EQ(field->text(), "名字名字名");
+  field->SetText("abcdefghijklmn");
+  EXPECT_EQ(limiter->GetSplitName(SplitType::UTF8), "abcdefghij");
+  EXPECT_EQ(limiter->GetSplitName(static_cast<SplitType>(7)), "");
+  CheckNameLengthScript alone;
+  EXPECT_EQ(alone.GetSplitName(SplitType::ASCII), "");
+}
+
+}  // namespace

@@ -1,0 +1,39 @@
+#include "ui/CheckNameLengthScript.h"
+
+#include "engine/base/Debug.h"
+#include "ui/NameSplit.h"
+
+void CheckNameLengthScript::Check() {
+  engine::Debug::Log("Check");
+  auto* field = input.get();
+  if (field == nullptr) {
+    engine::Debug::LogError("CheckNameLengthScript.Check: no input");
+    return;
+  }
+  field->SetText(GetSplitName(m_SplitType));
+}
+
+std::string CheckNameLengthScript::GetSplitName(SplitType type) const {
+  auto* field = input.get();
+  if (field == nullptr) return "";
+  const std::string head = name_split::FirstCharacters(field->text(), CHARACTER_LIMIT + 1);
+  switch (type) {
+    case SplitType::ASCII: return SplitNameByASCII(head);
+    case SplitType::GB: return SplitNameByGB(head);
+    case SplitType::Unicode: return SplitNameByUnicode(head);
+    case SplitType::UTF8: return SplitNameByUTF8(head);
+  }
+  return "";
+}
+
+std::string CheckNameLengthScript::SplitNameByASCII(const std::string& text) { return name_split::ByASCII(text); }
+std::string CheckNameLengthScript::SplitNameByGB(const std::string& text) { return name_split::ByGB(text); }
+std::string CheckNameLengthScript::SplitNameByUnicode(const std::string& text) { return name_split::ByUnicode(text); }
+std::string CheckNameLengthScript::SplitNameByUTF8(const std::string& text) { return name_split::ByUTF8(text); }
+
+void CheckNameLengthScript::CopyTo(engine::GameObject& target, engine::classic::CloneMap& map) const {
+  auto* c = target.AddComponent<CheckNameLengthScript>();
+  c->input = input;
+  c->m_SplitType = m_SplitType;
+  map.Add(this, c);
+}

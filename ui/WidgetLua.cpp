@@ -1,0 +1,126 @@
+#include "ui/WidgetLua.h"
+
+#include <optional>
+#include <vector>
+
+#include "engine/lua/Api.h"
+#include "engine/lua/LuaRef.h"
+#include "ui/CheckNameLengthScript.h"
+#include "ui/ComponentLua.h"
+#include "ui/GradientEx.h"
+#include "ui/ProgressBars.h"
+#include "ui/SliderControl.h"
+#include "ui/UIButton.h"
+
+namespace {
+
+// The numbers of a Lua array; nothing for nil or a non-table.
+std::optional<std::vector<float>> Floats(const engine::lua::LuaRef& t) {
+  if (!t.IsTable()) return std::nullopt;
+  std::vector<float> out;
+  for (size_t i = 1; i <= t.Length(); ++i) {
+    engine::lua::LuaRef v = t.Get(static_cast<int>(i));
+    out.push_back(v.type() == engine::lua::Type::Number ? v.As<float>() : 0.f);
+  }
+  return out;
+}
+
+void RegisterBars(engine::lua::Api& api) {
+  using B = UINonLinearProgressBar;
+  ui_lua::AddGet<B>(api.Class<B>("UINonLinearProgressBar",
+                                 "A sectioned progress bar: sections of given fractions, each over its own range "
+                                 "of values, shown on a filled image.")
+                        .Base<engine::Behaviour>())
+      .Field("m_sections", &B::m_sections, "Number of sections.")
+      .Field("splits", &B::splits, "Each section's fraction of the bar.")
+      .Field("values", &B::values, "Each section's width as a fraction of the maximum.")
+      .Field("realValues", &B::realValues, "Each section's width in value units.")
+      .Field("realBarValue", &B::realBarValue, "The last fraction shown.")
+      .Field("num", &B::num, "Not read.")
+      .Field("m_testBarValue", &B::m_testBarValue, "Not read.")
+      .Field("m_img_progressbar", &B::m_img_progressbar, "The filled image.")
+      .Method("Init",
+              [](B& b, float maxValue, const engine::lua::LuaRef& valueTab, const engine::lua::LuaRef& splitsTab) {
+                auto values = Floats(valueTab);
+                auto splits = Floats(splitsTab);
+                b.Init(maxValue, values ? &*values : nullptr, splits ? &*splits : nullptr);
+              },
+              "Sets the sections: fractions splitsTab and ascending upper boundaries valueTable (nil keeps the "
+              "widths); bad input is logged and the old sections kept.",
+              {"maxValue", "valueTable", "splitsTab"})
+      .Method("Refresh", &B::Refresh, "The bar's fraction for a value, in [0, 1].", {"currValue"})
+      .Method("FillBar", &B::FillBar, "Fills the image to Refresh(cur).", {"cur"})
+      .Method("SetProgressValue", &B::SetProgressValue, "Fills the image to amount.", {"amount"});
+  using C = UICircleProgressBar;
+  ui_lua::AddGet<C>(api.Class<C>("UICircleProgressBar", "Places a head on the circle of a radial fill, every frame.")
+                        .Base<engine::Behaviour>())
+      .Field("img_Progressbar", &C::img_Progressbar, "The radially filled image.")
+      .Field("rectEffect", &C::rectEffect, "The head.");
+}
+
+void RegisterControls(engine::lua::Api& api) {
+  api.Enum<SplitType>(
+      "SplitType", "How CheckNameLengthScript weighs characters.",
+      {{"ASCII", SplitType::ASCII}, {"GB", SplitType::GB}, {"Unicode", SplitType::Unicode}, {"UTF8", SplitType::UTF8}});
+  using N = CheckNameLengthScript;
+  ui_lua::AddGet<N>(api.Class<N>("CheckNameLengthScript",
+                                 "Trims the name typed into a text input to 10 weight units (characters are code "
+                                 "points).")
+                        .Base<engine::Behaviour>())
+      .Field("input", &N::input, "The text input.")
+      .Field("m_SplitType", &N::m_SplitType, "The weighing rule.")
+      .Method("Check", &N::Check, "Trims the input's text by m_SplitType.")
+      .Method("GetSplitName", &N::GetSplitName, "The input's first 11 characters trimmed by the rule of type.",
+              {"type"})
+      .StaticMethod("SplitNameByASCII", &N::SplitNameByASCII, "Non-ASCII and \"?\" weigh 2, others 1.", {"text"})
+      .StaticMethod("SplitNameByGB", &N::SplitNameByGB, "One-byte characters weigh 1, others 2.", {"text"})
+      .StaticMethod("SplitNameByUnicode", &N::SplitNameByUnicode, "Characters above U+00FF weigh 2, others 1.",
+                    {"text"})
+      .StaticMethod("SplitNameByUTF8", &N::SplitNameByUTF8, "Characters weigh their UTF-8 bytes.", {"text"});
+
+  using U = UIButton;
+  ui_lua::AddGet<U>(
+      api.Class<U>("UIButton", "A button swapping its image's sprite: normal, pressed, disabled; four callback lists.")
+          .Base<engine::Behaviour>())
+      .Field("EventTrigger", &U::EventTrigger, "Not read.")
+      .Field("Target", &U::Target, "The image whose sprite is swapped.")
+      .Field("NormaleSprite", &U::NormaleSprite, "Sprite when up.")
+      .Field("PressedSprite", &U::PressedSprite, "Sprite while held.")
+      .Field("DisabledSprite", &U::DisabledSprite, "Sprite when not interactable.")
+      .Field("Interactable", &U::Interactable, "Whether it takes touches (see interactable).")
+      .Field("Isclick", &U::Isclick, "The pointer went down on it and has not been released.")
+      .Property("interactable", &U::interactable, &U::SetInteractable,
+                "Sets the flag and shows the normal or the disabled sprite.")
+      .Method("RegistBtnEvent", &U::RegistBtnEvent, "Adds one callback to each list (nil adds nothing).",
+              {"Enter()", "Exit()", "Down()", "Click()"});
+
+  using S = SliderControl;
+  ui_lua::AddGet<S>(
+      api.Class<S>("SliderControl", "A scrollbar snapping to quarters on release and to thirds from buttons, smoothly.")
+          .Base<engine::Behaviour>())
+      .Field("m_Scrollbar", &S::m_Scrollbar, "The scrollbar driven.")
+      .Field("m_ScrollRect", &S::m_ScrollRect, "Its scroll view.")
+      .Field("mTargetValue", &S::mTargetValue, "Where it is moving.")
+      .Field("mNeedMove", &S::mNeedMove, "Whether it is moving.")
+      .Field("mMoveSpeed", &S::mMoveSpeed, "The smoothing velocity.")
+      .Method("OnButtonClick", &S::OnButtonClick, "1 to 4: moves to 0, a third, two thirds, 1.", {"value"});
+
+  api.Enum<TypeDir>("TypeDir", "Axis of GradientEx.",
+                    {{"Horizontal", TypeDir::Horizontal}, {"Vertical", TypeDir::Vertical}});
+  api.Enum<Blend>("Blend", "How GradientEx combines colours.",
+                  {{"Override", Blend::Override}, {"Add", Blend::Add}, {"Multiply", Blend::Multiply}});
+  using G = GradientEx;
+  ui_lua::AddGet<G>(
+      api.Class<G>("GradientEx", "Colours a graphic's vertices along a gradient.").Base<engine::Behaviour>())
+      .Property("GradientType", &G::GradientType, &G::SetGradientType, "Horizontal or vertical.")
+      .Property("BlendMode", &G::BlendMode, &G::SetBlendMode, "Override, Add or Multiply.")
+      .Property("Offset", &G::Offset, &G::SetOffset, "Subtracted from each vertex's position along the gradient.")
+      .Property("EffectGradient", &G::EffectGradient, &G::SetEffectGradient, "The colour gradient.");
+}
+
+}  // namespace
+
+void RegisterWidgetLua(engine::lua::Api& api) {
+  RegisterBars(api);
+  RegisterControls(api);
+}
