@@ -8,6 +8,8 @@
 #include "ui/CheckNameLengthScript.h"
 #include "ui/ComponentLua.h"
 #include "ui/GradientEx.h"
+#include "ui/HallGamesJpRun.h"
+#include "ui/SlotRollCtrl.h"
 #include "ui/ProgressBars.h"
 #include "ui/SliderControl.h"
 #include "ui/UIButton.h"
@@ -120,7 +122,44 @@ void RegisterControls(engine::lua::Api& api) {
 
 }  // namespace
 
+void RegisterCounters(engine::lua::Api& api) {
+  using J = HallGamesJpRun;
+  ui_lua::AddGet<J>(api.Class<J>("HallGamesJpRun",
+                                 "The running jackpot counter: counts up from max bet x lines x rate by radom of it "
+                                 "over DrawTime, again and again.")
+                        .Base<engine::Behaviour>())
+      .Field("JpText", &J::JpText, "The text showing the count.")
+      .Field("StartRun", &J::StartRun, "Not read.")
+      .Field("targetValue", &J::targetValue, "The increment counted.")
+      .Field("StartValue", &J::StartValue, "The base counted from.")
+      .Field("lines", &J::lines, "Lines of the game.")
+      .Field("rate", &J::rate, "Rate of the game.")
+      .Field("radom", &J::radom, "Share of the base counted up.")
+      .Field("DrawTime", &J::DrawTime, "Seconds of one count (0 or less: the value is shown, no count).")
+      .Method("InitDate", &J::InitDate, "Starts counting for a max bet (the running count stops).", {"MaxBet"});
+
+  using R = SlotRollCtrl;
+  api.Class<R>("SlotRollCtrl",
+               "A state behaviour calling the scripts' functions: startFun on entry, updateFun and updateFun2 on "
+               "every loop of the state's animation, endFun on exit, each with the animated object's name.")
+      .StaticMethod(
+          "New", [] { return std::make_shared<R>(); }, "A new, unattached behaviour.")
+      .Field("chunkName", &R::chunkName, "The chunk whose table holds the functions.")
+      .Field("tableName", &R::tableName, "Dotted path of the table in the chunk.")
+      .Field("startFun", &R::startFun, "Function called on entry.")
+      .Field("updateFun", &R::updateFun, "Function called on every loop.")
+      .Field("updateFun2", &R::updateFun2, "Second function called on every loop.")
+      .Field("endFun", &R::endFun, "Function called on exit.")
+      .Field("curTime", &R::curTime, "The state's position in its loop at the last update.")
+      .Method("AttachTo",
+              [](R& self, engine::classic::Animator* animator, const std::string& state) {
+                return animator != nullptr && animator->AddBehaviour(state, self.shared_from_this());
+              },
+              "Adds the behaviour to a state of an animator; false for an unknown state.", {"animator", "state"});
+}
+
 void RegisterWidgetLua(engine::lua::Api& api) {
+  RegisterCounters(api);
   RegisterBars(api);
   RegisterControls(api);
 }

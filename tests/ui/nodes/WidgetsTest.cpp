@@ -9,7 +9,10 @@
 #include "engine/image/Texture2D.h"
 #include "support/LogCapture.h"
 #include "ui/CheckNameLengthScript.h"
+#include "engine/classic_ui/Animator.h"
+#include "engine/tween/Tween.h"
 #include "ui/GradientEx.h"
+#include "ui/HallGamesJpRun.h"
 #include "ui/ProgressBars.h"
 #include "ui/SliderControl.h"
 #include "ui/UIButton.h"
@@ -167,6 +170,56 @@ TEST_F(WidgetsTest, NameLimiterTrimsTheInput) {
   EXPECT_EQ(limiter->GetSplitName(static_cast<SplitType>(7)), "");
   CheckNameLengthScript alone;
   EXPECT_EQ(alone.GetSplitName(SplitType::ASCII), "");
+}
+
+TEST_F(WidgetsTest, JackpotCountsUpAndStartsAgainOneCountAtATime) {
+  auto& tweens = tween::TweenEngine::Get();
+  tweens.Install();
+  Text* text = Node("Jp", nullptr, 300, 60)->AddComponent<Text>();
+  auto* animator = text->gameObject()->AddComponent<Animator>();
+  auto* jp = text->gameObject()->AddComponent<HallGamesJpRun>();
+  jp->JpText = Ref<Text>(text);
+  jp->lines = 50;
+  jp->rate = 2;
+  jp->radom = 0.1f;
+  jp->DrawTime = 1;
+  const size_t before = tweens.activeCount();
+  jp->InitDate(100);
+  EXPECT_EQ(text->text(), "10000");
+  EXPECT_FALSE(animator->enabled());
+  jp->InitDate(100);  // a bet change: still one count
+  EXPECT_EQ(tweens.activeCount(), before + 1);
+  std::vector<std::string> seen;
+  for (int i = 0; i < 90; ++i) {
+    Frames(1);
+    if (seen.empty() || seen.back() != text->text()) seen.push_back(text->text());
+  }
+  int64_t highest = 0;
+  for (std::string v : seen) {
+    std::erase(v, ',');
+    highest = std::max<int64_t>(highest, std::stoll(v));
+  }
+  EXPECT_GT(highest, 10900);  // up to the target (shown in the frame it ends, then the start again)
+  EXPECT_LE(highest, 11000);
+  auto restart = std::find(seen.begin(), seen.end(), "10,000");
+  ASSERT_NE(restart, seen.end());  // counted again from the start
+  EXPECT_GT(restart - seen.begin(), 5);
+  EXPECT_EQ(tweens.activeCount(), before + 1);
+  Frames(5 * 60);
+  EXPECT_TRUE(animator->enabled());  // back on after 1 to 5 s
+
+  jp->DrawTime = 0;  // nothing to run over: the value, no loop
+  jp->InitDate(10);
+  Frames(3);
+  EXPECT_EQ(text->text(), "1,100");
+  EXPECT_EQ(tweens.activeCount(), before);
+  jp->DrawTime = 1;
+  jp->InitDate(10);
+  Object::Destroy(jp);
+  Frames(2);
+  EXPECT_EQ(tweens.activeCount(), before);
+  EXPECT_EQ(HallGamesJpRun::FormatN0(-1234567.9), "-1,234,567");
+  tweens.Reset();
 }
 
 }  // namespace
