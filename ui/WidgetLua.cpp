@@ -9,6 +9,7 @@
 #include "ui/ComponentLua.h"
 #include "ui/GradientEx.h"
 #include "ui/HallGamesJpRun.h"
+#include "ui/PageView.h"
 #include "ui/SlotRollCtrl.h"
 #include "ui/ProgressBars.h"
 #include "ui/SliderControl.h"
@@ -158,7 +159,35 @@ void RegisterCounters(engine::lua::Api& api) {
               "Adds the behaviour to a state of an animator; false for an unknown state.", {"animator", "state"});
 }
 
+void RegisterPages(engine::lua::Api& api) {
+  using P = PageView;
+  ui_lua::AddGet<P>(api.Class<P>("PageView", "A paged horizontal scroll view that settles on the nearest page.")
+                        .Base<engine::Behaviour>())
+      .Field("rect", &P::rect, "The scroll view.")
+      .Field("targethorizontal", &P::targethorizontal, "The position it eases to.")
+      .Field("isDrag", &P::isDrag, "A drag is under way.")
+      .Field("posList", &P::posList, "Page positions, 0 to 1.")
+      .Field("currentPageIndex", &P::currentPageIndex, "The current page.")
+      .Field("OnPageChanged", &P::OnPageChanged, "Called with the new page index.", {"index"})
+      .Field("content", &P::content, "The scrolled content.")
+      .Field("stopMove", &P::stopMove, "Whether it has stopped easing.")
+      .Field("smooting", &P::smooting, "Speed of the easing.")
+      .Field("sensitivity", &P::sensitivity, "How far a fling carries.")
+      .Field("startTime", &P::startTime, "Seconds since the easing began.")
+      .Field("startDragHorizontal", &P::startDragHorizontal, "Position when the drag began.")
+      .Field("toggle", &P::toggle, "The page indicators.")
+      .Method("testFuc", &P::testFuc, "Settles on the page nearest the position distance.", {"distance"})
+      .Method("SetPageIndex", &P::SetPageIndex, "Makes index the current page.", {"index"});
+  using C = PageViewController;
+  ui_lua::AddGet<C>(
+      api.Class<C>("PageViewController", "Shows a page view's page number in a text.").Base<engine::Behaviour>())
+      .Field("pageView", &C::pageView, "The page view.")
+      .Field("pageNumber", &C::pageNumber, "The text.")
+      .Method("Destroy", &C::Destroy, "Stops following the page view.");
+}
+
 void RegisterWidgetLua(engine::lua::Api& api) {
+  RegisterPages(api);
   RegisterCounters(api);
   RegisterBars(api);
   RegisterControls(api);
