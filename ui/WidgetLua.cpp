@@ -6,6 +6,7 @@
 #include "engine/lua/Api.h"
 #include "engine/lua/LuaRef.h"
 #include "ui/CheckNameLengthScript.h"
+#include "ui/CircleList.h"
 #include "ui/ComponentLua.h"
 #include "ui/GradientEx.h"
 #include "ui/HallGamesJpRun.h"
@@ -186,7 +187,46 @@ void RegisterPages(engine::lua::Api& api) {
       .Method("Destroy", &C::Destroy, "Stops following the page view.");
 }
 
+void RegisterCarousel(engine::lua::Api& api) {
+  using L = CircleList;
+  ui_lua::AddGet<L>(api.Class<L>("CircleList",
+                                 "The carousel: items on an ellipse, the front one largest and on top, turning by "
+                                 "itself and with the finger.")
+                        .Base<engine::Behaviour>())
+      .Field("mItemTransformList", &L::mItemTransformList, "Items in ring order.")
+      .Field("mAssistmItemTransformList", &L::mAssistmItemTransformList, "The items in drawing order.")
+      .Field("mRotateAngle", &L::mRotateAngle, "Rotation in radians, [0, 2pi).")
+      .Field("mDeltaAngle", &L::mDeltaAngle, "2pi / item count.")
+      .Field("mIsDragging", &L::mIsDragging, "A pointer is down.")
+      .Field("CenterX", &L::CenterX, "Ellipse centre x.")
+      .Field("CenterY", &L::CenterY, "Ellipse centre y.")
+      .Field("RadiusX", &L::RadiusX, "Horizontal radius.")
+      .Field("RadiusY", &L::RadiusY, "Vertical radius.")
+      .Field("MinScale", &L::MinScale, "Scale at the back.")
+      .Field("MaxScale", &L::MaxScale, "Scale at the front.")
+      .Field("Speed", &L::Speed, "Radians a second by itself; also the drag factor.")
+      .Field("AdjustArg", &L::AdjustArg, "Angle warping strength.")
+      .Field("OriginalRotation", &L::OriginalRotation, "Rotation of the ellipse.")
+      .Field("IsAutoMove", &L::IsAutoMove, "Turn by itself when not dragged.")
+      .Method("AddItem", &L::AddItem, "Puts an item under the carousel and appends it.", {"item"})
+      .Method("InsertItem", &L::InsertItem, "Inserts an item at index of the ring order.", {"index", "item"})
+      .Method("BatchAddItem", &L::BatchAddItem, "Appends several items.", {"rectTransformList"})
+      .Method("RemoveItem", &L::RemoveItem, "Takes an item out and destroys its node.", {"item"})
+      .Method("AddToRotateAngle", &L::AddToRotateAngle, "Adds to the rotation (wrapped) and returns it.", {"delt"});
+  ui_lua::AddGet<SpriteList>(api.Class<SpriteList>("SpriteList", "Sprites set in the scene.").Base<engine::Behaviour>())
+      .Field("spriteContent", &SpriteList::spriteContent, "The sprites.");
+  using C = CircleListController;
+  ui_lua::AddGet<C>(
+      api.Class<C>("CircleListController", "Fills a carousel from a template and a sprite list when started.")
+          .Base<engine::Behaviour>())
+      .Field("CircleListInstance", &C::CircleListInstance, "The carousel.")
+      .Field("Item", &C::Item, "The item template.")
+      .Field("SpriteListInstance", &C::SpriteListInstance, "The sprites.")
+      .Field("sortList", &C::sortList, "Sprite numbers, one item each.");
+}
+
 void RegisterWidgetLua(engine::lua::Api& api) {
+  RegisterCarousel(api);
   RegisterPages(api);
   RegisterCounters(api);
   RegisterBars(api);
