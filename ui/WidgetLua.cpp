@@ -5,6 +5,7 @@
 
 #include "engine/lua/Api.h"
 #include "engine/lua/LuaRef.h"
+#include "ui/AutoScaleText.h"
 #include "ui/CheckNameLengthScript.h"
 #include "ui/CircleList.h"
 #include "ui/ComponentLua.h"
@@ -225,7 +226,20 @@ void RegisterCarousel(engine::lua::Api& api) {
       .Field("sortList", &C::sortList, "Sprite numbers, one item each.");
 }
 
+void RegisterTexts(engine::lua::Api& api) {
+  using A = AutoScaleText;
+  ui_lua::AddGet<A>(api.Class<A>("AutoScaleText", "A text that shrinks to fit its first width and never grows.")
+                        .Base<engine::classic::Text>())
+      .Field("OriginScale", &A::OriginScale, "Its scale when created.")
+      .Field("MaxWidth", &A::MaxWidth, "Its width when created.")
+      .Field("IsStart", &A::IsStart, "Whether it has been created.")
+      .Property(
+          "text", [](const A& a) { return a.text(); }, [](A& a, const std::string& t) { a.SetText(t); },
+          "The text; setting it fits.");
+}
+
 void RegisterWidgetLua(engine::lua::Api& api) {
+  RegisterTexts(api);
   RegisterCarousel(api);
   RegisterPages(api);
   RegisterCounters(api);

@@ -8,6 +8,7 @@
 #include "engine/classic_ui/Slider.h"
 #include "engine/image/Texture2D.h"
 #include "support/LogCapture.h"
+#include "ui/AutoScaleText.h"
 #include "ui/CheckNameLengthScript.h"
 #include "engine/classic_ui/Animator.h"
 #include "engine/tween/Tween.h"
@@ -220,6 +221,31 @@ TEST_F(WidgetsTest, JackpotCountsUpAndStartsAgainOneCountAtATime) {
   EXPECT_EQ(tweens.activeCount(), before);
   EXPECT_EQ(HallGamesJpRun::FormatN0(-1234567.9), "-1,234,567");
   tweens.Reset();
+}
+
+TEST_F(WidgetsTest, FittedTextShrinksButNeverGrows) {
+  auto font = std::make_shared<SpriteFont>(render::Texture::White(), 24);
+  for (uint32_t c = 'a'; c <= 'z'; ++c) {
+    CharacterInfo info;
+    info.index = c;
+    info.maxX = 10;
+    info.maxY = 20;
+    info.advance = 10;
+    font->SetCharacter(info);
+  }
+  GameObject* node = Node("Fit", nullptr, 100, 30);
+  node->SetActive(false);  // fields first, then it wakes
+  auto* text = node->AddComponent<AutoScaleText>();
+  text->SetSpriteFont(font);
+  node->SetActive(true);
+  EXPECT_FLOAT_EQ(text->MaxWidth, 100);
+  text->SetText("abcdefghijklmnopqrst");  // 20 characters of 10 (font size 24 of 24): 200 wide
+  EXPECT_FLOAT_EQ(RT(node)->rect().width, 200);
+  EXPECT_FLOAT_EQ(node->transform().localScale.x, 0.5f);
+  text->SetText("abcd");
+  EXPECT_FLOAT_EQ(node->transform().localScale.x, 1);  // back to its first scale, not above
+  text->SetText("");
+  EXPECT_FLOAT_EQ(node->transform().localScale.x, 1);
 }
 
 }  // namespace
