@@ -48,8 +48,9 @@ TEST_F(SinglePoolTest, SpawnCopiesTheNamedItemUnderThePool) {
   pool->poolMap["coin"] = {Ref<GameObject>(dead), Ref<GameObject>(ready)};
   Object::Destroy(dead.get());
   EXPECT_EQ(pool->Spawn("coin"), ready.get());
+  Ref<GameObject> spawned(a);
   pool->DisSpawn(a);
-  EXPECT_TRUE(a->IsDestroyed());
+  EXPECT_FALSE(spawned);
   pool->DisSpawn(nullptr);
 }
 

@@ -166,11 +166,11 @@ TEST_F(UIManagerTest, RegistryLookupsAndDeletion) {
   auto loose = GameObject::Create("Loose", canvas.get());
   EXPECT_EQ(manager->GetUI("Loose"), loose.get());  // found below root, not registered
   EXPECT_EQ(manager->uis.count("Loose"), 0u);
-  GameObject* panel = manager->ShowUI("hall", "panel");
+  Ref<GameObject> panel(manager->ShowUI("hall", "panel"));
   manager->HideUI("panel");
   EXPECT_FALSE(panel->activeSelf());
   manager->DelUI("panel");
-  EXPECT_TRUE(panel->IsDestroyed());
+  EXPECT_FALSE(panel);
   EXPECT_EQ(manager->GetUI("panel"), nullptr);
   auto stale = GameObject::Create("stale");
   manager->uis["stale"] = Ref<GameObject>(stale);
@@ -181,16 +181,16 @@ TEST_F(UIManagerTest, RegistryLookupsAndDeletion) {
   EXPECT_TRUE(loose->IsDestroyed());
 
   // Scripts that delete or show screens while everything is deleted.
-  GameObject* a = manager->ShowUI("hall", "panel");
-  GameObject* b = manager->ShowUI("hall", "tile");
+  Ref<GameObject> a(manager->ShowUI("hall", "panel"));
+  Ref<GameObject> b(manager->ShowUI("hall", "tile"));
   GameObject* reopened = nullptr;
   a->AddComponent<OnDestroyHook>([&] {
     manager->DelUI("tile");
     reopened = manager->ShowUI("hall", "icon");
   });
   manager->DelAllUI();
-  EXPECT_TRUE(a->IsDestroyed());
-  EXPECT_TRUE(b->IsDestroyed());
+  EXPECT_FALSE(a);
+  EXPECT_FALSE(b);
   ASSERT_NE(reopened, nullptr);
   EXPECT_EQ(manager->GetUI("icon"), reopened);
 }
