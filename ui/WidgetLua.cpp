@@ -13,6 +13,7 @@
 #include "ui/HallGamesJpRun.h"
 #include "ui/PageView.h"
 #include "ui/SlotRollCtrl.h"
+#include "ui/TextTool.h"
 #include "ui/ProgressBars.h"
 #include "ui/SliderControl.h"
 #include "ui/UIButton.h"
@@ -238,7 +239,18 @@ void RegisterTexts(engine::lua::Api& api) {
           "The text; setting it fits.");
 }
 
+void RegisterSpriteFonts(engine::lua::Api& api) {
+  ui_lua::AddGet<TextTool>(
+      api.Class<TextTool>("TextTool", "Builds a sprite font's characters from sprites (code i is sprite i).")
+          .Base<engine::Behaviour>())
+      .Field("isEditor", &TextTool::isEditor, "Not read.")
+      .Field("font", &TextTool::font, "The sprite font.")
+      .Field("sprites", &TextTool::sprites, "The sprites, one a character.")
+      .Method("Setting", &TextTool::Setting, "Replaces the font's character table.");
+}
+
 void RegisterWidgetLua(engine::lua::Api& api) {
+  RegisterSpriteFonts(api);
   RegisterTexts(api);
   RegisterCarousel(api);
   RegisterPages(api);

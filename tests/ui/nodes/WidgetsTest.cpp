@@ -16,6 +16,7 @@
 #include "ui/HallGamesJpRun.h"
 #include "ui/ProgressBars.h"
 #include "ui/SliderControl.h"
+#include "ui/TextTool.h"
 #include "ui/UIButton.h"
 
 using namespace engine;
@@ -246,6 +247,39 @@ TEST_F(WidgetsTest, FittedTextShrinksButNeverGrows) {
   EXPECT_FLOAT_EQ(node->transform().localScale.x, 1);  // back to its first scale, not above
   text->SetText("");
   EXPECT_FLOAT_EQ(node->transform().localScale.x, 1);
+}
+
+TEST_F(WidgetsTest, SpriteFontCharactersStandUpright) {
+  // A 4 × 8 texture: red above, blue below; one sprite of it.
+  std::string rgba;
+  for (int y = 0; y < 8; ++y)
+    for (int x = 0; x < 4; ++x) rgba += y < 4 ? std::string("\xff\x00\x00\xff", 4) : std::string("\x00\x00\xff\xff", 4);
+  auto tex = render::Texture::FromImage(Texture2D(4, 8, rgba));
+  auto font = std::make_shared<SpriteFont>(tex, 8);
+  Text* text = Node("Digits", nullptr, 200, 200)->AddComponent<Text>();
+  auto* tool = text->gameObject()->AddComponent<TextTool>();
+  tool->font = font;
+  tool->sprites = {Sprite::Create(tex), nullptr};
+  test::LogCapture log;
+  tool->Setting();
+  EXPECT_TRUE(log.Contains("sprite 1 is missing", LogType::Error));
+  ASSERT_NE(font->Find(0), nullptr);
+  EXPECT_FLOAT_EQ(font->Find(0)->maxY, 8);
+  text->SetSpriteFont(font);
+  text->SetFontSize(80);  // ten times the font: 40 × 80 units, 20 × 40 pixels
+  text->SetText(std::string(1, '\0'));
+  auto shot = Shot();
+  std::ofstream(std::string(REEL_BINARY_DIR) + "/sprite_font.png", std::ios::binary) << shot->EncodePng();
+  int redTop = -1, blueTop = -1;
+  for (int y = 0; y < 320; ++y)
+    for (int x = 0; x < 240; ++x) {
+      uint32_t p = shot->GetPixel(x, y);
+      if (redTop < 0 && p == 0xff0000ff) redTop = y;
+      if (blueTop < 0 && p == 0x0000ffff) blueTop = y;
+    }
+  ASSERT_GE(redTop, 0);
+  ASSERT_GE(blueTop, 0);
+  EXPECT_LT(redTop, blueTop);  // not flipped: red on top
 }
 
 }  // namespace
