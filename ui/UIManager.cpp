@@ -62,7 +62,20 @@ GameObject* UIManager::Register(GameObject* node, const std::string& uiName, Gam
   return node;
 }
 
-GameObject* UIManager::Place(const std::shared_ptr<GameObject>& node, const std::string& uiName, GameObject* parTrans) {
+GameObject* UIManager::Show(const std::string& uiName, GameObject* parTrans,
+                            const std::function<Spawned(PoolManager&)>& spawn) {
+  auto it = uis.find(uiName);
+  if (it != uis.end())
+    if (GameObject* live = it->second.get()) {
+      live->SetActive(true);
+      return live;
+    }
+  PoolManager* pools = PoolManager::Instance();
+  if (pools == nullptr) {
+    Debug::LogError("UIManager: no PoolManager to show " + uiName);
+    return nullptr;
+  }
+  std::shared_ptr<GameObject> node = spawn(*pools).object;
   if (!node) {
     Debug::LogError("UIManager: cannot show " + uiName + ": the pools gave nothing");
     return nullptr;
@@ -72,33 +85,11 @@ GameObject* UIManager::Place(const std::shared_ptr<GameObject>& node, const std:
 
 GameObject* UIManager::ShowUI(const std::string& group, const std::string& uiName, const BuiltInPath& path,
                               GameObject* parTrans) {
-  auto it = uis.find(uiName);
-  if (it != uis.end())
-    if (GameObject* live = it->second.get()) {
-      live->SetActive(true);
-      return live;
-    }
-  PoolManager* pools = PoolManager::Instance();
-  if (pools == nullptr) {
-    Debug::LogError("UIManager: no PoolManager to show " + uiName);
-    return nullptr;
-  }
-  return Place(pools->Spawn(uiName, group, path).object, uiName, parTrans);
+  return Show(uiName, parTrans, [&](PoolManager& pools) { return pools.Spawn(uiName, group, path); });
 }
 
 GameObject* UIManager::ShowUI(const std::string& group, const std::string& uiName, GameObject* parTrans) {
-  auto it = uis.find(uiName);
-  if (it != uis.end())
-    if (GameObject* live = it->second.get()) {
-      live->SetActive(true);
-      return live;
-    }
-  PoolManager* pools = PoolManager::Instance();
-  if (pools == nullptr) {
-    Debug::LogError("UIManager: no PoolManager to show " + uiName);
-    return nullptr;
-  }
-  return Place(pools->Spawn(uiName, group).object, uiName, parTrans);
+  return Show(uiName, parTrans, [&](PoolManager& pools) { return pools.Spawn(uiName, group); });
 }
 
 void UIManager::ShowUIAsync(const std::string& group, const std::string& uiName, GameObject* parTrans,

@@ -84,7 +84,7 @@ class UIManager : public engine::Behaviour, public IWaitMask {
 
  private:
   Node* Find(const std::string& uiName) const;
-  Node* Place(const std::shared_ptr<Node>& node, const std::string& uiName, Node* parTrans);
+  Node* Show(const std::string& uiName, Node* parTrans, const std::function<Spawned(PoolManager&)>& spawn);
   Node* Register(Node* node, const std::string& uiName, Node* parTrans);
   void RefreshMask();
   void Arrived(const std::string& uiName, const Spawned& s);

@@ -18,6 +18,18 @@
 
 namespace test {
 
+// Runs a function when its object is destroyed (scripts do such things in OnDestroy).
+class OnDestroyHook : public engine::Behaviour {
+ public:
+  explicit OnDestroyHook(std::function<void()> f) : f_(std::move(f)) {}
+  void OnDestroy() override {
+    if (f_) f_();
+  }
+
+ private:
+  std::function<void()> f_;
+};
+
 // Records the reported phases.
 class PhaseLog : public ILoadingProgress {
  public:

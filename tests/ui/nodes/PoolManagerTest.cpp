@@ -7,18 +7,6 @@ using namespace engine;
 
 namespace {
 
-// Runs a function when its object is destroyed (scripts do such things in OnDestroy).
-class OnDestroyHook : public Behaviour {
- public:
-  explicit OnDestroyHook(std::function<void()> f) : f_(std::move(f)) {}
-  void OnDestroy() override {
-    if (f_) f_();
-  }
-
- private:
-  std::function<void()> f_;
-};
-
 using PoolManagerTest = test::PoolTest;
 
 TEST_F(PoolManagerTest, SpawnLoadsOnceAndDestroyPoolTakesEveryCopyAndTheGroup) {
@@ -141,7 +129,7 @@ TEST_F(PoolManagerTest, DestroyPoolSurvivesScriptsThatReenterIt) {
   Spawned b = pools->Spawn("panel", "hall");
   Spawned c = pools->Spawn("icon", "hall");
   Spawned late;
-  a.object->AddComponent<OnDestroyHook>([&] {
+  a.object->AddComponent<test::OnDestroyHook>([&] {
     Object::Destroy(b.object.get());  // a sibling copy, still on the pool's list
     pools->DestroyPool("hall");
     late = pools->Spawn("chip", "hall");  // a new pool of the same name

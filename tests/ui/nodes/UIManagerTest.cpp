@@ -10,17 +10,6 @@ using namespace engine;
 
 namespace {
 
-class OnDestroyHook : public Behaviour {
- public:
-  explicit OnDestroyHook(std::function<void()> f) : f_(std::move(f)) {}
-  void OnDestroy() override {
-    if (f_) f_();
-  }
-
- private:
-  std::function<void()> f_;
-};
-
 // The manager on "UI" with the root "Canvas" and the mask "Mask" (hidden) under it.
 class UIManagerTest : public test::PoolTest {
  protected:
@@ -184,7 +173,7 @@ TEST_F(UIManagerTest, RegistryLookupsAndDeletion) {
   Ref<GameObject> a(manager->ShowUI("hall", "panel"));
   Ref<GameObject> b(manager->ShowUI("hall", "tile"));
   GameObject* reopened = nullptr;
-  a->AddComponent<OnDestroyHook>([&] {
+  a->AddComponent<test::OnDestroyHook>([&] {
     manager->DelUI("tile");
     reopened = manager->ShowUI("hall", "icon");
   });
