@@ -37,3 +37,9 @@ void CheckNameLengthScript::CopyTo(engine::GameObject& target, engine::classic::
   c->m_SplitType = m_SplitType;
   map.Add(this, c);
 }
+
+void CheckNameLengthScript::Awake() {
+  UIBehaviour::Awake();
+  if (!input)
+    input = engine::Ref<engine::classic::InputField>(gameObject()->GetComponent<engine::classic::InputField>());
+}

@@ -17,6 +17,7 @@ class CheckNameLengthScript : public engine::classic::UIBehaviour {
 
   // Sets the input's text to GetSplitName(m_SplitType).
   void Check();
+  void Awake() override;  // input: the text input on this node when unset
   // The first 11 characters of the input's text, trimmed by the rule of type; "" for an
   // unknown type or without an input.
   std::string GetSplitName(SplitType type) const;

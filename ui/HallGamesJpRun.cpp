@@ -86,3 +86,8 @@ void HallGamesJpRun::CopyTo(engine::GameObject& target, engine::classic::CloneMa
   c->DrawTime = DrawTime;
   map.Add(this, c);
 }
+
+void HallGamesJpRun::Awake() {
+  UIBehaviour::Awake();
+  if (!JpText) JpText = engine::Ref<engine::classic::Text>(gameObject()->GetComponent<engine::classic::Text>());
+}

@@ -27,6 +27,7 @@ class HallGamesJpRun : public engine::classic::UIBehaviour {
   // The count running now (none when DrawTime ≤ 0 or nothing was started).
   const engine::tween::Tween& counting() const { return count_; }
 
+  void Awake() override;  // JpText: the text on this node when unset
   void OnDestroy() override;
   void CopyTo(engine::GameObject& target, engine::classic::CloneMap& map) const override;
   void Remap(const engine::classic::CloneMap& map) override { JpText = map.Map(JpText); }

@@ -54,3 +54,15 @@ void UICircleProgressBar::Remap(const CloneMap& map) {
   img_Progressbar = map.Map(img_Progressbar);
   rectEffect = map.Map(rectEffect);
 }
+
+void UINonLinearProgressBar::Awake() {
+  UIBehaviour::Awake();
+  if (!m_img_progressbar)
+    m_img_progressbar = engine::Ref<engine::classic::Image>(gameObject()->GetComponent<engine::classic::Image>());
+}
+
+void UICircleProgressBar::Awake() {
+  UIBehaviour::Awake();
+  if (!img_Progressbar)
+    img_Progressbar = engine::Ref<engine::classic::Image>(gameObject()->GetComponent<engine::classic::Image>());
+}

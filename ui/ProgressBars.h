@@ -19,6 +19,7 @@ class UINonLinearProgressBar : public engine::classic::UIBehaviour, public Secti
   // The image's fill amount = Refresh(cur).
   void FillBar(float cur);
   void SetProgressValue(float amount);
+  void Awake() override;  // m_img_progressbar: the image on this node when unset
 
   void CopyTo(engine::GameObject& target, engine::classic::CloneMap& map) const override;
   void Remap(const engine::classic::CloneMap& map) override { m_img_progressbar = map.Map(m_img_progressbar); }
@@ -30,6 +31,7 @@ class UICircleProgressBar : public engine::classic::UIBehaviour {
   UICircleProgressBar() : UIBehaviour("UICircleProgressBar") {}
   engine::Ref<engine::classic::Image> img_Progressbar;
   engine::Ref<engine::classic::RectTransform> rectEffect;
+  void Awake() override;  // img_Progressbar: the image on this node when unset
   void Update() override;
   void CopyTo(engine::GameObject& target, engine::classic::CloneMap& map) const override;
   void Remap(const engine::classic::CloneMap& map) override;

@@ -77,3 +77,9 @@ void SliderControl::Remap(const engine::classic::CloneMap& map) {
   m_Scrollbar = map.Map(m_Scrollbar);
   m_ScrollRect = map.Map(m_ScrollRect);
 }
+
+void SliderControl::Awake() {
+  UIBehaviour::Awake();
+  if (!m_Scrollbar)
+    m_Scrollbar = engine::Ref<engine::classic::Scrollbar>(gameObject()->GetComponent<engine::classic::Scrollbar>());
+}

@@ -20,6 +20,7 @@ class SliderControl : public engine::classic::UIBehaviour, public engine::classi
   // 1 → 0, 2 → 0.33333, 3 → 0.66666, 4 → 1; anything else logs "!!!!!" and keeps the target.
   void OnButtonClick(int value);
   void Update() override;
+  void Awake() override;  // m_Scrollbar: the scrollbar on this node when unset
 
   bool HandlesPointer(engine::classic::PointerEventType type) const override;
   void OnPointerEvent(engine::classic::PointerEventType type, engine::PointerEventData& data) override;

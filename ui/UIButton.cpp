@@ -81,3 +81,8 @@ void UIButton::Remap(const engine::classic::CloneMap& map) {
   EventTrigger = map.Map(EventTrigger);
   Target = map.Map(Target);
 }
+
+void UIButton::Awake() {
+  UIBehaviour::Awake();
+  if (!Target) Target = engine::Ref<engine::classic::Image>(gameObject()->GetComponent<engine::classic::Image>());
+}

@@ -23,6 +23,7 @@ class UIButton : public engine::classic::UIBehaviour, public engine::classic::Po
   bool interactable() const { return Interactable; }
   // Stores the flag and shows the normal (true) or disabled (false) sprite.
   void SetInteractable(bool on);
+  void Awake() override;  // Target: the image on this node when unset
   // Adds one callback to each list; an empty one adds nothing.
   void RegistBtnEvent(voiddelegate Enter, voiddelegate Exit, voiddelegate Down, voiddelegate Click);
 

@@ -53,8 +53,7 @@
 #include "ui/UIManagerLua.h"
 #include "ui/WidgetLua.h"
 #include "ui/SoundManager.h"
-#include "ui/TimedObjects.h"
-#include "ui/CanvasFactory.h"
+#include "ui/WidgetTypes.h"
 #include "sdk/SdkLua.h"
 #include "sdk/ad/AdLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
@@ -170,8 +169,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("engine.ui", &engine::ui::RegisterUiLua);
   engine::lua::Api::AddRegistrar("engine.classic", &engine::classic::RegisterClassicLua);
   engine::classic::RegisterComponentTypes();
-  RegisterTimedObjectTypes();
-  RegisterUIDepthTypes();
+  RegisterWidgetTypes();
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);

@@ -10,6 +10,8 @@
 #include "support/LogCapture.h"
 #include "ui/AutoScaleText.h"
 #include "ui/CheckNameLengthScript.h"
+#include "ui/CircleList.h"
+#include "ui/TimedObjects.h"
 #include "engine/classic_ui/Animator.h"
 #include "engine/tween/Tween.h"
 #include "ui/GradientEx.h"
@@ -17,7 +19,10 @@
 #include "ui/ProgressBars.h"
 #include "ui/SliderControl.h"
 #include "ui/TextTool.h"
+#include "engine/bundle/ObjectTemplate.h"
 #include "ui/UIButton.h"
+#include "ui/UIDepth.h"
+#include "ui/WidgetTypes.h"
 
 using namespace engine;
 using namespace engine::classic;
@@ -280,6 +285,35 @@ TEST_F(WidgetsTest, SpriteFontCharactersStandUpright) {
   ASSERT_GE(redTop, 0);
   ASSERT_GE(blueTop, 0);
   EXPECT_LT(redTop, blueTop);  // not flipped: red on top
+}
+
+TEST_F(WidgetsTest, TemplatesNameTheWidgets) {
+  RegisterWidgetTypes();
+  auto go = ObjectTemplate::InstantiateFromText(R"({"name": "Hall", "components": [{"type": "RectTransform"}],
+    "children": [
+      {"name": "Jp", "components": [{"type": "RectTransform"}, {"type": "Text"},
+        {"type": "HallGamesJpRun", "lines": 50, "rate": 2, "radom": 0.1, "DrawTime": 3}]},
+      {"name": "Bar", "components": [{"type": "RectTransform"}, {"type": "Image"}, {"type": "UINonLinearProgressBar"},
+        {"type": "GradientEx", "GradientType": 1, "BlendMode": 0}]},
+      {"name": "Ring", "components": [{"type": "CircleList", "RadiusX": 300, "IsAutoMove": false},
+        {"type": "UIDepth", "order": 4, "isUI": false}, {"type": "HideObj", "delay": 2}]}]})",
+                                                canvasObject.get(), "hall");
+  ASSERT_NE(go, nullptr);
+  auto* jp = go->Find("Jp")->GetComponent<HallGamesJpRun>();
+  ASSERT_NE(jp, nullptr);
+  EXPECT_EQ(jp->lines, 50);
+  EXPECT_FLOAT_EQ(jp->DrawTime, 3);
+  EXPECT_EQ(jp->JpText.get(), go->Find("Jp")->GetComponent<Text>());  // the text beside it
+  auto* bar = go->Find("Bar")->GetComponent<UINonLinearProgressBar>();
+  EXPECT_EQ(bar->m_img_progressbar.get(), go->Find("Bar")->GetComponent<Image>());
+  auto* g = go->Find("Bar")->GetComponent<GradientEx>();
+  EXPECT_EQ(g->GradientType(), TypeDir::Vertical);
+  EXPECT_EQ(g->BlendMode(), Blend::Override);
+  auto* ring = go->Find("Ring");
+  EXPECT_FLOAT_EQ(ring->GetComponent<CircleList>()->RadiusX, 300);
+  EXPECT_FALSE(ring->GetComponent<CircleList>()->IsAutoMove);
+  EXPECT_EQ(ring->GetComponent<UIDepth>()->order, 4);
+  EXPECT_FLOAT_EQ(ring->GetComponent<HideObj>()->delay, 2);
 }
 
 }  // namespace
