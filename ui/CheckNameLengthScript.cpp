@@ -16,7 +16,7 @@ void CheckNameLengthScript::Check() {
 std::string CheckNameLengthScript::GetSplitName(SplitType type) const {
   auto* field = input.get();
   if (field == nullptr) return "";
-  const std::string head = name_split::FirstCharacters(field->text(), CHARACTER_LIMIT + 1);
+  const std::string head = namesplit::FirstCharacters(field->text(), CHARACTER_LIMIT + 1);
   switch (type) {
     case SplitType::ASCII: return SplitNameByASCII(head);
     case SplitType::GB: return SplitNameByGB(head);
@@ -26,10 +26,10 @@ std::string CheckNameLengthScript::GetSplitName(SplitType type) const {
   return "";
 }
 
-std::string CheckNameLengthScript::SplitNameByASCII(const std::string& text) { return name_split::ByASCII(text); }
-std::string CheckNameLengthScript::SplitNameByGB(const std::string& text) { return name_split::ByGB(text); }
-std::string CheckNameLengthScript::SplitNameByUnicode(const std::string& text) { return name_split::ByUnicode(text); }
-std::string CheckNameLengthScript::SplitNameByUTF8(const std::string& text) { return name_split::ByUTF8(text); }
+std::string CheckNameLengthScript::SplitNameByASCII(const std::string& text) { return namesplit::ByASCII(text); }
+std::string CheckNameLengthScript::SplitNameByGB(const std::string& text) { return namesplit::ByGB(text); }
+std::string CheckNameLengthScript::SplitNameByUnicode(const std::string& text) { return namesplit::ByUnicode(text); }
+std::string CheckNameLengthScript::SplitNameByUTF8(const std::string& text) { return namesplit::ByUTF8(text); }
 
 void CheckNameLengthScript::CopyTo(engine::GameObject& target, engine::classic::CloneMap& map) const {
   auto* c = target.AddComponent<CheckNameLengthScript>();

@@ -3,7 +3,7 @@
 #include "engine/base/Debug.h"
 #include "engine/core/GameObject.h"
 
-namespace ui_lua {
+namespace uilua {
 
 template <class T>
 T* AddTo(engine::GameObject* go) {
@@ -27,4 +27,4 @@ B& AddGet(B& b) {
       .StaticMethod("Get", &GetFrom<T>, "The component of a game object, or nil.", {"gameObject"});
 }
 
-}  // namespace ui_lua
+}  // namespace uilua

@@ -3,7 +3,7 @@
 #include <functional>
 #include <vector>
 
-namespace name_split {
+namespace namesplit {
 namespace {
 
 // Code points of UTF-8 text; a byte that does not start a valid sequence is U+FFFD.
@@ -87,4 +87,4 @@ std::string ByUnicode(std::string_view text) {
 
 std::string ByUTF8(std::string_view text) { return Keep(text, Utf8Bytes); }
 
-}  // namespace name_split
+}  // namespace namesplit

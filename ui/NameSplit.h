@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-namespace name_split {
+namespace namesplit {
 
 constexpr int kCharacterLimit = 10;
 
@@ -22,4 +22,4 @@ std::string ByUnicode(std::string_view text);
 // The character's UTF-8 byte count.
 std::string ByUTF8(std::string_view text);
 
-}  // namespace name_split
+}  // namespace namesplit

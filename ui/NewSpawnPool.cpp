@@ -7,7 +7,7 @@ void NewSpawnPool::Remember(const std::shared_ptr<engine::GameObject>& copy) {
   haveObjs.emplace_back(copy);
 }
 
-size_t NewSpawnPool::LiveCount() const {
+size_t NewSpawnPool::liveCount() const {
   return static_cast<size_t>(
       std::count_if(haveObjs.begin(), haveObjs.end(), [](const auto& r) { return r.get() != nullptr; }));
 }

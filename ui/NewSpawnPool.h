@@ -17,5 +17,5 @@ class NewSpawnPool {
   // Remembers a copy, forgetting copies destroyed since.
   void Remember(const std::shared_ptr<engine::GameObject>& copy);
   // Copies still alive.
-  size_t LiveCount() const;
+  size_t liveCount() const;
 };

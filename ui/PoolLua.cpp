@@ -125,15 +125,15 @@ void RegisterPoolLua(engine::lua::Api& api) {
               "Destroys every copy the pool remembers, forgets the pool and releases its resource group.", {"poolName"})
       .Method("DestroyAllPool", &P::DestroyAllPool, "DestroyPool for every pool.");
 
-  ui_lua::AddGet<DestroyObj>(
+  uilua::AddGet<DestroyObj>(
       api.Class<DestroyObj>("DestroyObj", "Destroys obj delay seconds after it starts.").Base<engine::Behaviour>())
       .Field("obj", &DestroyObj::obj, "The node to destroy.")
       .Field("delay", &DestroyObj::delay, "Seconds after start.");
-  ui_lua::AddGet<HideObj>(
+  uilua::AddGet<HideObj>(
       api.Class<HideObj>("HideObj", "Hides obj delay seconds after every activation.").Base<engine::Behaviour>())
       .Field("obj", &HideObj::obj, "The node to hide.")
       .Field("delay", &HideObj::delay, "Seconds after each activation.");
-  ui_lua::AddGet<ShowObj>(
+  uilua::AddGet<ShowObj>(
       api.Class<ShowObj>("ShowObj",
                          "delay seconds after it starts, activates its node's children or the nodes in objs.")
           .Base<engine::Behaviour>())
@@ -141,7 +141,7 @@ void RegisterPoolLua(engine::lua::Api& api) {
       .Field("objs", &ShowObj::objs, "The nodes to show when isChildren is false.")
       .Field("isChildren", &ShowObj::isChildren, "Show every child of the node instead of objs.");
 
-  ui_lua::AddGet<SinglePool>(
+  uilua::AddGet<SinglePool>(
       api.Class<SinglePool>(
              "SinglePool",
              "A scene-local pool: copies of the template objects listed on it, by object name, under the "

@@ -62,7 +62,7 @@ std::map<std::string, std::shared_ptr<NewSpawnPool>>& PoolManager::PoolOf(const 
 
 void PoolManager::CreatePool(const std::string& poolName) { PoolOf(poolName); }
 
-NewSpawnPool* PoolManager::Item(const std::string& itemName, const std::string& poolName) const {
+NewSpawnPool* PoolManager::item(const std::string& itemName, const std::string& poolName) const {
   auto p = pool.find(poolName);
   if (p == pool.end()) return nullptr;
   auto it = p->second.find(itemName);
@@ -124,7 +124,7 @@ Spawned PoolManager::Copy(NewSpawnPool& item, const std::string& itemName, GameO
 Spawned PoolManager::Spawn(const std::string& itemName, const std::string& poolName, const BuiltInPath& path,
                            const std::string& type, bool isInstantiate) {
   AddPrefab(itemName, poolName, path, type);
-  NewSpawnPool* item = Item(itemName, poolName);
+  NewSpawnPool* item = this->item(itemName, poolName);
   if (item == nullptr || !item->prefab) return {};
   if (!isInstantiate) return {nullptr, item->prefab};
   return Copy(*item, itemName, nullptr);
@@ -133,7 +133,7 @@ Spawned PoolManager::Spawn(const std::string& itemName, const std::string& poolN
 Spawned PoolManager::Spawn(const std::string& itemName, const std::string& poolName, const std::string& type,
                            bool isInstantiate) {
   AddPrefab(itemName, poolName, type);
-  NewSpawnPool* item = Item(itemName, poolName);
+  NewSpawnPool* item = this->item(itemName, poolName);
   if (item == nullptr || !item->prefab) return {};
   if (!isInstantiate) return {nullptr, item->prefab};
   return Copy(*item, itemName, nullptr);
@@ -143,14 +143,14 @@ std::vector<std::shared_ptr<engine::Asset>> PoolManager::SpawnAll(const std::str
                                                                   const std::string& poolName,
                                                                   const std::string& type) {
   AddAllPrefab(itemName, poolName, type);
-  NewSpawnPool* item = Item(itemName, poolName);
+  NewSpawnPool* item = this->item(itemName, poolName);
   return item != nullptr ? item->prefabs : std::vector<std::shared_ptr<engine::Asset>>{};
 }
 
 void PoolManager::AddPrefabAsync(const std::string& itemName, const std::string& poolName, const std::string& type,
                                  AssetCallback endCallBack) {
   PoolOf(poolName);
-  NewSpawnPool* item = Item(itemName, poolName);
+  NewSpawnPool* item = this->item(itemName, poolName);
   if (item != nullptr && item->prefab && !type.empty() && item->prefab->type == type) {
     if (endCallBack) endCallBack(item->prefab);
     return;
@@ -199,7 +199,7 @@ void PoolManager::SpawnAsync(const std::string& itemName, const std::string& poo
                      } else if (!isInstantiate) {
                        callBack({nullptr, asset});
                      } else {
-                       NewSpawnPool* item = Item(itemName, poolName);
+                       NewSpawnPool* item = this->item(itemName, poolName);
                        NewSpawnPool scratch;
                        if (item == nullptr || item->prefab != asset) {
                          scratch.prefab = asset;

@@ -74,9 +74,9 @@ class PoolManager : public engine::Behaviour {
   void DestroyAllPool();
 
   // The cached item, or null.
-  NewSpawnPool* Item(const std::string& itemName, const std::string& poolName) const;
+  NewSpawnPool* item(const std::string& itemName, const std::string& poolName) const;
   // Loads and batches still running.
-  int PendingCount() const { return pending_; }
+  int pendingCount() const { return pending_; }
 
   void OnDestroy() override;
 

@@ -202,10 +202,10 @@ void UIManager::ShowNext() {
   }
 }
 
-bool UIManager::MaskShown() const { return scriptMask_ || !pending_.empty(); }
+bool UIManager::maskShown() const { return scriptMask_ || !pending_.empty(); }
 
 void UIManager::RefreshMask() {
-  if (GameObject* mask = uiMask.get()) mask->SetActive(MaskShown());
+  if (GameObject* mask = uiMask.get()) mask->SetActive(maskShown());
 }
 
 void UIManager::ShowMask() {

@@ -58,12 +58,12 @@ class UIManager : public engine::Behaviour, public IWaitMask {
   void ShowMask();
   void HideMask();
   void HideWaitMask() override { HideMask(); }
-  bool MaskShown() const;
+  bool maskShown() const;
   void HideUI(const std::string& uiName);
   void DelUI(const std::string& uiName);
   void DelAllUI();
   // Names still loading through ShowUIAsync.
-  const std::map<std::string, std::vector<NodeCallback>>& PendingShows() const { return pending_; }
+  const std::map<std::string, std::vector<NodeCallback>>& pendingShows() const { return pending_; }
 
   // Node helpers. The target of (go, nodeName) is go's child at the path nodeName, or go itself
   // when nodeName is empty or names nothing (with a warning).

@@ -96,7 +96,7 @@ void RegisterUIManagerLua(engine::lua::Api& api) {
       .Method("SetRectTransformPos", &M::SetRectTransformPos, "Sets the target's anchored 3-D position.",
               {"go", "nodeName", "x", "y", "z"});
 
-  ui_lua::AddGet<UIDepth>(
+  uilua::AddGet<UIDepth>(
       api.Class<UIDepth>(
              "UIDepth",
              "Fixes a node's drawing order: its own overriding canvas (isUI), or the order of every canvas of "
@@ -108,7 +108,7 @@ void RegisterUIManagerLua(engine::lua::Api& api) {
       .Field("isOverrideRenderSortingLayer", &UIDepth::isOverrideRenderSortingLayer,
              "Without isUI: also set the sorting layer.")
       .Method("SetOrder", &UIDepth::SetOrder, "Stores the order and applies it.", {"o"});
-  ui_lua::AddGet<CanvasFactory>(
+  uilua::AddGet<CanvasFactory>(
       api.Class<CanvasFactory>("CanvasFactory", "Holds the scene's canvas.").Base<engine::Behaviour>())
       .Field("m_Canvas", &CanvasFactory::m_Canvas, "The canvas.");
 }

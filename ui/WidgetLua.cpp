@@ -33,10 +33,10 @@ std::optional<std::vector<float>> Floats(const engine::lua::LuaRef& t) {
 
 void RegisterBars(engine::lua::Api& api) {
   using B = UINonLinearProgressBar;
-  ui_lua::AddGet<B>(api.Class<B>("UINonLinearProgressBar",
-                                 "A sectioned progress bar: sections of given fractions, each over its own range "
-                                 "of values, shown on a filled image.")
-                        .Base<engine::Behaviour>())
+  uilua::AddGet<B>(api.Class<B>("UINonLinearProgressBar",
+                                "A sectioned progress bar: sections of given fractions, each over its own range "
+                                "of values, shown on a filled image.")
+                       .Base<engine::Behaviour>())
       .Field("m_sections", &B::m_sections, "Number of sections.")
       .Field("splits", &B::splits, "Each section's fraction of the bar.")
       .Field("values", &B::values, "Each section's width as a fraction of the maximum.")
@@ -58,8 +58,8 @@ void RegisterBars(engine::lua::Api& api) {
       .Method("FillBar", &B::FillBar, "Fills the image to Refresh(cur).", {"cur"})
       .Method("SetProgressValue", &B::SetProgressValue, "Fills the image to amount.", {"amount"});
   using C = UICircleProgressBar;
-  ui_lua::AddGet<C>(api.Class<C>("UICircleProgressBar", "Places a head on the circle of a radial fill, every frame.")
-                        .Base<engine::Behaviour>())
+  uilua::AddGet<C>(api.Class<C>("UICircleProgressBar", "Places a head on the circle of a radial fill, every frame.")
+                       .Base<engine::Behaviour>())
       .Field("img_Progressbar", &C::img_Progressbar, "The radially filled image.")
       .Field("rectEffect", &C::rectEffect, "The head.");
 }
@@ -69,10 +69,10 @@ void RegisterControls(engine::lua::Api& api) {
       "SplitType", "How CheckNameLengthScript weighs characters.",
       {{"ASCII", SplitType::ASCII}, {"GB", SplitType::GB}, {"Unicode", SplitType::Unicode}, {"UTF8", SplitType::UTF8}});
   using N = CheckNameLengthScript;
-  ui_lua::AddGet<N>(api.Class<N>("CheckNameLengthScript",
-                                 "Trims the name typed into a text input to 10 weight units (characters are code "
-                                 "points).")
-                        .Base<engine::Behaviour>())
+  uilua::AddGet<N>(api.Class<N>("CheckNameLengthScript",
+                                "Trims the name typed into a text input to 10 weight units (characters are code "
+                                "points).")
+                       .Base<engine::Behaviour>())
       .Field("input", &N::input, "The text input.")
       .Field("m_SplitType", &N::m_SplitType, "The weighing rule.")
       .Method("Check", &N::Check, "Trims the input's text by m_SplitType.")
@@ -85,7 +85,7 @@ void RegisterControls(engine::lua::Api& api) {
       .StaticMethod("SplitNameByUTF8", &N::SplitNameByUTF8, "Characters weigh their UTF-8 bytes.", {"text"});
 
   using U = UIButton;
-  ui_lua::AddGet<U>(
+  uilua::AddGet<U>(
       api.Class<U>("UIButton", "A button swapping its image's sprite: normal, pressed, disabled; four callback lists.")
           .Base<engine::Behaviour>())
       .Field("EventTrigger", &U::EventTrigger, "Not read.")
@@ -101,7 +101,7 @@ void RegisterControls(engine::lua::Api& api) {
               {"Enter()", "Exit()", "Down()", "Click()"});
 
   using S = SliderControl;
-  ui_lua::AddGet<S>(
+  uilua::AddGet<S>(
       api.Class<S>("SliderControl", "A scrollbar snapping to quarters on release and to thirds from buttons, smoothly.")
           .Base<engine::Behaviour>())
       .Field("m_Scrollbar", &S::m_Scrollbar, "The scrollbar driven.")
@@ -116,7 +116,7 @@ void RegisterControls(engine::lua::Api& api) {
   api.Enum<Blend>("Blend", "How GradientEx combines colours.",
                   {{"Override", Blend::Override}, {"Add", Blend::Add}, {"Multiply", Blend::Multiply}});
   using G = GradientEx;
-  ui_lua::AddGet<G>(
+  uilua::AddGet<G>(
       api.Class<G>("GradientEx", "Colours a graphic's vertices along a gradient.").Base<engine::Behaviour>())
       .Property("GradientType", &G::GradientType, &G::SetGradientType, "Horizontal or vertical.")
       .Property("BlendMode", &G::BlendMode, &G::SetBlendMode, "Override, Add or Multiply.")
@@ -128,10 +128,10 @@ void RegisterControls(engine::lua::Api& api) {
 
 void RegisterCounters(engine::lua::Api& api) {
   using J = HallGamesJpRun;
-  ui_lua::AddGet<J>(api.Class<J>("HallGamesJpRun",
-                                 "The running jackpot counter: counts up from max bet x lines x rate by radom of it "
-                                 "over DrawTime, again and again.")
-                        .Base<engine::Behaviour>())
+  uilua::AddGet<J>(api.Class<J>("HallGamesJpRun",
+                                "The running jackpot counter: counts up from max bet x lines x rate by radom of it "
+                                "over DrawTime, again and again.")
+                       .Base<engine::Behaviour>())
       .Field("JpText", &J::JpText, "The text showing the count.")
       .Field("StartRun", &J::StartRun, "Not read.")
       .Field("targetValue", &J::targetValue, "The increment counted.")
@@ -164,8 +164,8 @@ void RegisterCounters(engine::lua::Api& api) {
 
 void RegisterPages(engine::lua::Api& api) {
   using P = PageView;
-  ui_lua::AddGet<P>(api.Class<P>("PageView", "A paged horizontal scroll view that settles on the nearest page.")
-                        .Base<engine::Behaviour>())
+  uilua::AddGet<P>(api.Class<P>("PageView", "A paged horizontal scroll view that settles on the nearest page.")
+                       .Base<engine::Behaviour>())
       .Field("rect", &P::rect, "The scroll view.")
       .Field("targethorizontal", &P::targethorizontal, "The position it eases to.")
       .Field("isDrag", &P::isDrag, "A drag is under way.")
@@ -182,7 +182,7 @@ void RegisterPages(engine::lua::Api& api) {
       .Method("testFuc", &P::testFuc, "Settles on the page nearest the position distance.", {"distance"})
       .Method("SetPageIndex", &P::SetPageIndex, "Makes index the current page.", {"index"});
   using C = PageViewController;
-  ui_lua::AddGet<C>(
+  uilua::AddGet<C>(
       api.Class<C>("PageViewController", "Shows a page view's page number in a text.").Base<engine::Behaviour>())
       .Field("pageView", &C::pageView, "The page view.")
       .Field("pageNumber", &C::pageNumber, "The text.")
@@ -191,10 +191,10 @@ void RegisterPages(engine::lua::Api& api) {
 
 void RegisterCarousel(engine::lua::Api& api) {
   using L = CircleList;
-  ui_lua::AddGet<L>(api.Class<L>("CircleList",
-                                 "The carousel: items on an ellipse, the front one largest and on top, turning by "
-                                 "itself and with the finger.")
-                        .Base<engine::Behaviour>())
+  uilua::AddGet<L>(api.Class<L>("CircleList",
+                                "The carousel: items on an ellipse, the front one largest and on top, turning by "
+                                "itself and with the finger.")
+                       .Base<engine::Behaviour>())
       .Field("mItemTransformList", &L::mItemTransformList, "Items in ring order.")
       .Field("mAssistmItemTransformList", &L::mAssistmItemTransformList, "The items in drawing order.")
       .Field("mRotateAngle", &L::mRotateAngle, "Rotation in radians, [0, 2pi).")
@@ -215,10 +215,10 @@ void RegisterCarousel(engine::lua::Api& api) {
       .Method("BatchAddItem", &L::BatchAddItem, "Appends several items.", {"rectTransformList"})
       .Method("RemoveItem", &L::RemoveItem, "Takes an item out and destroys its node.", {"item"})
       .Method("AddToRotateAngle", &L::AddToRotateAngle, "Adds to the rotation (wrapped) and returns it.", {"delt"});
-  ui_lua::AddGet<SpriteList>(api.Class<SpriteList>("SpriteList", "Sprites set in the scene.").Base<engine::Behaviour>())
+  uilua::AddGet<SpriteList>(api.Class<SpriteList>("SpriteList", "Sprites set in the scene.").Base<engine::Behaviour>())
       .Field("spriteContent", &SpriteList::spriteContent, "The sprites.");
   using C = CircleListController;
-  ui_lua::AddGet<C>(
+  uilua::AddGet<C>(
       api.Class<C>("CircleListController", "Fills a carousel from a template and a sprite list when started.")
           .Base<engine::Behaviour>())
       .Field("CircleListInstance", &C::CircleListInstance, "The carousel.")
@@ -229,8 +229,8 @@ void RegisterCarousel(engine::lua::Api& api) {
 
 void RegisterTexts(engine::lua::Api& api) {
   using A = AutoScaleText;
-  ui_lua::AddGet<A>(api.Class<A>("AutoScaleText", "A text that shrinks to fit its first width and never grows.")
-                        .Base<engine::classic::Text>())
+  uilua::AddGet<A>(api.Class<A>("AutoScaleText", "A text that shrinks to fit its first width and never grows.")
+                       .Base<engine::classic::Text>())
       .Field("OriginScale", &A::OriginScale, "Its scale when created.")
       .Field("MaxWidth", &A::MaxWidth, "Its width when created.")
       .Field("IsStart", &A::IsStart, "Whether it has been created.")
@@ -240,7 +240,7 @@ void RegisterTexts(engine::lua::Api& api) {
 }
 
 void RegisterSpriteFonts(engine::lua::Api& api) {
-  ui_lua::AddGet<TextTool>(
+  uilua::AddGet<TextTool>(
       api.Class<TextTool>("TextTool", "Builds a sprite font's characters from sprites (code i is sprite i).")
           .Base<engine::Behaviour>())
       .Field("isEditor", &TextTool::isEditor, "Not read.")

@@ -11,26 +11,26 @@ TEST(NameSplitTest, EachRuleKeepsWhatFitsWithoutCuttingACharacter) {
     std::string in, out;
   };
   const Case cases[] = {
-      {"ASCII: ten plain characters stay", name_split::ByASCII, "abcdefghij", "abcdefghij"},
-      {"ASCII: eleven are cut", name_split::ByASCII, "abcdefghijk", "abcdefghij"},
-      {"ASCII: six two-weight characters keep five", name_split::ByASCII, "éééééé", "ééééé"},
-      {"ASCII: ? weighs two", name_split::ByASCII, "??????", "?????"},
-      {"GB: ? weighs one", name_split::ByGB, "??????", "??????"},
-      {"GB: CJK weighs two", name_split::ByGB, "名字名字名字", "名字名字名"},
-      {"Unicode: Latin-1 weighs one", name_split::ByUnicode, "éééééééééééé", "éééééééééé"},
-      {"Unicode: CJK and emoji weigh two", name_split::ByUnicode, "ab名😀字字字", "ab名😀字字"},
-      {"UTF8: by bytes", name_split::ByUTF8, "ab名字名", "ab名字"},
-      {"UTF8: a four-byte character is never split", name_split::ByUTF8, "abcdefg😀", "abcdefg"},
-      {"bad bytes become U+FFFD", name_split::ByUTF8,
+      {"ASCII: ten plain characters stay", namesplit::ByASCII, "abcdefghij", "abcdefghij"},
+      {"ASCII: eleven are cut", namesplit::ByASCII, "abcdefghijk", "abcdefghij"},
+      {"ASCII: six two-weight characters keep five", namesplit::ByASCII, "éééééé", "ééééé"},
+      {"ASCII: ? weighs two", namesplit::ByASCII, "??????", "?????"},
+      {"GB: ? weighs one", namesplit::ByGB, "??????", "??????"},
+      {"GB: CJK weighs two", namesplit::ByGB, "名字名字名字", "名字名字名"},
+      {"Unicode: Latin-1 weighs one", namesplit::ByUnicode, "éééééééééééé", "éééééééééé"},
+      {"Unicode: CJK and emoji weigh two", namesplit::ByUnicode, "ab名😀字字字", "ab名😀字字"},
+      {"UTF8: by bytes", namesplit::ByUTF8, "ab名字名", "ab名字"},
+      {"UTF8: a four-byte character is never split", namesplit::ByUTF8, "abcdefg😀", "abcdefg"},
+      {"bad bytes become U+FFFD", namesplit::ByUTF8,
        "a\xff"
        "b",
        "a\xEF\xBF\xBD"
        "b"},
-      {"empty", name_split::ByASCII, "", ""},
+      {"empty", namesplit::ByASCII, "", ""},
   };
   for (const Case& c : cases) EXPECT_EQ(c.rule(c.in), c.out) << c.what;
-  EXPECT_EQ(name_split::FirstCharacters("名字名字名字名字名字名字", 11), "名字名字名字名字名字名");
-  EXPECT_EQ(name_split::FirstCharacters("ab", 11), "ab");
+  EXPECT_EQ(namesplit::FirstCharacters("名字名字名字名字名字名字", 11), "名字名字名字名字名字名");
+  EXPECT_EQ(namesplit::FirstCharacters("ab", 11), "ab");
 }
 
 }  // namespace

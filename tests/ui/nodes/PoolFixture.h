@@ -86,7 +86,7 @@ class PoolTest : public LuaTest {
   }
   // Steps until every load and batch of the pools has ended.
   void Settle() {
-    Until([&] { return pools->PendingCount() == 0; });
+    Until([&] { return pools->pendingCount() == 0; });
   }
   TempDir downloads;
   LuaManager* lua = nullptr;

@@ -16,19 +16,19 @@ TEST_F(PoolManagerTest, SpawnLoadsOnceAndDestroyPoolTakesEveryCopyAndTheGroup) {
   EXPECT_NE(a.object, b.object);
   EXPECT_EQ(a.object->name(), "panel");
   EXPECT_NE(a.object->Find("Label"), nullptr);
-  NewSpawnPool* item = pools->Item("panel", "hall");
+  NewSpawnPool* item = pools->item("panel", "hall");
   ASSERT_NE(item, nullptr);
   auto firstTemplate = item->prefab;
   Spawned c = pools->Spawn("panel", "hall");
-  EXPECT_EQ(pools->Item("panel", "hall")->prefab, firstTemplate);  // loaded once
+  EXPECT_EQ(pools->item("panel", "hall")->prefab, firstTemplate);  // loaded once
   Spawned tmpl = pools->Spawn("panel", "hall", "", false);
   EXPECT_EQ(tmpl.asset, firstTemplate);
   EXPECT_EQ(tmpl.object, nullptr);
   Spawned note = pools->Spawn("note", "hall");  // not a scene object: a copy, not remembered
   ASSERT_TRUE(note.asset);
-  EXPECT_NE(note.asset, pools->Item("note", "hall")->prefab);
+  EXPECT_NE(note.asset, pools->item("note", "hall")->prefab);
   EXPECT_EQ(note.asset->bytes, "hello");
-  EXPECT_EQ(item->LiveCount(), 3u);
+  EXPECT_EQ(item->liveCount(), 3u);
   ASSERT_EQ(loader->groups.count("hall"), 1u);
 
   Object::Destroy(c.object.get());  // the scripts destroyed one already
@@ -78,13 +78,13 @@ TEST_F(PoolManagerTest, AsyncCopiesSitUnderTheManagerAndReloadsKeepEarlierCopies
   pools->SpawnAsync("tile", "hall", "", true, [&](const Spawned& s) { got.push_back(s); });
   Settle();
   ASSERT_EQ(got.size(), 2u);
-  EXPECT_EQ(pools->Item("tile", "hall")->LiveCount(), 2u);
+  EXPECT_EQ(pools->item("tile", "hall")->liveCount(), 2u);
   // With the cached type: at once.
   pools->SpawnAsync("tile", "hall", "template", false, [&](const Spawned& s) { got.push_back(s); });
   ASSERT_EQ(got.size(), 3u);
-  EXPECT_EQ(got[2].asset, pools->Item("tile", "hall")->prefab);
+  EXPECT_EQ(got[2].asset, pools->item("tile", "hall")->prefab);
   pools->SpawnAsync("tile", "hall", "template");  // without callback: no copy
-  EXPECT_EQ(pools->Item("tile", "hall")->LiveCount(), 2u);
+  EXPECT_EQ(pools->item("tile", "hall")->liveCount(), 2u);
   pools->DestroyPool("hall");
   EXPECT_TRUE(got[0].object->IsDestroyed());
   EXPECT_TRUE(got[1].object->IsDestroyed());
@@ -138,7 +138,7 @@ TEST_F(PoolManagerTest, DestroyPoolSurvivesScriptsThatReenterIt) {
   EXPECT_TRUE(a.object->IsDestroyed() && b.object->IsDestroyed() && c.object->IsDestroyed());
   ASSERT_TRUE(late.object);
   EXPECT_FALSE(late.object->IsDestroyed());
-  EXPECT_EQ(pools->Item("chip", "hall")->LiveCount(), 1u);
+  EXPECT_EQ(pools->item("chip", "hall")->liveCount(), 1u);
 }
 
 TEST_F(PoolManagerTest, BatchReportsItsPhaseAndHidesEachArrival) {
@@ -223,7 +223,7 @@ TEST_F(PoolManagerTest, BatchDelaysHideOrDestroyOnTheGameClock) {
   pools->DestroyAllPool();
   Frames(2);
   EXPECT_LE(app().Routines().Count(), routines);
-  EXPECT_EQ(pools->PendingCount(), 0);
+  EXPECT_EQ(pools->pendingCount(), 0);
 }
 
 TEST_F(PoolManagerTest, DestroyingEverythingLeavesNothingRunning) {

@@ -67,7 +67,7 @@ TEST_F(UIManagerTest, AsyncShowHoldsTheMaskUntilTheScreenArrives) {
   EXPECT_EQ(got[0], got[1]);  // one copy
   EXPECT_EQ(got[0]->parent(), canvas.get());
   EXPECT_EQ(manager->GetUI("panel"), got[0]);
-  EXPECT_EQ(pools->Item("panel", "hall")->LiveCount(), 1u);
+  EXPECT_EQ(pools->item("panel", "hall")->liveCount(), 1u);
   // Registered: at once.
   manager->ShowUIAsync("hall", "panel", nullptr, [&](GameObject* n) { got.push_back(n); });
   ASSERT_EQ(got.size(), 3u);
@@ -94,7 +94,7 @@ TEST_F(UIManagerTest, FailedAsyncShowLowersTheMaskAndReportsNothing) {
   EXPECT_FALSE(mask->activeSelf());
   EXPECT_EQ(calls, 1);
   EXPECT_EQ(got, nullptr);
-  EXPECT_TRUE(manager->PendingShows().empty());
+  EXPECT_TRUE(manager->pendingShows().empty());
 }
 
 TEST_F(UIManagerTest, PopUpsShowOneAtATimeInIndexOrder) {
@@ -193,7 +193,7 @@ TEST_F(UIManagerTest, DeletingEverythingDuringALoadLeavesNothingBehind) {
   Settle();
   EXPECT_EQ(calls, 0);
   EXPECT_EQ(manager->GetUI("panel"), nullptr);
-  EXPECT_EQ(pools->Item("panel", "hall")->LiveCount(), 0u);  // the late copy was destroyed
+  EXPECT_EQ(pools->item("panel", "hall")->liveCount(), 0u);  // the late copy was destroyed
   Frames(2);
   EXPECT_EQ(app().Routines().Count(), before);
 }
