@@ -122,6 +122,16 @@ void UIManager::ShowUIAsync(const std::string& group, const std::string& uiName,
   });
 }
 
+void UIManager::Update() {
+  if (pending_.empty()) return;
+  PoolManager* pools = PoolManager::Instance();
+  if (pools != nullptr && pools->pendingCount() > 0) return;
+  // Nothing is loading any more, yet shows wait: their loads were dropped.
+  std::vector<std::string> names;
+  for (auto& [name, callbacks] : pending_) names.push_back(name);
+  for (const std::string& name : names) Arrived(name, {});
+}
+
 void UIManager::Arrived(const std::string& uiName, const Spawned& s) {
   auto p = pending_.find(uiName);
   if (p == pending_.end()) {  // the registry was cleared meanwhile

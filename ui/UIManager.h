@@ -80,6 +80,8 @@ class UIManager : public engine::Behaviour, public IWaitMask {
   void AddRectTransformPosByOffset(Node* go, const std::string& nodeName, float x = 0, float y = 0, float z = 0);
   void SetRectTransformPos(Node* go, const std::string& nodeName, float x, float y, float z);
 
+  // Shows whose load was dropped (its pool destroyed meanwhile) end as failures.
+  void Update() override;
   void OnDestroy() override;
 
  private:

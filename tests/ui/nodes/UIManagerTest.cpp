@@ -97,6 +97,22 @@ TEST_F(UIManagerTest, FailedAsyncShowLowersTheMaskAndReportsNothing) {
   EXPECT_TRUE(manager->pendingShows().empty());
 }
 
+TEST_F(UIManagerTest, AShowWhosePoolIsDestroyedEndsAsAFailure) {
+  int calls = 0;
+  GameObject* got = canvas.get();
+  manager->ShowUIAsync("hall", "panel", nullptr, [&](GameObject* n) {
+    ++calls;
+    got = n;
+  });
+  pools->DestroyPool("hall");
+  Settle();
+  Frames(1);
+  EXPECT_EQ(calls, 1);
+  EXPECT_EQ(got, nullptr);
+  EXPECT_FALSE(mask->activeSelf());
+  EXPECT_TRUE(manager->pendingShows().empty());
+}
+
 TEST_F(UIManagerTest, PopUpsShowOneAtATimeInIndexOrder) {
   std::vector<std::string> shown;
   auto note = [&](GameObject* n) { shown.push_back(n ? n->name() : "none"); };
