@@ -229,7 +229,12 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
       for (const char* k :
            {"anchor", "visible", "touchable", "grayed", "singleLine", "vars", "virtual", "scroll", "scrollBar"})
         c.Kind(ch, k, &json::is_boolean, "true or false", cp);
-      for (const char* k : {"color", "fill", "lineColor", "outlineColor", "shadowColor"}) c.Colour(ch, k, cp);
+      for (const char* k : {"color", "lineColor", "outlineColor", "shadowColor"}) c.Colour(ch, k, cp);
+      // A graph's fill is a colour; a loader's is how the picture fits.
+      if (ch.value("type", std::string()) != "loader") c.Colour(ch, "fill", cp);
+      else if (ch.contains("fill") &&
+               !(ch["fill"].is_string() && (ch["fill"] == "none" || ch["fill"] == "scale" || ch["fill"] == "stretch")))
+        c.Error(cp + ".fill", "expected \"none\", \"scale\" or \"stretch\"");
       for (const char* k : {"text", "url", "title", "icon", "placeholder"})
         c.Kind(ch, k, &json::is_string, "a string", cp);
       if (ch.contains("sortingOrder") && !ch["sortingOrder"].is_number_integer())

@@ -194,7 +194,14 @@ TEST_F(PackageTest, SchemaErrorsNameTheFileAndPath) {
        "p.json: $.items.c.mask: expected the name of a child"},
       {R"({"items": {"c": {"type": "component", "children": [{"type": "list", "scrollBar": 1}]}}})",
        "p.json: $.items.c.children[0].scrollBar: expected true or false"},
+      {R"({"items": {"c": {"type": "component", "children": [{"type": "loader", "fill": "#FF0000"}]}}})",
+       "p.json: $.items.c.children[0].fill: expected \"none\", \"scale\" or \"stretch\""},
   };
+  // A loader's fill is a fit, a graph's a colour.
+  EXPECT_TRUE(UIPackage::Check(R"({"items": {"c": {"type": "component", "children": [{"type": "loader", "fill":
+      "stretch"}, {"type": "graph", "fill": "#FF3030"}]}}})",
+                               has, "p.json")
+                  .empty());
   for (const auto& c : cases) {
     auto errors = UIPackage::Check(c.json, has, "p.json");
     ASSERT_EQ(errors.size(), 1u) << c.json << (errors.empty() ? "" : "\n" + errors[0]);
