@@ -46,6 +46,21 @@ template <class T>
 struct IsFunction : std::false_type {};
 template <class S>
 struct IsFunction<std::function<S>> : std::true_type {};
+}  // namespace detail
+
+// A Lua function kept for one later call without arguments. It is taken from Lua like a
+// std::function<void()> parameter (nil gives an empty one, anything else but a function is an
+// error, the same name in the reference), without the std::function's allocation.
+struct LuaCallbackRef {
+  LuaRef fn;
+  bool set = false;
+  explicit operator bool() const { return set; }
+  void operator()() const { fn.Call<void>(); }
+};
+
+namespace detail {
+template <>
+struct IsFunction<LuaCallbackRef> : std::true_type {};
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
@@ -415,6 +430,25 @@ struct Stack<std::function<R(A...)>> {
     if (!r.empty()) out += ": " + r;
     return out;
   }
+};
+
+template <>
+struct Stack<LuaCallbackRef> {
+  static void Push(lua_State* L, const LuaCallbackRef& f) {
+    if (f.set) {
+      f.fn.Push(L);
+    } else {
+      detail::PushNil(L);
+    }
+  }
+  static LuaCallbackRef Get(lua_State* L, int idx) {
+    Type t = detail::TypeOf(L, idx);
+    if (t <= Type::Nil) return {};
+    if (t != Type::Function) detail::ThrowExpected(L, idx, "function");
+    return {LuaRef::FromStack(L, idx), true};
+  }
+  static int Match(lua_State* L, int idx) { return Stack<std::function<void()>>::Match(L, idx); }
+  static std::string Name(const Api& api) { return Stack<std::function<void()>>::Name(api); }
 };
 
 namespace detail {
