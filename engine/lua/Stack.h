@@ -55,7 +55,10 @@ struct LuaCallbackRef {
   LuaRef fn;
   bool set = false;
   explicit operator bool() const { return set; }
-  void operator()() const { fn.Call<void>(); }
+  void operator()() const;
+  // The function of the callback running on this thread (a callback that passes itself on, as
+  // one re-armed every frame does, shares its reference instead of making another).
+  static inline thread_local const LuaRef* running = nullptr;
 };
 
 namespace detail {
@@ -445,7 +448,7 @@ struct Stack<LuaCallbackRef> {
     Type t = detail::TypeOf(L, idx);
     if (t <= Type::Nil) return {};
     if (t != Type::Function) detail::ThrowExpected(L, idx, "function");
-    return {LuaRef::FromStack(L, idx), true};
+    return {LuaRef::FromStackOrShare(L, idx, LuaCallbackRef::running), true};
   }
   static int Match(lua_State* L, int idx) { return Stack<std::function<void()>>::Match(L, idx); }
   static std::string Name(const Api& api) { return Stack<std::function<void()>>::Name(api); }
@@ -769,6 +772,15 @@ R LuaRef::CallMethod(std::string_view name, A&&... args) const {
   LuaRef fn = Get<LuaRef>(name);
   if (fn.IsNil()) throw LuaError("attempt to call a nil value (method '" + std::string(name) + "')");
   return fn.Call<R>(*this, std::forward<A>(args)...);
+}
+
+inline void LuaCallbackRef::operator()() const {
+  struct Running {
+    const LuaRef* before;
+    explicit Running(const LuaRef* now) : before(running) { running = now; }
+    ~Running() { running = before; }
+  } mark(&fn);
+  fn.Call<void>();
 }
 
 }  // namespace engine::lua

@@ -132,11 +132,21 @@ local r = host.CoroutineRunner.Instance
 local Y = host.engine.YieldInstruction
 held = setmetatable({}, {__mode = "v"})
 held.f = function() stoppedRan = true end
-stopped = r:YieldAndCallback(Y.Frame(), held.f)
+stopped = r:YieldAndCallback(Y.Seconds(1000), held.f)
+rearmed = 0
+held.g = function()
+  rearmed = rearmed + 1
+  r:YieldAndCallback(Y.Frame(), held.g)
+end
+r:YieldAndCallback(Y.Frame(), held.g)
 return true)");
+  Frames(3);
+  Check("collectgarbage() return rearmed == 3 and held.f ~= nil and held.g ~= nil");  // held while they wait
   CoroutineRunner::Instance()->StopAllCoroutines();
   Frames(1);
-  Check("collectgarbage() return held.f == nil and stopped:IsDone() and not stoppedRan");
+  Check(
+      "collectgarbage() return held.f == nil and held.g == nil and rearmed == 3 and stopped:IsDone() and not "
+      "stoppedRan");
   Check(R"(
 local r = host.CoroutineRunner.Instance
 local Y = host.engine.YieldInstruction
