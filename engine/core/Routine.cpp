@@ -279,9 +279,16 @@ void RoutineScheduler::Tick(WaitPhase phase) {
 
 void RoutineScheduler::Recycle() {
   if (busy_ != 0) return;
-  auto ended = std::stable_partition(routines_.begin(), routines_.end(), [](RoutineState* s) { return !s->done; });
-  for (auto it = ended; it != routines_.end(); ++it) ReleaseState(*it);
-  routines_.erase(ended, routines_.end());
+  // In place, keeping the order (no temporary buffer each frame).
+  size_t kept = 0;
+  for (RoutineState* s : routines_) {
+    if (s->done) {
+      ReleaseState(s);
+    } else {
+      routines_[kept++] = s;
+    }
+  }
+  routines_.resize(kept);
 }
 
 size_t RoutineScheduler::Count() const {
