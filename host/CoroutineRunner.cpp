@@ -12,19 +12,8 @@ CoroutineRunner::~CoroutineRunner() {
 
 CoroutineRunner* CoroutineRunner::Instance() { return engine::Object::IsAlive(instance) ? instance : nullptr; }
 
-engine::Routine CoroutineRunner::WaitAndCallback(engine::YieldInstruction to_yield, Callback callback) {
-  if (to_yield.IsRoutine()) {
-    // A separate routine on the runner: it keeps running if this wait is stopped.
-    engine::Coroutine started = StartCoroutine(to_yield.TakeRoutine());
-    co_await started;
-  } else {
-    co_await to_yield;
-  }
-  if (callback) callback();
-}
-
 engine::Coroutine CoroutineRunner::YieldAndCallback(engine::YieldInstruction to_yield, Callback callback) {
-  return StartCoroutine(WaitAndCallback(std::move(to_yield), std::move(callback)));
+  return YieldAndCall(std::move(to_yield), std::move(callback));
 }
 
 engine::Coroutine CoroutineRunner::YieldAndCallback(const std::string& sign, engine::YieldInstruction to_yield,

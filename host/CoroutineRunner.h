@@ -19,12 +19,28 @@ class CoroutineRunner : public engine::Behaviour {
   std::map<std::string, std::vector<engine::Coroutine>> signCoroutineDict;
 
   engine::Coroutine YieldAndCallback(engine::YieldInstruction to_yield, Callback callback);
+  // The same for any callable that tests true when set (a Lua function kept without a
+  // std::function, re-armed every frame by scripts).
+  template <class F>
+  engine::Coroutine YieldAndCall(engine::YieldInstruction to_yield, F callback) {
+    return StartCoroutine(WaitAndCall(std::move(to_yield), std::move(callback)));
+  }
   engine::Coroutine YieldAndCallback(const std::string& sign, engine::YieldInstruction to_yield, Callback callback);
   using engine::Behaviour::StopAllCoroutines;
   void StopAllCoroutines(const std::string& sign);
   void BreakCoroutine(engine::YieldInstruction to_yield, Callback callback);
 
  private:
-  engine::Routine WaitAndCallback(engine::YieldInstruction to_yield, Callback callback);
+  template <class F>
+  engine::Routine WaitAndCall(engine::YieldInstruction to_yield, F callback) {
+    if (to_yield.IsRoutine()) {
+      // A separate routine on the runner: it keeps running if this wait is stopped.
+      engine::Coroutine started = StartCoroutine(to_yield.TakeRoutine());
+      co_await started;
+    } else {
+      co_await to_yield;
+    }
+    if (callback) callback();
+  }
   static CoroutineRunner* instance;
 };

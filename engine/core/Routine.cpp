@@ -33,10 +33,7 @@ Wait Routine::promise_type::await_transform(WaitForSecondsRealtime w) {
   return Wait{[end] { return Time::realtimeSinceStartup() >= end; }, WaitPhase::Update, nullptr};
 }
 
-Wait Routine::promise_type::await_transform(NextFrame) {
-  int frame = Time::frameCount();
-  return Wait{[frame] { return Time::frameCount() > frame; }, WaitPhase::Update, nullptr};
-}
+Wait Routine::promise_type::await_transform(NextFrame) { return Wait::NextFrameAfter(Time::frameCount()); }
 
 Wait Routine::promise_type::await_transform(WaitForEndOfFrame) {
   return Wait{[] { return true; }, WaitPhase::EndOfFrame, nullptr};
@@ -127,8 +124,7 @@ Wait YieldInstruction::ToWait() const {
     case Kind::Frame:
     case Kind::Routine: break;
   }
-  int frame = Time::frameCount();
-  return Wait{[frame] { return Time::frameCount() > frame; }, WaitPhase::Update, nullptr};
+  return Wait::NextFrameAfter(Time::frameCount());
 }
 
 namespace {
@@ -224,7 +220,7 @@ void RoutineScheduler::Resume(RoutineState* s) {
       RoutineState* ws = w.state();
       if (ws == nullptr || ws->done || ws->running || !ws->handle) continue;
       auto& wait = ws->handle.promise().wait;
-      if (wait.ready && wait.ready()) Resume(ws);
+      if ((wait.ready || wait.afterFrame >= 0) && wait.Over(Time::frameCount())) Resume(ws);
     }
   } else if (s->stopRequested) {
     Stop(Coroutine(s));
@@ -263,6 +259,7 @@ void RoutineScheduler::StopAll() {
 
 void RoutineScheduler::Tick(WaitPhase phase) {
   ++busy_;
+  const int frame = Time::frameCount();
   // Routines started during the tick are appended and looked at in the same pass.
   for (size_t i = 0; i < routines_.size(); ++i) {
     RoutineState* s = routines_[i];
@@ -273,7 +270,7 @@ void RoutineScheduler::Tick(WaitPhase phase) {
     }
     auto& w = s->handle.promise().wait;
     if (w.phase != phase) continue;
-    if (w.ready && !w.ready()) continue;
+    if (!w.Over(frame)) continue;
     Resume(s);
   }
   --busy_;
@@ -282,9 +279,16 @@ void RoutineScheduler::Tick(WaitPhase phase) {
 
 void RoutineScheduler::Recycle() {
   if (busy_ != 0) return;
-  auto ended = std::stable_partition(routines_.begin(), routines_.end(), [](RoutineState* s) { return !s->done; });
-  for (auto it = ended; it != routines_.end(); ++it) ReleaseState(*it);
-  routines_.erase(ended, routines_.end());
+  // In place, keeping the order (no temporary buffer each frame).
+  size_t kept = 0;
+  for (RoutineState* s : routines_) {
+    if (s->done) {
+      ReleaseState(s);
+    } else {
+      routines_[kept++] = s;
+    }
+  }
+  routines_.resize(kept);
 }
 
 size_t RoutineScheduler::Count() const {

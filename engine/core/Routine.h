@@ -33,6 +33,15 @@ struct Wait {
   std::function<bool()> ready;  // polled by the frame loop in its phase
   WaitPhase phase = WaitPhase::Update;
   std::function<void()> cancel;  // stops what is awaited when the routine is stopped
+  // Without `ready`: over once the frame count has passed this (-1: no such condition).
+  int afterFrame = -1;
+  static Wait NextFrameAfter(int frame) {
+    Wait w;
+    w.afterFrame = frame;
+    return w;
+  }
+  // Whether the wait is over (polled by the frame loop).
+  bool Over(int frameCount) const { return ready ? ready() : frameCount > afterFrame; }
   bool await_ready() const noexcept { return false; }
   template <class H>
   void await_suspend(H h) noexcept;

@@ -42,6 +42,35 @@ bool Update(EVP_CIPHER_CTX* ctx, std::string_view input, std::string& out, size_
   return Update(ctx, input, reinterpret_cast<unsigned char*>(out.data()), written);
 }
 
+// One context per thread for the block modes: made once, set up again with each call's key and
+// IV (the cipher is only handed over when it changes), so a small message costs no allocation.
+struct ThreadContext {
+  detail::CipherCtxPtr ctx;
+  const EVP_CIPHER* cipher = nullptr;
+};
+thread_local ThreadContext tContext;
+
+void DropContext() {
+  tContext.ctx.reset();
+  tContext.cipher = nullptr;
+}
+
+EVP_CIPHER_CTX* ReusedContext(const EVP_CIPHER* cipher, std::string_view key, std::string_view iv, bool encrypt) {
+  ThreadContext& t = tContext;
+  if (!t.ctx) {
+    t.ctx.reset(EVP_CIPHER_CTX_new());
+    t.cipher = nullptr;
+    if (!t.ctx) return nullptr;
+  }
+  const EVP_CIPHER* give = t.cipher == cipher ? nullptr : cipher;
+  if (EVP_CipherInit_ex2(t.ctx.get(), give, U8(key), iv.empty() ? nullptr : U8(iv), encrypt ? 1 : 0, nullptr) != 1) {
+    DropContext();
+    return nullptr;
+  }
+  t.cipher = cipher;
+  return t.ctx.get();
+}
+
 // One ECB/CBC pass with PKCS#7 padding into out, which has room for input.size() + 16 bytes.
 // Returns the bytes written, or -1.
 long BlockInto(AesKind kind, std::string_view key, std::string_view iv, std::string_view input, bool encrypt,
@@ -53,19 +82,19 @@ long BlockInto(AesKind kind, std::string_view key, std::string_view iv, std::str
     return -1;
   }
   if (!encrypt && (input.empty() || input.size() % kBlock != 0)) return -1;
-  detail::CipherCtxPtr ctx(EVP_CIPHER_CTX_new());
-  if (!ctx || EVP_CipherInit_ex2(ctx.get(), cipher, U8(key), kind == AesKind::Cbc ? U8(iv) : nullptr, encrypt ? 1 : 0,
-                                 nullptr) != 1) {
+  EVP_CIPHER_CTX* ctx = ReusedContext(cipher, key, kind == AesKind::Cbc ? iv : std::string_view(), encrypt);
+  if (ctx == nullptr) {
     detail::LogOpenSslError(op);
     return -1;
   }
   size_t written = 0;
-  if (!Update(ctx.get(), input, out, &written)) {
+  if (!Update(ctx, input, out, &written)) {
     detail::LogOpenSslError(op);
+    DropContext();
     return -1;
   }
   int finl = 0;
-  if (EVP_CipherFinal_ex(ctx.get(), out + written, &finl) != 1) {
+  if (EVP_CipherFinal_ex(ctx, out + written, &finl) != 1) {
     ERR_clear_error();  // bad padding: an expected outcome of a wrong key or altered data
     return -1;
   }

@@ -27,12 +27,22 @@ std::string Sha1Digest(std::string_view data) { return OneShot(detail::Sha1(), d
 std::string Sha256Digest(std::string_view data) { return OneShot(detail::Sha256(), data, kSha256Size, "Sha256"); }
 
 std::string Md5Hex(std::string_view data) {
+  // One context per thread, set up again for each digest without another allocation.
+  thread_local detail::MdCtxPtr ctx;
+  thread_local bool ready = false;
+  if (!ctx) {
+    ctx.reset(EVP_MD_CTX_new());
+    ready = false;
+  }
   unsigned char digest[kMd5Size];
   unsigned int n = 0;
-  if (EVP_Digest(data.data(), data.size(), digest, &n, detail::Md5(), nullptr) != 1) {
+  if (!ctx || EVP_DigestInit_ex2(ctx.get(), ready ? nullptr : detail::Md5(), nullptr) != 1 ||
+      EVP_DigestUpdate(ctx.get(), data.data(), data.size()) != 1 || EVP_DigestFinal_ex(ctx.get(), digest, &n) != 1) {
     detail::LogOpenSslError("Md5");
+    ctx.reset();
     return {};
   }
+  ready = true;
   return HexEncode(std::string_view(reinterpret_cast<const char*>(digest), n));
 }
 

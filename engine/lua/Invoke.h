@@ -297,10 +297,11 @@ int InvokeMethod(lua_State* L, const BoundFunction& fn) {
 template <class F>
 int MatchMethod(lua_State* L, const BoundFunction& fn, int nargs) {
   using Params = MethodParams<F>;
-  int s = MatchSelf(L, fn);
-  if (s == 0) return 0;
+  // The arguments first: an overload of another arity is ruled out without looking at self.
   int a = MatchArgs(L, 2, nargs - 1, Params{}, std::make_index_sequence<Params::size>{});
-  return a == 0 ? 0 : a + s;
+  if (a == 0) return 0;
+  int s = MatchSelf(L, fn);
+  return s == 0 ? 0 : a + s;
 }
 
 // The class an extension callable takes as its first parameter.

@@ -42,6 +42,18 @@ LuaRef LuaRef::FromStack(lua_State* L, int idx) {
   return out;
 }
 
+LuaRef LuaRef::FromStackOrShare(lua_State* L, int idx, const LuaRef* same) {
+  if (same != nullptr && same->slot_ != nullptr && same->slot_->L != nullptr &&
+      same->slot_->core.get() == detail::RawCore(L)) {
+    idx = lua_absindex(L, idx);
+    lua_rawgeti(L, LUA_REGISTRYINDEX, same->slot_->ref);
+    bool equal = lua_rawequal(L, idx, -1) != 0;
+    lua_pop(L, 1);
+    if (equal) return *same;
+  }
+  return FromStack(L, idx);
+}
+
 void LuaRef::Push(lua_State* L) const {
   if (slot_ == nullptr || slot_->L == nullptr) {
     lua_pushnil(L);

@@ -63,6 +63,8 @@ class LuaRef {
   LuaRef() = default;
   // References the value at idx of L (any thread of the state).
   static LuaRef FromStack(lua_State* L, int idx);
+  // The same, sharing same's reference when it holds the very value at idx (no new registry slot).
+  static LuaRef FromStackOrShare(lua_State* L, int idx, const LuaRef* same);
   // A C++ value converted into the state of L.
   template <class T>
   static LuaRef Make(lua_State* L, T&& value);

@@ -171,9 +171,10 @@ bool PushCached(lua_State* L, void* ptr, const ClassInfo* cls) {
   StateCore* core = RawCore(L);
   lua_rawgeti(L, LUA_REGISTRYINDEX, core->cacheRef);
   if (lua_rawgetp(L, -1, ptr) == LUA_TUSERDATA) {
-    if (Box* b = ToBox(L, -1)) {
+    // The cache holds only boxes made by PushNewBox.
+    if (auto* b = static_cast<Box*>(lua_touserdata(L, -1)); b->magic == Box::kMagic) {
       if (b->cls == cls || b->cls->DerivesFrom(cls)) {
-        lua_remove(L, -2);
+        lua_replace(L, -2);
         return true;
       }
       if (cls->DerivesFrom(b->cls) && cls->index < core->metatables.size()) {
@@ -182,7 +183,7 @@ bool PushCached(lua_State* L, void* ptr, const ClassInfo* cls) {
         b->cls = cls;
         lua_rawgeti(L, LUA_REGISTRYINDEX, core->metatables[cls->index]);
         lua_setmetatable(L, -2);
-        lua_remove(L, -2);
+        lua_replace(L, -2);
         return true;
       }
     }

@@ -46,6 +46,24 @@ template <class T>
 struct IsFunction : std::false_type {};
 template <class S>
 struct IsFunction<std::function<S>> : std::true_type {};
+}  // namespace detail
+
+// A Lua function kept for one later call without arguments. It is taken from Lua like a
+// std::function<void()> parameter (nil gives an empty one, anything else but a function is an
+// error, the same name in the reference), without the std::function's allocation.
+struct LuaCallbackRef {
+  LuaRef fn;
+  bool set = false;
+  explicit operator bool() const { return set; }
+  void operator()() const;
+  // The function of the callback running on this thread (a callback that passes itself on, as
+  // one re-armed every frame does, shares its reference instead of making another).
+  static inline thread_local const LuaRef* running = nullptr;
+};
+
+namespace detail {
+template <>
+struct IsFunction<LuaCallbackRef> : std::true_type {};
 template <class T>
 struct IsSharedPtr : std::false_type {};
 template <class T>
@@ -417,6 +435,25 @@ struct Stack<std::function<R(A...)>> {
   }
 };
 
+template <>
+struct Stack<LuaCallbackRef> {
+  static void Push(lua_State* L, const LuaCallbackRef& f) {
+    if (f.set) {
+      f.fn.Push(L);
+    } else {
+      detail::PushNil(L);
+    }
+  }
+  static LuaCallbackRef Get(lua_State* L, int idx) {
+    Type t = detail::TypeOf(L, idx);
+    if (t <= Type::Nil) return {};
+    if (t != Type::Function) detail::ThrowExpected(L, idx, "function");
+    return {LuaRef::FromStackOrShare(L, idx, LuaCallbackRef::running), true};
+  }
+  static int Match(lua_State* L, int idx) { return Stack<std::function<void()>>::Match(L, idx); }
+  static std::string Name(const Api& api) { return Stack<std::function<void()>>::Name(api); }
+};
+
 namespace detail {
 // Host classes whose values live inside their userdata (see PushInlineValue).
 template <class T>
@@ -735,6 +772,15 @@ R LuaRef::CallMethod(std::string_view name, A&&... args) const {
   LuaRef fn = Get<LuaRef>(name);
   if (fn.IsNil()) throw LuaError("attempt to call a nil value (method '" + std::string(name) + "')");
   return fn.Call<R>(*this, std::forward<A>(args)...);
+}
+
+inline void LuaCallbackRef::operator()() const {
+  struct Running {
+    const LuaRef* before;
+    explicit Running(const LuaRef* now) : before(running) { running = now; }
+    ~Running() { running = before; }
+  } mark(&fn);
+  fn.Call<void>();
 }
 
 }  // namespace engine::lua

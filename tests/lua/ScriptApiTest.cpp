@@ -5,6 +5,7 @@
 #include "engine/lua/Lua.h"
 #include "host/TimeManager.h"
 #include "lua/LuaFixture.h"
+#include "support/LogCapture.h"
 
 using namespace engine;
 
@@ -119,6 +120,45 @@ return Y.Frame() == Y.Frame() and not first:IsDone() and first == handles[1] and
   lm->DoString("collectgarbage() base = collectgarbage('count')");
   Frames(300);
   Check("collectgarbage() return calls == 200 * 321 and collectgarbage('count') - base < 256");
+}
+
+// A Lua callback is held until its wait ends or stops: a stopped wait lets the function go, a
+// nil callback only waits, anything else is refused, and a failing callback is reported while
+// the others go on.
+TEST_F(ScriptApiTest, RunnerCallbacksHeldUntilTheirWaitEnds) {
+  test::LogCapture log;
+  Check(R"(
+local r = host.CoroutineRunner.Instance
+local Y = host.engine.YieldInstruction
+held = setmetatable({}, {__mode = "v"})
+held.f = function() stoppedRan = true end
+stopped = r:YieldAndCallback(Y.Seconds(1000), held.f)
+rearmed = 0
+held.g = function()
+  rearmed = rearmed + 1
+  r:YieldAndCallback(Y.Frame(), held.g)
+end
+r:YieldAndCallback(Y.Frame(), held.g)
+return true)");
+  Frames(3);
+  Check("collectgarbage() return rearmed == 3 and held.f ~= nil and held.g ~= nil");  // held while they wait
+  CoroutineRunner::Instance()->StopAllCoroutines();
+  Frames(1);
+  Check(
+      "collectgarbage() return held.f == nil and held.g == nil and rearmed == 3 and stopped:IsDone() and not "
+      "stoppedRan");
+  Check(R"(
+local r = host.CoroutineRunner.Instance
+local Y = host.engine.YieldInstruction
+nilWait = r:YieldAndCallback(Y.Frame(), nil)
+r:YieldAndCallback(Y.Frame(), function() error("boom in callback") end)
+r:YieldAndCallback(Y.Frame(), function() after = true end)
+local ok, err = pcall(r.YieldAndCallback, r, Y.Frame(), "not a function")
+assert(not ok and err:find("YieldAndCallback", 1, true), err)
+return not nilWait:IsDone())");
+  Frames(1);
+  Check("return nilWait:IsDone() and after == true");
+  EXPECT_TRUE(log.Contains("boom in callback", engine::LogType::Exception));
 }
 
 TEST_F(ScriptApiTest, FilesHashesAndCiphers) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "engine/crypto/Aes.h"
 #include "engine/crypto/Base64.h"
 #include "engine/crypto/Hex.h"
@@ -165,4 +167,27 @@ TEST(Aes, EncryptToBase64MatchesEncryptThenEncode) {
   EXPECT_FALSE(AesCbcEncryptBase64(key, "short", "x"));
   EXPECT_FALSE(AesEcbEncryptBase64("short", "x"));
   EXPECT_FALSE(AesCbcEncryptBase64("short", iv, std::string(5000, 'x')));
+}
+
+// Calls share a context per thread: each one starts from its own key and IV whatever ran before
+// it (a refused decryption, another mode or key size), on every thread.
+TEST(Aes, EachCallStartsFreshAfterWhateverRanBefore) {
+  const std::string key = H("2b7e151628aed2a6abf7158809cf4f3c"), iv = H("000102030405060708090a0b0c0d0e0f");
+  const std::string block = H("6bc1bee22e409f96e93d7e117393172a");
+  auto check = [&] {
+    auto ecb = AesEcbEncrypt(key, block);
+    auto cbc = AesCbcEncrypt(key, iv, block);
+    EXPECT_FALSE(AesCbcDecrypt("0123456789abcdef", iv, *cbc));  // leaves the context mid-way
+    EXPECT_EQ(HexEncode(AesCbcEncrypt(key, iv, block)->substr(0, 16)), "7649abac8119b246cee98e9b12e9197d");
+    EXPECT_EQ(AesCbcEncrypt(key, iv, block), cbc) << "the IV is set again on every call";
+    EXPECT_TRUE(AesEcbEncrypt(std::string(32, 'k'), block));
+    EXPECT_EQ(HexEncode(AesEcbEncrypt(key, block)->substr(0, 16)), "3ad77bb40d7a3660a89ecaf32466ef97");
+    EXPECT_EQ(AesEcbEncrypt(key, block), ecb);
+    EXPECT_EQ(AesCbcDecrypt(key, iv, *cbc), block);
+    EXPECT_EQ(AesEcbEncryptBase64(key, block), Base64Encode(*ecb));
+  };
+  check();
+  std::thread other(check);
+  other.join();
+  check();
 }
