@@ -1,5 +1,6 @@
-// Tweens: 10,000 running float tweens with OutQuad against a hand-written loop that eases and
-// writes the same values; starting and killing a tween; the facade's manual stepping.
+// Tweens: 10,000 running float tweens with OutQuad, through a getter and setter and on plain
+// floats (the fast lane), against a hand-written loop that eases and writes the same values;
+// starting and killing a tween; the facade's manual stepping.
 // (Allocations of running tweens are counted in the tween tests: the steady state makes none.)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -39,6 +40,27 @@ void BM_Tween10kOutQuad(benchmark::State& state) {
 }
 BENCHMARK(BM_Tween10kOutQuad)->Unit(benchmark::kMicrosecond);
 
+// The same tweens on plain floats: eased together in the fast lane.
+void BM_Tween10kOutQuadPlainFloat(benchmark::State& state) {
+  auto& E = TweenEngine::Get();
+  E.Reset();
+  std::vector<float> values(kTweens);
+  for (int i = 0; i < kTweens; ++i) E.ToFloat(&values[size_t(i)], float(i), 1e4f).SetEase(Ease::OutQuad);
+  E.Update(0.001f, 0.001f);
+  E.Update(0.001f, 0.001f);
+  const size_t heap = HeapInUse();
+  for (auto _ : state) {
+    E.Update(1e-4f, 1e-4f);
+    benchmark::DoNotOptimize(values.data());
+  }
+  state.counters["ns_per_tween"] = benchmark::Counter(double(state.iterations()) * kTweens,
+                                                      benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+  state.counters["heap_growth_bytes"] = double(HeapInUse()) - double(heap);
+  state.counters["in_lane"] = double(E.laneCount());
+  E.Reset();
+}
+BENCHMARK(BM_Tween10kOutQuadPlainFloat)->Unit(benchmark::kMicrosecond);
+
 // The floor: the same ease and write in a plain loop.
 void BM_HandLoop10kOutQuad(benchmark::State& state) {
   std::vector<float> values(kTweens), start(kTweens), change(kTweens);
@@ -70,6 +92,15 @@ void BM_TweenStartKill(benchmark::State& state) {
   E.Reset();
 }
 BENCHMARK(BM_TweenStartKill);
+
+void BM_TweenStartKillPlainFloat(benchmark::State& state) {
+  auto& E = TweenEngine::Get();
+  E.Reset();
+  float v = 0;
+  for (auto _ : state) E.ToFloat(&v, 1, 1).Kill();
+  E.Reset();
+}
+BENCHMARK(BM_TweenStartKillPlainFloat);
 
 struct BenchNode : ui::UINode {
   using ui::UINode::UINode;
