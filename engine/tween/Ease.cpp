@@ -32,11 +32,9 @@ constexpr std::string_view kNames[] = {
     "InOutQuint", "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",
     "OutBack",    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
 
-// The curves, inlined into Evaluate and into one loop per curve for EvaluateMany.
-[[gnu::always_inline]] inline float Curve(Ease::Kind kind, float t) {
+// The curves inside (0, 1), inlined into Evaluate and into one loop per curve for EvaluateMany.
+[[gnu::always_inline]] inline float Inside(Ease::Kind kind, float t) {
   using enum Ease::Kind;
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
   switch (kind) {
     case Linear: return t;
     case InSine: return 1 - std::cos(t * kPi / 2);
@@ -82,9 +80,22 @@ constexpr std::string_view kNames[] = {
   return t;
 }
 
+[[gnu::always_inline]] inline float Curve(Ease::Kind kind, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  return Inside(kind, t);
+}
+
 template <int K>
-void Many(float* t, size_t n) {
-  for (size_t i = 0; i < n; ++i) t[i] = Curve(static_cast<Ease::Kind>(K), t[i]);
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")]]
+#endif
+void Many(float* __restrict t, size_t n) {
+  // Curve without branches: the formula everywhere, then the ends chosen (so the loop vectorises).
+  for (size_t i = 0; i < n; ++i) {
+    const float x = t[i], inside = Inside(static_cast<Ease::Kind>(K), x);
+    t[i] = x <= 0 ? 0.0f : x >= 1 ? 1.0f : inside;
+  }
 }
 
 template <int... K>

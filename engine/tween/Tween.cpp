@@ -112,6 +112,32 @@ TweenEngine::Slot& TweenEngine::SlotStore::emplace_back() {
   return s;
 }
 
+// The lane's positions for one step: the time after it and the position in the pass (flipped on
+// a yoyo's way back), as GotoTotal and Apply compute them. One loop over plain arrays, vectorised.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#endif
+static void
+LanePositions(size_t n, double step, const double* __restrict total, const double* __restrict passStart,
+              const double* __restrict dur, const double* __restrict tA, const double* __restrict tB,
+              double* __restrict next, float* __restrict t) {
+  for (size_t i = 0; i < n; ++i) {
+    const double now = total[i] + step;
+    next[i] = now;
+    t[i] = float(tA[i] + tB[i] * std::max(0.0, (now - passStart[i]) / dur[i]));
+  }
+}
+
+// The values for the eased positions, in place, as Apply computes them.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#endif
+static void
+LaneValues(size_t n, const double* __restrict start, const double* __restrict change, const double* __restrict base,
+           float* __restrict t) {
+  for (size_t i = 0; i < n; ++i) t[i] = float(start[i] + change[i] * (base[i] + double(t[i])));
+}
+
 // The fast lane of plain float tweens, one group per ease and time kind, as parallel arrays.
 // An entry is in the middle of pass `index` of its tween: total in [index·d, passEnd), and its
 // value is what the ordinary path gives for that time (the same operations in the same order).
@@ -120,8 +146,8 @@ struct TweenEngine::Lanes {
     std::vector<double> total, passEnd, passStart, dur, tA, tB, base, start, change;
     std::vector<float*> ptr;
     std::vector<uint32_t> slot;
-    std::vector<float> t;        // scratch: pass position, then eased
-    std::vector<uint8_t> leave;  // scratch: reaches a pass boundary this frame
+    std::vector<double> next;  // scratch: the time after this frame's step
+    std::vector<float> t;      // scratch: pass position, then eased
     size_t size() const { return slot.size(); }
   };
   static constexpr int kGroups = (Ease::kCount + 1) * 2;
@@ -534,8 +560,9 @@ std::vector<TweenId>& TweenEngine::BeginWalk(bool withLane) {
   if (size_t(walkDepth_) == walks_.size()) walks_.emplace_back();
   auto& ids = walks_[size_t(walkDepth_++)];
   ids.clear();
-  for (uint32_t i : active_)
-    if ((withLane || !inLane_[i]) && slots_[i].inUse && !slots_[i].killed) ids.push_back(IdOf(slots_[i]));
+  if (withLane || lanes_->count < active_.size())  // else every active tween is in the lane
+    for (uint32_t i : active_)
+      if ((withLane || !inLane_[i]) && slots_[i].inUse && !slots_[i].killed) ids.push_back(IdOf(slots_[i]));
   depth_++;
   return ids;
 }
@@ -917,8 +944,8 @@ void TweenEngine::JoinLane(Slot& s) {
   L.change.push_back(s.change.v[0]);
   L.ptr.push_back(s.ptr);
   L.slot.push_back(s.index);
+  L.next.push_back(0);
   L.t.push_back(0);
-  L.leave.push_back(0);
   inLane_[s.index] = 1;
   lanes_->count++;
 }
@@ -940,8 +967,8 @@ void TweenEngine::LeaveLane(Slot& s) {
     v->pop_back();
   L.ptr.pop_back();
   L.slot.pop_back();
+  L.next.pop_back();
   L.t.pop_back();
-  L.leave.pop_back();
 }
 
 // One frame of the lane: the same steps as Advance, GotoTotal and Apply for a time inside the
@@ -956,28 +983,26 @@ void TweenEngine::StepLanes(float dt, float unscaledDt) {
     const float frameDt = (g & 1) ? unscaledDt : dt;
     if (!(frameDt >= 0)) continue;
     const double step = frameDt;
-    double* total = L.total.data();
-    const double *passEnd = L.passEnd.data(), *passStart = L.passStart.data(), *dur = L.dur.data();
-    const double *tA = L.tA.data(), *tB = L.tB.data();
+    LanePositions(n, step, L.total.data(), L.passStart.data(), L.dur.data(), L.tA.data(), L.tB.data(), L.next.data(),
+                  L.t.data());
     float* t = L.t.data();
-    uint8_t* leave = L.leave.data();
+    Ease::EvaluateMany(static_cast<Ease::Kind>(g / 2), t, n);
+    LaneValues(n, L.start.data(), L.change.data(), L.base.data(), t);
+    double* total = L.total.data();
+    const double *next = L.next.data(), *passEnd = L.passEnd.data();
+    float* const* ptr = L.ptr.data();
     size_t leaving = 0;
     for (size_t i = 0; i < n; ++i) {
-      const double now = total[i] + step;
-      const bool stays = now < passEnd[i];
-      leave[i] = !stays;
-      leaving += !stays;
-      total[i] = stays ? now : total[i];
-      t[i] = float(tA[i] + tB[i] * std::max(0.0, (now - passStart[i]) / dur[i]));
+      if (next[i] < passEnd[i]) {
+        total[i] = next[i];
+        *ptr[i] = t[i];
+      } else {
+        ++leaving;
+      }
     }
-    Ease::EvaluateMany(static_cast<Ease::Kind>(g / 2), t, n);
-    const double *base = L.base.data(), *start = L.start.data(), *change = L.change.data();
-    float* const* ptr = L.ptr.data();
-    for (size_t i = 0; i < n; ++i)
-      if (!leave[i]) *ptr[i] = float(start[i] + change[i] * (base[i] + double(t[i])));
     if (leaving == 0) continue;
     for (size_t i = n; i-- > 0;)
-      if (L.leave[i]) LeaveLane(slots_[L.slot[i]]);
+      if (!(next[i] < passEnd[i])) LeaveLane(slots_[L.slot[i]]);
   }
 }
 
@@ -1035,7 +1060,7 @@ void TweenEngine::Reset() {
     for (uint32_t i : L.slot) slots_[i].lanePos = -1;
   for (auto& L : lanes_->groups) {
     for (auto* v : {&L.total, &L.passEnd, &L.passStart, &L.dur, &L.tA, &L.tB, &L.base, &L.start, &L.change}) v->clear();
-    L.ptr.clear(), L.slot.clear(), L.t.clear(), L.leave.clear();
+    L.ptr.clear(), L.slot.clear(), L.next.clear(), L.t.clear();
   }
   lanes_->count = 0;
   std::fill(inLane_.begin(), inLane_.end(), 0);
