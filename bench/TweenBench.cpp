@@ -1,5 +1,6 @@
-// Tweens: 10,000 running float tweens with OutQuad against a hand-written loop that eases and
-// writes the same values; starting and killing a tween; the facade's manual stepping.
+// Tweens: 10,000 running float tweens with OutQuad, through a getter and setter and on plain
+// floats (the fast lane), against a hand-written loop that eases and writes the same values;
+// starting and killing a tween; the facade's manual stepping.
 // (Allocations of running tweens are counted in the tween tests: the steady state makes none.)
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -18,14 +19,15 @@ constexpr int kTweens = 10000;
 // Heap bytes in use: unchanged across frames when nothing is allocated and kept.
 size_t HeapInUse() { return mallinfo2().uordblks; }
 
-void BM_Tween10kOutQuad(benchmark::State& state) {
+// Steps the engine's 10,000 tweens (made by `start`, writing `values`) a frame at a time, with
+// ns per tween per frame and the heap growth over the run.
+template <class Start>
+void RunTenThousand(benchmark::State& state, Start start) {
   auto& E = TweenEngine::Get();
   E.Reset();
   std::vector<float> values(kTweens);
-  for (int i = 0; i < kTweens; ++i) {
-    float* v = &values[size_t(i)];
-    E.ToFloat([v] { return *v; }, [v](float x) { *v = x; }, float(i), 1e4f).SetEase(Ease::OutQuad);
-  }
+  for (int i = 0; i < kTweens; ++i) start(E, &values[size_t(i)], float(i)).SetEase(Ease::OutQuad);
+  E.Update(0.001f, 0.001f);
   E.Update(0.001f, 0.001f);
   const size_t heap = HeapInUse();
   for (auto _ : state) {
@@ -35,9 +37,23 @@ void BM_Tween10kOutQuad(benchmark::State& state) {
   state.counters["ns_per_tween"] = benchmark::Counter(double(state.iterations()) * kTweens,
                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
   state.counters["heap_growth_bytes"] = double(HeapInUse()) - double(heap);
+  state.counters["in_lane"] = double(E.laneCount());
   E.Reset();
 }
+
+// Through a getter and a setter.
+void BM_Tween10kOutQuad(benchmark::State& state) {
+  RunTenThousand(state, [](TweenEngine& E, float* v, float end) {
+    return E.ToFloat([v] { return *v; }, [v](float x) { *v = x; }, end, 1e4f);
+  });
+}
 BENCHMARK(BM_Tween10kOutQuad)->Unit(benchmark::kMicrosecond);
+
+// The same tweens on plain floats: eased together in the fast lane.
+void BM_Tween10kOutQuadPlainFloat(benchmark::State& state) {
+  RunTenThousand(state, [](TweenEngine& E, float* v, float end) { return E.ToFloat(v, end, 1e4f); });
+}
+BENCHMARK(BM_Tween10kOutQuadPlainFloat)->Unit(benchmark::kMicrosecond);
 
 // The floor: the same ease and write in a plain loop.
 void BM_HandLoop10kOutQuad(benchmark::State& state) {
@@ -70,6 +86,15 @@ void BM_TweenStartKill(benchmark::State& state) {
   E.Reset();
 }
 BENCHMARK(BM_TweenStartKill);
+
+void BM_TweenStartKillPlainFloat(benchmark::State& state) {
+  auto& E = TweenEngine::Get();
+  E.Reset();
+  float v = 0;
+  for (auto _ : state) E.ToFloat(&v, 1, 1).Kill();
+  E.Reset();
+}
+BENCHMARK(BM_TweenStartKillPlainFloat);
 
 struct BenchNode : ui::UINode {
   using ui::UINode::UINode;

@@ -19,32 +19,10 @@ namespace {
 
 [[noreturn]] void Fail(const char* what, const std::string& detail = "") { fuzz::Fail("settings", what, detail); }
 
-// toml++ (3.3) reaches __builtin_unreachable when it asks whether one of these code points is
-// whitespace (outside strings: always a malformed file). The gcc build happens to refuse the
-// file; it is the library's fault, reported, and inputs that hold them are left out here.
-bool HoldsUnclassifiedCodePoint(const std::string& s) {
-  for (size_t i = 0; i + 1 < s.size(); ++i) {
-    const auto b = static_cast<unsigned char>(s[i]);
-    uint32_t c = 0;
-    if ((b & 0xE0) == 0xC0) {
-      c = ((b & 0x1Fu) << 6) | (static_cast<unsigned char>(s[i + 1]) & 0x3Fu);
-    } else if ((b & 0xF0) == 0xE0 && i + 2 < s.size()) {
-      c = ((b & 0x0Fu) << 12) | ((static_cast<unsigned char>(s[i + 1]) & 0x3Fu) << 6) |
-          (static_cast<unsigned char>(s[i + 2]) & 0x3Fu);
-    } else {
-      continue;
-    }
-    if ((c > 0xA0 && c < 0x49A) || (c >= 0x2C8E && c < 0x3088 && c != 0x3000) || (c >= 0xFB26 && c < 0xFEFF))
-      return true;
-  }
-  return false;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text(reinterpret_cast<const char*>(data), size);
-  if (HoldsUnclassifiedCodePoint(text)) return 0;
   Settings::Clear();
   Settings::Set("fuzz.kept", "before");
   const auto before = Settings::All();

@@ -1,12 +1,15 @@
 #!/bin/sh
 # Runs every fuzz target of a build for FUZZ_SECONDS (default 60) each, with the allocation bound
 # and dictionary the test suite uses, and prints executions, coverage and findings per target.
+# FUZZ_RUNS=N ends a target after N executions instead (FUZZ_SECONDS still bounds it).
 # New inputs go to <build>/fuzz/corpus/<name>, findings to <build>/fuzz/findings/<name>/.
 # Usage: fuzz/run.sh [build dir] [target...]
 set -eu
 build=${1:-build}
 [ $# -gt 0 ] && shift
 seconds=${FUZZ_SECONDS:-60}
+runs=""
+[ -n "${FUZZ_RUNS:-}" ] && runs="-runs=$FUZZ_RUNS"
 src=$(cd "$(dirname "$0")" && pwd)
 list="$build/fuzz/targets.txt"
 if [ ! -f "$list" ]; then
@@ -27,7 +30,7 @@ for t in $targets; do
   log="$findings/last-run.log"
   start=$(date +%s)
   # shellcheck disable=SC2086
-  if "$bin" -max_total_time="$seconds" $bounds $dict -print_final_stats=1 -artifact_prefix="$findings/" \
+  if "$bin" -max_total_time="$seconds" $runs $bounds $dict -print_final_stats=1 -artifact_prefix="$findings/" \
       "$corpus" "$src/corpus/$t" >"$log" 2>&1; then status=none; else status=FOUND; failed=1; fi
   end=$(date +%s)
   execs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)

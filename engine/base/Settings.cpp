@@ -1,7 +1,10 @@
 #include "engine/base/Settings.h"
 
 #include <charconv>
+#include <cstdio>
+#include <fstream>
 #include <mutex>
+#include <sstream>
 // toml++'s debug assertions fire on some malformed table headers ("[ =") that its parser then
 // refuses with an error, as a release build does; without them a Debug build refuses the file
 // too instead of aborting.
@@ -23,6 +26,100 @@ std::map<std::string, SettingKind>& Kinds() {
   return k;
 }
 
+// toml++ 3.3 cannot classify some non-ASCII code points as whitespace or not (its generated table
+// ends in __builtin_unreachable for U+00A1-U+0499, U+2C5E-U+3057 except U+3000, U+FB26-U+FEFE)
+// when it meets them outside a string or comment. Before parsing, each such code point c is
+// replaced by U+F0000 + c, which toml++ classifies like c (an ordinary non-ASCII character), and
+// keys, texts and errors are mapped back. A file that already holds one of those stand-ins, as
+// a character or a \U escape, is refused, so the mapping stays exact.
+constexpr char32_t kStandIn = 0xF0000;
+
+bool Unclassified(char32_t c) {
+  return (c >= 0xA1 && c <= 0x499) || (c >= 0x2C5E && c <= 0x3057 && c != 0x3000) || (c >= 0xFB26 && c <= 0xFEFE);
+}
+
+bool IsContinuation(char b) { return (static_cast<unsigned char>(b) & 0xC0) == 0x80; }
+
+void AppendUtf8(std::string& out, char32_t c) {
+  if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+  }
+  out += static_cast<char>(0x80 | (c & 0x3F));
+}
+
+// The well-formed 2- to 4-byte sequence at s[i], or 0 (nothing to map) and its length in n.
+char32_t DecodeAt(const std::string& s, size_t i, size_t& n) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  n = (b & 0xE0) == 0xC0 ? 2 : (b & 0xF0) == 0xE0 ? 3 : (b & 0xF8) == 0xF0 ? 4 : 1;
+  if (n == 1 || i + n > s.size()) return n = 1, 0;
+  char32_t c = b & (0x7F >> n);
+  for (size_t k = 1; k < n; ++k) {
+    if (!IsContinuation(s[i + k])) return n = 1, 0;
+    c = (c << 6) | (static_cast<unsigned char>(s[i + k]) & 0x3F);
+  }
+  return c;
+}
+
+bool IsStandIn(char32_t c) { return c >= kStandIn && c < kStandIn + 0x10000 && Unclassified(c - kStandIn); }
+
+std::string StandInError(char32_t c) {
+  char buf[96];
+  std::snprintf(buf, sizeof buf, "the private-use character U+%05X is not accepted in a settings file",
+                static_cast<unsigned>(c));
+  return buf;
+}
+
+// The text toml++ may see, or false with a reason.
+bool MapUnclassified(const std::string& text, std::string& out, std::string& error) {
+  out.clear();
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (text[i] == '\\' && i + 10 <= text.size() && text[i + 1] == 'U') {
+      uint32_t c = 0;
+      auto r = std::from_chars(text.data() + i + 2, text.data() + i + 10, c, 16);
+      if (r.ec == std::errc() && r.ptr == text.data() + i + 10 && IsStandIn(c)) return error = StandInError(c), false;
+    }
+    size_t n = 1;
+    const char32_t c = static_cast<unsigned char>(text[i]) < 0x80 ? 0 : DecodeAt(text, i, n);
+    if (IsStandIn(c)) return error = StandInError(c), false;
+    if (Unclassified(c)) AppendUtf8(out, kStandIn + c);
+    else out.append(text, i, n);
+    i += n;
+  }
+  return true;
+}
+
+// Keys, texts and error messages back with the original characters.
+std::string Restore(std::string_view s) {
+  if (s.find('\xF3') == std::string_view::npos && s.find("\\U000F") == std::string_view::npos) return std::string(s);
+  std::string in(s), out;
+  out.reserve(in.size());
+  for (size_t i = 0; i < in.size();) {
+    if (in.compare(i, 6, "\\U000F") == 0 && i + 10 <= in.size()) {
+      uint32_t e = 0;
+      auto r = std::from_chars(in.data() + i + 6, in.data() + i + 10, e, 16);
+      if (r.ec == std::errc() && r.ptr == in.data() + i + 10 && Unclassified(e)) {
+        out.append("\\u").append(in, i + 6, 4);
+        i += 10;
+        continue;
+      }
+    }
+    size_t n = 1;
+    const char32_t c = static_cast<unsigned char>(in[i]) < 0x80 ? 0 : DecodeAt(in, i, n);
+    if (IsStandIn(c)) AppendUtf8(out, c - kStandIn);
+    else out.append(in, i, n);
+    i += n;
+  }
+  return out;
+}
+
 struct Flat {
   std::map<std::string, std::string> values;
   std::map<std::string, SettingKind> kinds;
@@ -31,11 +128,11 @@ struct Flat {
 void Flatten(const toml::table& table, const std::string& prefix, Flat& flat) {
   auto& out = flat.values;
   for (auto&& [k, node] : table) {
-    std::string key = prefix.empty() ? std::string(k.str()) : prefix + "." + std::string(k.str());
+    std::string key = prefix.empty() ? Restore(k.str()) : prefix + "." + Restore(k.str());
     if (auto* t = node.as_table()) {
       Flatten(*t, key, flat);
     } else if (auto* s = node.as_string()) {
-      out[key] = s->get();
+      out[key] = Restore(s->get());
       flat.kinds[key] = SettingKind::String;
     } else if (auto* i = node.as_integer()) {
       out[key] = std::to_string(i->get());
@@ -52,7 +149,7 @@ void Flatten(const toml::table& table, const std::string& prefix, Flat& flat) {
       std::string joined;
       for (auto&& el : *a) {
         if (!joined.empty()) joined += ",";
-        if (auto* es = el.as_string()) joined += es->get();
+        if (auto* es = el.as_string()) joined += Restore(es->get());
         else if (auto* ei = el.as_integer()) joined += std::to_string(ei->get());
       }
       out[key] = joined;
@@ -61,13 +158,17 @@ void Flatten(const toml::table& table, const std::string& prefix, Flat& flat) {
   }
 }
 
-template <class Parse>
-bool Merge(Parse&& parse, std::string* error) {
+bool Merge(const std::string& text, std::string_view source, std::string* error) {
+  std::string mapped, reason;
+  if (!MapUnclassified(text, mapped, reason)) {
+    if (error != nullptr) *error = reason;
+    return false;
+  }
   toml::table table;
   try {
-    table = parse();
+    table = source.empty() ? toml::parse(mapped) : toml::parse(mapped, source);
   } catch (const toml::parse_error& e) {
-    if (error != nullptr) *error = std::string(e.description());
+    if (error != nullptr) *error = Restore(e.description());
     return false;
   }
   Flat flat;
@@ -81,12 +182,17 @@ bool Merge(Parse&& parse, std::string* error) {
 }  // namespace
 
 bool Settings::LoadFile(const std::string& path, std::string* error) {
-  return Merge([&] { return toml::parse_file(path); }, error);
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    if (error != nullptr) *error = "File could not be opened for reading";
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
+  return Merge(text.str(), path, error);
 }
 
-bool Settings::LoadString(const std::string& text, std::string* error) {
-  return Merge([&] { return toml::parse(text); }, error);
-}
+bool Settings::LoadString(const std::string& text, std::string* error) { return Merge(text, {}, error); }
 
 bool Settings::SetFromAssignment(const std::string& assignment) {
   auto eq = assignment.find('=');

@@ -1,6 +1,8 @@
 #include "engine/tween/Ease.h"
 
+#include <array>
 #include <cmath>
+#include <utility>
 #include <numbers>
 
 namespace engine::tween {
@@ -29,12 +31,11 @@ constexpr std::string_view kNames[] = {
     "InCubic",    "OutCubic",  "InOutCubic", "InQuart",    "OutQuart",     "InOutQuart", "InQuint",   "OutQuint",
     "InOutQuint", "InExpo",    "OutExpo",    "InOutExpo",  "InCirc",       "OutCirc",    "InOutCirc", "InBack",
     "OutBack",    "InOutBack", "InElastic",  "OutElastic", "InOutElastic", "InBounce",   "OutBounce", "InOutBounce"};
-}  // namespace
 
-float Ease::Evaluate(float t) const {
-  if (t <= 0) return 0;
-  if (t >= 1) return 1;
-  switch (kind_) {
+// The curves inside (0, 1), inlined into Evaluate and into one loop per curve for EvaluateMany.
+[[gnu::always_inline]] inline float Inside(Ease::Kind kind, float t) {
+  using enum Ease::Kind;
+  switch (kind) {
     case Linear: return t;
     case InSine: return 1 - std::cos(t * kPi / 2);
     case OutSine: return std::sin(t * kPi / 2);
@@ -77,6 +78,38 @@ float Ease::Evaluate(float t) const {
     case InOutBounce: return t < 0.5f ? (1 - BounceOut(1 - 2 * t)) / 2 : (1 + BounceOut(2 * t - 1)) / 2;
   }
   return t;
+}
+
+[[gnu::always_inline]] inline float Curve(Ease::Kind kind, float t) {
+  if (t <= 0) return 0;
+  if (t >= 1) return 1;
+  return Inside(kind, t);
+}
+
+template <int K>
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic", "no-trapping-math")]]
+#endif
+void Many(float* __restrict t, size_t n) {
+  // Curve without branches: the formula everywhere, then the ends chosen (so the loop vectorises).
+  for (size_t i = 0; i < n; ++i) {
+    const float x = t[i], inside = Inside(static_cast<Ease::Kind>(K), x);
+    t[i] = x <= 0 ? 0.0f : x >= 1 ? 1.0f : inside;
+  }
+}
+
+template <int... K>
+constexpr auto ManyTable(std::integer_sequence<int, K...>) {
+  return std::array<void (*)(float*, size_t), sizeof...(K)>{&Many<K>...};
+}
+constexpr auto kMany = ManyTable(std::make_integer_sequence<int, Ease::kCount + 1>{});
+}  // namespace
+
+float Ease::Evaluate(float t) const { return Curve(kind_, t); }
+
+void Ease::EvaluateMany(Kind kind, float* t, size_t n) {
+  const int k = int(kind);
+  kMany[size_t(k >= 1 && k <= kCount ? k : int(Kind::Linear))](t, n);
 }
 
 std::string_view Ease::name() const { return kNames[int(kind_)]; }

@@ -1,6 +1,7 @@
 #pragma once
 // Easing curves: a small value type mapping t in [0, 1] to the eased progress. The names are
 // the ones scripts use ("OutQuad", "InOutBack" …). The engine's default is OutQuad.
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -80,6 +81,8 @@ class Ease {
   constexpr Ease(Kind kind = kDefault) : kind_(kind) {}
   Kind kind() const { return kind_; }
   float Evaluate(float t) const;
+  // Evaluate for each of t[0..n) in place, with the same results, one loop per curve.
+  static void EvaluateMany(Kind kind, float* t, size_t n);
   std::string_view name() const;
   static std::optional<Ease> ByName(std::string_view name);
   bool operator==(const Ease&) const = default;

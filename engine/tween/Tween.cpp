@@ -1,6 +1,7 @@
 #include "engine/tween/Tween.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <memory>
 #include <numbers>
@@ -50,7 +51,10 @@ struct TweenEngine::Slot {
   uint64_t target = 0;
   int64_t tag = 0;
   bool hasTag = false;
-  uint8_t hooks = 0;  // which of onUpdate, onStep, link are set (read without touching them)
+  uint8_t hooks = 0;     // which of onUpdate, onStep, link are set (read without touching them)
+  float* ptr = nullptr;  // a plain float target (the fast lane's kind)
+  int32_t lanePos = -1;  // place in its lane, -1 when not in one
+  uint8_t lane = 0;
 
   // Hot: what a running float tween reads every frame sits in the first cache lines.
   std::function<void(float)> setF;
@@ -108,9 +112,59 @@ TweenEngine::Slot& TweenEngine::SlotStore::emplace_back() {
   return s;
 }
 
+// The lane's positions for one step: the time after it and the position in the pass (flipped on
+// a yoyo's way back), as GotoTotal and Apply compute them. One loop over plain arrays, vectorised.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#endif
+static void
+LanePositions(size_t n, double step, const double* __restrict total, const double* __restrict passStart,
+              const double* __restrict dur, const double* __restrict tA, const double* __restrict tB,
+              double* __restrict next, float* __restrict t) {
+  for (size_t i = 0; i < n; ++i) {
+    const double now = total[i] + step;
+    next[i] = now;
+    t[i] = float(tA[i] + tB[i] * std::max(0.0, (now - passStart[i]) / dur[i]));
+  }
+}
+
+// The values for the eased positions, in place, as Apply computes them.
+#if defined(__GNUC__) && !defined(__clang__)
+[[gnu::optimize("tree-vectorize", "vect-cost-model=dynamic")]]
+#endif
+static void
+LaneValues(size_t n, const double* __restrict start, const double* __restrict change, const double* __restrict base,
+           float* __restrict t) {
+  for (size_t i = 0; i < n; ++i) t[i] = float(start[i] + change[i] * (base[i] + double(t[i])));
+}
+
+// The fast lane of plain float tweens, one group per ease and time kind, as parallel arrays.
+// An entry is in the middle of pass `index` of its tween: total in [index·d, passEnd), and its
+// value is what the ordinary path gives for that time (the same operations in the same order).
+struct TweenEngine::Lanes {
+  struct Group {
+    std::vector<double> total, passEnd, passStart, dur, tA, tB, base, start, change;
+    std::vector<float*> ptr;
+    std::vector<uint32_t> slot;
+    std::vector<double> next;  // scratch: the time after this frame's step
+    std::vector<float> t;      // scratch: pass position, then eased
+    size_t size() const { return slot.size(); }
+  };
+  static constexpr int kGroups = (Ease::kCount + 1) * 2;
+  std::array<Group, kGroups> groups;
+  size_t count = 0;
+  static int GroupOf(Ease ease, UpdateType update) {
+    return int(ease.kind()) * 2 + (update == UpdateType::Unscaled ? 1 : 0);
+  }
+};
+
 // ---- handle ---------------------------------------------------------------------------------
 
 #define REEL_SLOT_OR(ret)                           \
+  Slot* s = engine_ ? engine_->Take(id_) : nullptr; \
+  if (!s) return ret
+// Reads leave the tween where it is.
+#define REEL_SLOT_READ_OR(ret)                      \
   Slot* s = engine_ ? engine_->Find(id_) : nullptr; \
   if (!s) return ret
 using Slot = TweenEngine::Slot;
@@ -272,30 +326,32 @@ void Tween::Play() {
   s->playing = true;
 }
 float Tween::elapsed() const {
-  REEL_SLOT_OR(0);
+  REEL_SLOT_READ_OR(0);
+  if (s->lanePos >= 0) return float(engine_->lanes_->groups[s->lane].total[size_t(s->lanePos)]);
   return float(s->total);
 }
 float Tween::duration() const {
-  REEL_SLOT_OR(0);
+  REEL_SLOT_READ_OR(0);
   return s->duration;
 }
 int Tween::completedLoops() const {
-  REEL_SLOT_OR(0);
+  REEL_SLOT_READ_OR(0);
   return s->completed;
 }
 bool Tween::IsActive() const {
-  REEL_SLOT_OR(false);
+  REEL_SLOT_READ_OR(false);
   return !s->killed && !s->complete;
 }
 bool Tween::IsPlaying() const {
-  REEL_SLOT_OR(false);
+  REEL_SLOT_READ_OR(false);
   return !s->killed && !s->complete && s->playing;
 }
 bool Tween::IsComplete() const {
-  REEL_SLOT_OR(false);
+  REEL_SLOT_READ_OR(false);
   return s->complete;
 }
 #undef REEL_SLOT_OR
+#undef REEL_SLOT_READ_OR
 
 // ---- engine ---------------------------------------------------------------------------------
 
@@ -303,7 +359,7 @@ TweenEngine& TweenEngine::Get() {
   static TweenEngine* e = new TweenEngine();
   return *e;
 }
-TweenEngine::TweenEngine() = default;
+TweenEngine::TweenEngine() : lanes_(std::make_unique<Lanes>()) {}
 TweenEngine::~TweenEngine() = default;
 
 TweenEngine::Slot* TweenEngine::Find(TweenId id) {
@@ -314,6 +370,12 @@ TweenEngine::Slot* TweenEngine::Find(TweenId id) {
 }
 const TweenEngine::Slot* TweenEngine::Find(TweenId id) const { return const_cast<TweenEngine*>(this)->Find(id); }
 
+TweenEngine::Slot* TweenEngine::Take(TweenId id) {
+  Slot* s = Find(id);
+  if (s && s->lanePos >= 0) LeaveLane(*s);
+  return s;
+}
+
 Tween TweenEngine::NewTween(int kind, float duration) {
   uint32_t i;
   if (!free_.empty()) {
@@ -322,6 +384,7 @@ Tween TweenEngine::NewTween(int kind, float duration) {
   } else {
     i = static_cast<uint32_t>(slots_.size());
     slots_.emplace_back().index = i;
+    inLane_.push_back(0);
   }
   Slot& s = slots_[i];
   s.inUse = true;
@@ -343,6 +406,8 @@ Tween TweenEngine::NewTween(int kind, float duration) {
   s.tag = 0;
   s.hasTag = false;
   s.hooks = 0;
+  s.ptr = nullptr;
+  s.lanePos = -1;
   s.start = s.endArg = s.change = Value{};
   if (s.cold) {
     s.cold->points.clear();
@@ -360,6 +425,14 @@ Tween TweenEngine::ToFloat(std::function<float()> get, std::function<void(float)
   s.type = kFloat;
   s.getF = std::move(get);
   s.setF = std::move(set);
+  s.endArg.v[0] = end;
+  return t;
+}
+Tween TweenEngine::ToFloat(float* target, float end, float duration) {
+  Tween t = NewTween(kValue, duration);
+  Slot& s = *Find(t.id());
+  s.type = kFloat;
+  s.ptr = target;
   s.endArg.v[0] = end;
   return t;
 }
@@ -483,12 +556,13 @@ bool TweenEngine::CallChild(Slot& seq, size_t i) {
   return true;
 }
 
-std::vector<TweenId>& TweenEngine::BeginWalk() {
+std::vector<TweenId>& TweenEngine::BeginWalk(bool withLane) {
   if (size_t(walkDepth_) == walks_.size()) walks_.emplace_back();
   auto& ids = walks_[size_t(walkDepth_++)];
   ids.clear();
-  for (uint32_t i : active_)
-    if (slots_[i].inUse && !slots_[i].killed) ids.push_back(IdOf(slots_[i]));
+  if (withLane || lanes_->count < active_.size())  // else every active tween is in the lane
+    for (uint32_t i : active_)
+      if ((withLane || !inLane_[i]) && slots_[i].inUse && !slots_[i].killed) ids.push_back(IdOf(slots_[i]));
   depth_++;
   return ids;
 }
@@ -504,7 +578,7 @@ void TweenEngine::StartValue(Slot& s) {
   if (s.kind == kTimer || s.kind == kSequence) return;
   Value v;
   switch (s.type) {
-    case kFloat: v.v[0] = s.getF ? s.getF() : 0; break;
+    case kFloat: v.v[0] = s.ptr ? *s.ptr : s.getF ? s.getF() : 0; break;
     case kInt64: v.v[0] = s.C().getI ? double(s.C().getI()) : 0; break;
     case kVec2: {
       Vector2 p = s.C().get2 ? s.C().get2() : Vector2{};
@@ -584,7 +658,9 @@ void TweenEngine::Apply(Slot& s, double t, int loopIndex) {
   const double e = s.ease.Evaluate(float(t));
   if (s.kind == kValue && s.type == kFloat) {
     const double base = s.loopType == LoopType::Incremental ? loopIndex : 0;
-    if (s.setF) s.setF(float(s.start.v[0] + s.change.v[0] * (base + e)));
+    const float v = float(s.start.v[0] + s.change.v[0] * (base + e));
+    if (s.ptr) *s.ptr = v;
+    else if (s.setF) s.setF(v);
     return;
   }
   Value out;
@@ -620,7 +696,8 @@ void TweenEngine::Apply(Slot& s, double t, int loopIndex) {
   }
   switch (s.type) {
     case kFloat:
-      if (s.setF) s.setF(float(out.v[0]));
+      if (s.ptr) *s.ptr = float(out.v[0]);
+      else if (s.setF) s.setF(float(out.v[0]));
       break;
     case kInt64:
       if (s.C().setI) s.C().setI(static_cast<int64_t>(std::llround(out.v[0])));
@@ -777,6 +854,7 @@ void TweenEngine::Advance(Slot& slot, float dt) {
 
 void TweenEngine::KillSlot(Slot& slot, bool complete) {
   if (slot.killed || !slot.inUse) return;
+  if (slot.lanePos >= 0) LeaveLane(slot);
   const TweenId self = IdOf(slot);
   depth_++;
   if (complete && !slot.complete) {
@@ -812,6 +890,7 @@ void TweenEngine::Flush() {
     s.inUse = false;
     s.generation++;
     s.getF = nullptr, s.setF = nullptr;
+    s.ptr = nullptr;
     s.onUpdate = nullptr, s.onComplete = nullptr, s.onKill = nullptr, s.onStep = nullptr;
     s.link = nullptr;
     if (Slot::Cold* c = s.cold.get()) {
@@ -826,14 +905,108 @@ void TweenEngine::Flush() {
 }
 
 void TweenEngine::Update(float dt, float unscaledDt) {
-  auto& ids = BeginWalk();
+  StepLanes(dt, unscaledDt);
+  auto& ids = BeginWalk(false);
   for (size_t k = 0; k < ids.size(); ++k) {
     Slot* s = Find(ids[k]);
     if (!s || s->parent || s->update == UpdateType::Manual) continue;
     Guarded([&] { Advance(*s, s->update == UpdateType::Unscaled ? unscaledDt : dt); });
+    if (s->ptr && Alive(*s, ids[k])) JoinLane(*s);
   }
   EndWalk();
 }
+
+void TweenEngine::JoinLane(Slot& s) {
+  if (s.lanePos >= 0 || s.kind != kValue || s.killed || s.complete || !s.started || !s.playing || s.parent ||
+      s.hooks != 0 || s.update == UpdateType::Manual || s.delayElapsed < s.delay || !(s.duration > 0))
+    return;
+  // The pass it is in, as the ordinary step finds it; the lane keeps it clear of the boundary by
+  // more than the rounding of that test.
+  constexpr double kEps = 1e-6;
+  const double d = s.duration;
+  const double index = std::floor((s.total + kEps) / d);
+  if ((s.loops >= 0 && index >= s.loops) || index > 1e9) return;
+  const double passEnd = (index + 1) * d - 2 * kEps - (index + 1) * d * 1e-12;
+  if (!(s.total < passEnd) || !std::isfinite(passEnd)) return;
+  const bool flip = s.loopType == LoopType::Yoyo && std::fmod(index, 2.0) == 1;
+  const int g = Lanes::GroupOf(s.ease, s.update);
+  Lanes::Group& L = lanes_->groups[size_t(g)];
+  s.lane = uint8_t(g);
+  s.lanePos = int32_t(L.size());
+  L.total.push_back(s.total);
+  L.passEnd.push_back(passEnd);
+  L.passStart.push_back(int(index) * d);
+  L.dur.push_back(d);
+  L.tA.push_back(flip ? 1 : 0);
+  L.tB.push_back(flip ? -1 : 1);
+  L.base.push_back(s.loopType == LoopType::Incremental ? int(index) : 0);
+  L.start.push_back(s.start.v[0]);
+  L.change.push_back(s.change.v[0]);
+  L.ptr.push_back(s.ptr);
+  L.slot.push_back(s.index);
+  L.next.push_back(0);
+  L.t.push_back(0);
+  inLane_[s.index] = 1;
+  lanes_->count++;
+}
+
+void TweenEngine::LeaveLane(Slot& s) {
+  Lanes::Group& L = lanes_->groups[s.lane];
+  const size_t i = size_t(s.lanePos), last = L.size() - 1;
+  s.total = L.total[i];
+  s.lanePos = -1;
+  inLane_[s.index] = 0;
+  lanes_->count--;
+  if (i != last) {
+    L.total[i] = L.total[last], L.passEnd[i] = L.passEnd[last], L.passStart[i] = L.passStart[last];
+    L.dur[i] = L.dur[last], L.tA[i] = L.tA[last], L.tB[i] = L.tB[last], L.base[i] = L.base[last];
+    L.start[i] = L.start[last], L.change[i] = L.change[last], L.ptr[i] = L.ptr[last], L.slot[i] = L.slot[last];
+    slots_[L.slot[i]].lanePos = int32_t(i);
+  }
+  for (auto* v : {&L.total, &L.passEnd, &L.passStart, &L.dur, &L.tA, &L.tB, &L.base, &L.start, &L.change})
+    v->pop_back();
+  L.ptr.pop_back();
+  L.slot.pop_back();
+  L.next.pop_back();
+  L.t.pop_back();
+}
+
+// One frame of the lane: the same steps as Advance, GotoTotal and Apply for a time inside the
+// pass; a tween that would reach its pass boundary is handed back untouched to the ordinary walk
+// that follows, which steps it this frame.
+void TweenEngine::StepLanes(float dt, float unscaledDt) {
+  if (lanes_->count == 0) return;
+  for (int g = 0; g < Lanes::kGroups; ++g) {
+    Lanes::Group& L = lanes_->groups[size_t(g)];
+    const size_t n = L.size();
+    if (n == 0) continue;
+    const float frameDt = (g & 1) ? unscaledDt : dt;
+    if (!(frameDt >= 0)) continue;
+    const double step = frameDt;
+    LanePositions(n, step, L.total.data(), L.passStart.data(), L.dur.data(), L.tA.data(), L.tB.data(), L.next.data(),
+                  L.t.data());
+    float* t = L.t.data();
+    Ease::EvaluateMany(static_cast<Ease::Kind>(g / 2), t, n);
+    LaneValues(n, L.start.data(), L.change.data(), L.base.data(), t);
+    double* total = L.total.data();
+    const double *next = L.next.data(), *passEnd = L.passEnd.data();
+    float* const* ptr = L.ptr.data();
+    size_t leaving = 0;
+    for (size_t i = 0; i < n; ++i) {
+      if (next[i] < passEnd[i]) {
+        total[i] = next[i];
+        *ptr[i] = t[i];
+      } else {
+        ++leaving;
+      }
+    }
+    if (leaving == 0) continue;
+    for (size_t i = n; i-- > 0;)
+      if (!(next[i] < passEnd[i])) LeaveLane(slots_[L.slot[i]]);
+  }
+}
+
+size_t TweenEngine::laneCount() const { return lanes_->count; }
 
 template <class Pred>
 int TweenEngine::KillWhere(bool complete, Pred pred) {
@@ -883,6 +1056,14 @@ void TweenEngine::Reset() {
     s.killed = true;
     pendingFree_.push_back(s.index);
   }
+  for (auto& L : lanes_->groups)
+    for (uint32_t i : L.slot) slots_[i].lanePos = -1;
+  for (auto& L : lanes_->groups) {
+    for (auto* v : {&L.total, &L.passEnd, &L.passStart, &L.dur, &L.tA, &L.tB, &L.base, &L.start, &L.change}) v->clear();
+    L.ptr.clear(), L.slot.clear(), L.next.clear(), L.t.clear();
+  }
+  lanes_->count = 0;
+  std::fill(inLane_.begin(), inLane_.end(), 0);
   depth_ = 0;
   walkDepth_ = 0;
   Flush();

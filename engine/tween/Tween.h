@@ -11,6 +11,13 @@
 // reads as inactive. Callbacks may kill any tween (themselves included) and start new ones; a
 // tween started inside a callback runs from the next frame. Slots are pooled: once warm,
 // running and restarting tweens allocate nothing beyond the callables handed in.
+//
+// A tween of a plain float (`ToFloat(float*, …)`) takes a fast lane while it plays inside one
+// pass with no step or update callback and no link: such tweens are eased together, grouped by
+// ease, in a tight loop over their own arrays, and written straight to their floats. Everything
+// that is not ordinary (its delay, a pass boundary, completion, a handle call, a kill) goes
+// through the ordinary path, so a lane tween behaves exactly like its getter/setter twin; lane
+// tweens are stepped before the others within a frame.
 #include <array>
 #include <deque>
 #include <cstdint>
@@ -101,6 +108,8 @@ class TweenEngine {
   TweenEngine& operator=(const TweenEngine&) = delete;
 
   Tween ToFloat(std::function<float()> get, std::function<void(float)> set, float end, float duration);
+  // The float at `target` (which must outlive the tween, or be released with SetTarget/kill).
+  Tween ToFloat(float* target, float end, float duration);
   Tween ToInt64(std::function<int64_t()> get, std::function<void(int64_t)> set, int64_t end, float duration);
   Tween ToVector2(std::function<Vector2()> get, std::function<void(Vector2)> set, Vector2 end, float duration);
   Tween ToVector3(std::function<Vector3()> get, std::function<void(Vector3)> set, Vector3 end, float duration);
@@ -124,6 +133,7 @@ class TweenEngine {
   int KillId(int64_t id, bool complete = false);
   size_t activeCount() const;  // existing tweens, sequence children included
   size_t poolSize() const;
+  size_t laneCount() const;  // tweens in the fast lane now
 
   // Registers the frame-loop drive (again after Application::Reset).
   void Install();
@@ -131,10 +141,13 @@ class TweenEngine {
   void Reset();
 
   struct Slot;
+  struct Lanes;
 
  private:
   friend class Tween;
   Slot* Find(TweenId id);
+  // Find for a handle's change: the tween leaves the fast lane first.
+  Slot* Take(TweenId id);
   const Slot* Find(TweenId id) const;
   static TweenId IdOf(const Slot& s);
   static bool Alive(const Slot& s, TweenId id);  // the slot still holds that tween
@@ -161,11 +174,16 @@ class TweenEngine {
   static void ReportException(const std::exception& e);
   // A walk visits the ids live when it began, skipping the ones killed meanwhile; slots are
   // freed only once no walk or callback is running (Flush).
-  std::vector<TweenId>& BeginWalk();
+  std::vector<TweenId>& BeginWalk(bool withLane = true);
   void EndWalk();
   template <class Pred>
   int KillWhere(bool complete, Pred pred);
   void Flush();
+  // The fast lane: joined after an ordinary step that leaves the tween inside a pass, left at a
+  // pass boundary, on any change through a handle and on kill.
+  void StepLanes(float dt, float unscaledDt);
+  void JoinLane(Slot& s);
+  void LeaveLane(Slot& s);
 
   // Slots in fixed chunks: stable addresses (a slot outlives every reference into it) and
   // neighbours in memory, so that a walk over running tweens streams through them.
@@ -179,6 +197,8 @@ class TweenEngine {
     Slot& emplace_back();
   };
   SlotStore slots_;
+  std::unique_ptr<Lanes> lanes_;
+  std::vector<uint8_t> inLane_;  // by slot index: skipped by the ordinary walk
   std::vector<uint32_t> free_;
   std::vector<uint32_t> active_;
   std::vector<uint32_t> pendingFree_;

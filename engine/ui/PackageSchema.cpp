@@ -1,5 +1,7 @@
 // The schema check of a package description.
 #include <nlohmann/json.hpp>
+#include <algorithm>
+#include <functional>
 #include <set>
 
 #include "engine/render/Color.h"
@@ -14,6 +16,15 @@ using nlohmann::json;
 const std::set<std::string> kChildTypes = {"image",  "graph",     "text", "richtext",
                                            "loader", "component", "list", "input"};
 const std::set<std::string> kKinds = {"component", "button", "label", "progress"};
+// The most nodes one item may make when created.
+constexpr int kMaxNodes = 100000;
+
+// The string under key, or "" when it is absent or not a string (what is wrong with it is
+// reported where the key is checked).
+std::string StringAt(const json& o, const char* key) {
+  auto it = o.find(key);
+  return it != o.end() && it->is_string() ? it->get<std::string>() : std::string();
+}
 
 struct Checker {
   std::string file;
@@ -66,7 +77,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
     c.Error("$", "expected an object");
     return c.errors;
   }
-  std::string pkg = doc.value("name", std::string());
+  std::string pkg = StringAt(doc, "name");
   c.Kind(doc, "name", &json::is_string, "a string", "$");
   c.Numbers(doc, "designSize", 2, "$", true);
   if (!doc.contains("items") || !doc["items"].is_object() || doc["items"].empty()) {
@@ -95,7 +106,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
       c.Error(path, "expected an object");
       continue;
     }
-    std::string type = item.value("type", std::string());
+    std::string type = StringAt(item, "type");
     if (type == "image") {
       if (!item.contains("file") || !item["file"].is_string())
         c.Error(path + ".file", "expected the picture's file name");
@@ -177,14 +188,15 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
         c.Error(cp, "expected an object");
         continue;
       }
-      std::string ct = ch.value("type", std::string());
+      std::string ct = StringAt(ch, "type");
       if (!kChildTypes.count(ct)) {
         c.Error(cp + ".type", "expected one of image, graph, text, richtext, input, loader, component, list");
         continue;
       }
       c.Kind(ch, "name", &json::is_string, "a string", cp);
       for (const char* k : {"xy", "size", "scale", "pivot", "shadow"}) c.Numbers(ch, k, 2, cp);
-      for (const char* k : {"rotation", "alpha", "fontSize", "lineSize", "value", "max", "lineGap", "columnGap"})
+      for (const char* k :
+           {"rotation", "alpha", "fontSize", "lineSize", "value", "max", "lineGap", "columnGap", "outline"})
         c.Kind(ch, k, &json::is_number, "a number", cp);
       for (const char* k : {"prompt"}) c.Kind(ch, k, &json::is_string, "a string", cp);
       c.Colour(ch, "promptColor", cp);
@@ -206,10 +218,10 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
             if (!t.is_string() || !RelationTypeByName(t.get<std::string>(), rt))
               c.Error(rp + ".types", "unknown relation " + t.dump());
           }
-          std::string target = rel.value("target", std::string());
+          c.Kind(rel, "target", &json::is_string, "a sibling's name", rp);
+          std::string target = StringAt(rel, "target");
           bool found = target.empty();
-          for (const auto& other : children)
-            found = found || (other.is_object() && other.value("name", std::string()) == target);
+          for (const auto& other : children) found = found || (other.is_object() && StringAt(other, "name") == target);
           if (!found) c.Error(rp + ".target", "no sibling named '" + target + "'");
         }
       }
@@ -250,7 +262,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
             continue;
           }
           const json& gv = g.value();
-          std::string kn = gv.is_object() ? gv.value("controller", std::string()) : "";
+          std::string kn = gv.is_object() ? StringAt(gv, "controller") : "";
           auto k = controllers.find(kn);
           if (k == controllers.end()) {
             c.Error(gp + ".controller", "unknown controller '" + kn + "'");
@@ -291,8 +303,7 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
           c.Error(cp + ".src", "malformed item URL '" + ref + "' (expected \"ui://package/item\")");
         } else if (!name.empty()) {
           if (!items.contains(name)) c.Error(cp + ".src", "unknown item '" + ref + "'");
-          else if (items[name].is_object() &&
-                   items[name].value("type", std::string()) != (ct == "image" ? "image" : "component"))
+          else if (items[name].is_object() && StringAt(items[name], "type") != (ct == "image" ? "image" : "component"))
             c.Error(cp + ".src", "'" + ref + "' is not " + (ct == "image" ? "an image" : "a component") + " item");
           else if (ct == "component") nests[it.key()].insert(name);
         }
@@ -321,6 +332,39 @@ std::vector<std::string> UIPackage::Check(const std::string& text,
   for (auto& [n, _] : nests) {
     std::vector<std::string> trail;
     visit(n, trail);
+  }
+  if (!c.errors.empty()) return c.errors;
+  // The nodes creating an item makes (itself, its children, the components it nests and the items
+  // of its lists that are not virtual; an item of another package counts as one), bounded so that
+  // a small description cannot make the factory build without end.
+  std::map<std::string, double> made;
+  std::function<double(const std::string&)> count = [&](const std::string& n) -> double {
+    if (auto m = made.find(n); m != made.end()) return m->second;
+    auto it = items.find(n);
+    double total = 1;
+    if (it != items.end() && it->is_object() && it->contains("children")) {
+      for (const json& ch : (*it)["children"]) {
+        const std::string ct = StringAt(ch, "type");
+        const std::string ref = ct == "component" ? local(StringAt(ch, "src"))
+                                : ct == "list"    ? local(StringAt(ch, "defaultItem"))
+                                                  : "";
+        const double inner = ref.empty() ? 1 : count(ref);
+        if (ct == "component") {
+          total += inner;
+        } else if (ct == "list" && !(ch.contains("virtual") && ch["virtual"].get<bool>())) {
+          total += 1 + std::max(0.0, ch.value("numItems", json(0)).get<double>()) * inner;
+        } else {
+          total += 1;
+        }
+      }
+    }
+    return made[n] = total;
+  };
+  for (auto it = items.begin(); it != items.end(); ++it) {
+    const double n = count(it.key());
+    if (n > kMaxNodes)
+      c.Error("$.items." + it.key(), "creates " + std::to_string(uint64_t(std::min(n, 1e18))) + " nodes (at most " +
+                                         std::to_string(kMaxNodes) + ")");
   }
   return c.errors;
 }

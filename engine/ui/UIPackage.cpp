@@ -1,5 +1,9 @@
 #include "engine/ui/UIPackage.h"
 
+#include <algorithm>
+#include <climits>
+#include <cmath>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
@@ -48,6 +52,20 @@ bool SplitURL(const std::string& url, std::string& pkg, std::string& item) {
   pkg = url.substr(kScheme.size(), slash - kScheme.size());
   item = url.substr(slash + 1);
   return true;
+}
+
+// A number of the description as an int: one beyond int's range is clamped (a float beyond it
+// would be undefined to convert).
+int IntOf(const json& v, int fallback) {
+  if (v.is_number_unsigned()) return int(std::min<uint64_t>(v.get<uint64_t>(), INT32_MAX));
+  if (v.is_number_integer()) return int(std::clamp<int64_t>(v.get<int64_t>(), INT32_MIN, INT32_MAX));
+  if (!v.is_number()) return fallback;
+  const double d = v.get<double>();
+  return std::isfinite(d) ? int(std::clamp(d, double(INT32_MIN), double(INT32_MAX))) : fallback;
+}
+int IntOf(const json& o, const char* key, int fallback) {
+  auto it = o.find(key);
+  return it == o.end() ? fallback : IntOf(*it, fallback);
 }
 
 Vector2 Pair(const json& o, const char* key, Vector2 fallback) {
@@ -117,7 +135,7 @@ void ApplyCommon(GObject& n, const json& c) {
   n.SetVisible(c.value("visible", true));
   n.SetTouchable(c.value("touchable", true));
   n.SetGrayed(c.value("grayed", false));
-  n.SetSortingOrder(c.value("sortingOrder", 0));
+  n.SetSortingOrder(IntOf(c, "sortingOrder", 0));
 }
 
 // The item a child's "src" names, in this package or another loaded one.
@@ -184,19 +202,19 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
       auto in = std::make_shared<GTextInput>();
       in->SetPromptText(c.value("prompt", std::string()));
       in->SetPromptColor(ColorOf(c, "promptColor", in->promptColor()));
-      in->SetMaxLength(c.value("maxLength", 0));
+      in->SetMaxLength(IntOf(c, "maxLength", 0));
       t = in;
     } else {
       t = type == "text" ? std::make_shared<GTextField>() : std::make_shared<GRichTextField>();
     }
-    t->SetFontSize(c.value("fontSize", 24));
+    t->SetFontSize(IntOf(c, "fontSize", 24));
     t->SetColor(ColorOf(c, "color", {}));
     t->SetAlign(AlignOf(c.value("align", std::string())));
     t->SetAutoSize(AutoSizeOf(c.value("autoSize", std::string())));
     t->SetSingleLine(c.value("singleLine", false));
     t->SetBold(c.value("bold", false));
     if (c.contains("outline"))
-      t->SetOutline(c.value("outline", 0), ColorOf(c, "outlineColor", render::Color::Rgba(0, 0, 0)));
+      t->SetOutline(IntOf(c, "outline", 0), ColorOf(c, "outlineColor", render::Color::Rgba(0, 0, 0)));
     if (c.contains("shadow"))
       t->SetShadow(Pair(c, "shadow", {0, 0}), ColorOf(c, "shadowColor", render::Color::Rgba(0, 0, 0)));
     t->SetTemplateVars(c.value("vars", false));
@@ -218,7 +236,7 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     l->SetLayout(lay == kLayouts.end() ? ListLayout::Column : lay->second);
     l->SetLineGap(c.value("lineGap", 0.0f));
     l->SetColumnGap(c.value("columnGap", 0.0f));
-    l->SetColumnCount(c.value("columns", 1));
+    l->SetColumnCount(IntOf(c, "columns", 1));
     l->SetTouchScrollable(c.value("scroll", true));
     l->SetScrollBar(c.value("scrollBar", false));
     std::string item = c.value("defaultItem", std::string());
@@ -227,7 +245,7 @@ std::shared_ptr<GObject> BuildChild(const UIPackage& pkg, const json& c, const s
     Vector2 size = Pair(c, "size", {0, 0});
     l->SetSize(size.x, size.y);
     if (c.value("virtual", false)) l->SetVirtual();
-    if (c.contains("numItems")) l->SetNumItems(c["numItems"].get<int>());
+    if (c.contains("numItems")) l->SetNumItems(IntOf(c, "numItems", 0));
     n = l;
   } else if (type == "component") {
     const auto* src = Source(pkg, c.value("src", std::string()));
@@ -287,7 +305,7 @@ std::shared_ptr<GObject> Build(const UIPackage& pkg, const UIPackage::Item& item
       std::vector<Controller::Page> pages;
       for (const json& p : c["pages"]) pages.push_back({"", p.get<std::string>()});
       Controller* ctl = com->AddController(c["name"].get<std::string>(), std::move(pages));
-      if (c.contains("selected")) ctl->SetSelectedIndex(c["selected"].get<int>());
+      if (c.contains("selected")) ctl->SetSelectedIndex(IntOf(c, "selected", 0));
     }
   if (desc.contains("children")) {
     const json& children = desc["children"];
@@ -368,8 +386,8 @@ UIPackage* UIPackage::AddPackage(const std::string& name, LoadFunc load) {
   pkg->impl_->desc = json::parse(descAsset->bytes);
   const json& d = pkg->impl_->desc;
   if (d.contains("designSize")) {
-    pkg->designW_ = d["designSize"][0].get<int>();
-    pkg->designH_ = d["designSize"][1].get<int>();
+    pkg->designW_ = IntOf(d["designSize"][0], 720);
+    pkg->designH_ = IntOf(d["designSize"][1], 1280);
   }
   for (auto it = d["items"].begin(); it != d["items"].end(); ++it) {
     Item item;

@@ -302,6 +302,22 @@ TEST_F(TweenTest, SteadyStateAllocatesNothing) {
   EXPECT_EQ(E().poolSize(), 256u);
 }
 
+TEST_F(TweenTest, PlainFloatTweensAllocateNothingOnceWarm) {
+  std::vector<float> v(1000);
+  auto run = [&] {
+    for (size_t i = 0; i < v.size(); ++i)
+      E().ToFloat(&v[i], 1, 0.5f)
+          .SetLoops(i % 3 ? 2 : 1, LoopType::Yoyo)
+          .SetUpdate(i % 2 ? UpdateType::Unscaled : UpdateType::Scaled);
+    Step(0.05f, 30);  // in and out of the lane at every pass, then complete
+  };
+  run();
+  long before = g_allocs.load();
+  run();
+  EXPECT_EQ(g_allocs.load() - before, 0);
+  EXPECT_EQ(E().activeCount(), 0u);
+}
+
 }  // namespace
 
 namespace {
