@@ -149,23 +149,10 @@ void AudioSystem::Ungate() {
 void AudioSystem::Close() {
   if (!open_) return;
   Run([] { Mix_HaltChannel(-1); });
-  // Released for the close, the mixer's thread writes blocks unpaced until SDL stops it (more of
-  // them the busier the machine): the disk output keeps the sound counted before the release.
-  int64_t granted = -1;
-  {
-    std::lock_guard lk(m_);
-    if (gated_) granted = mixed_;
-  }
   Ungate();
   Mix_CloseAudio();
   Mix_SetPostMix(nullptr, nullptr);  // after the close: every block written was counted
   SDL_AudioQuit();
-  if (granted >= 0 && !diskFile_.empty()) {
-    std::error_code ec;
-    const auto size = std::filesystem::file_size(diskFile_, ec);
-    const auto keep = static_cast<std::uintmax_t>(granted) * kBytesPerFrame;
-    if (!ec && size > keep) std::filesystem::resize_file(diskFile_, keep, ec);
-  }
   open_ = false;
   driver_.clear();
   diskFile_.clear();
