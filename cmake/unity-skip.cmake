@@ -12,6 +12,7 @@ set(REEL_UNITY_SKIP
   engine/base/Platform.cpp
   engine/base/Settings.cpp
   engine/crypto/RsaPrivate.cpp
+  framework/dialog/SUIExtend.cpp
   sdk/bridge/DefaultProxy.cpp
   sdk/bridge/EmptyProxy.cpp
   sdk/bridge/Mgr.cpp
@@ -19,6 +20,7 @@ set(REEL_UNITY_SKIP
   tests/app/ReadmeWalkthroughTest.cpp
   tests/app/RunnerTest.cpp
   tests/cashout/payout/AutoCashPayoutTest.cpp
+  tests/cashout/ui/CardTapTest.cpp
   tests/engine/crypto/Ed25519Test.cpp
   tests/net/NetworkManagerHttpTest.cpp
 )
