@@ -1,9 +1,11 @@
 #include "Playthrough.h"
 
 #include <cctype>
-#include <cstring>
 #include <filesystem>
-#include <lua.hpp>
+#include <fstream>
+#include <functional>
+#include <memory>
+#include <sstream>
 
 #include "PlaythroughNodes.h"
 #include "PlaythroughSteps.h"
@@ -11,6 +13,8 @@
 #include "engine/core/Application.h"
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
+#include "engine/lua/LuaError.h"
+#include "engine/lua/State.h"
 #include "engine/render/RenderSystem.h"
 
 namespace playthrough {
@@ -19,8 +23,8 @@ namespace {
 enum class State { Idle, Running, Passed, Failed };
 
 struct Run {
-  lua_State* L = nullptr;
-  lua_State* co = nullptr;
+  std::unique_ptr<engine::lua::State> lua;
+  engine::lua::LuaRef tick;
   std::string file, outDir;
   State state = State::Idle;
   int hook = 0;
@@ -28,69 +32,12 @@ struct Run {
 };
 Run g_run;
 
-int Frame(lua_State* L) { return lua_yield(L, 0); }
-
-int Now(lua_State* L) {
-  lua_pushnumber(L, engine::Time::unscaledTime());
-  return 1;
-}
-
-int Find(lua_State* L) {
-  std::string why;
-  auto node = FindVisibleNode(luaL_checkstring(L, 1), why);
-  if (!node) {
-    lua_pushnil(L);
-    lua_pushstring(L, why.c_str());
-    return 2;
-  }
-  lua_pushnumber(L, node->screen.x);
-  lua_pushnumber(L, node->screen.y);
-  lua_pushstring(L, node->text.c_str());
-  return 3;
-}
-
-int AnyText(lua_State* L) {
-  lua_pushboolean(L, AnyVisibleText(luaL_checkstring(L, 1)));
-  return 1;
-}
-
-int Touch(lua_State* L) {
-  auto phase = static_cast<engine::TouchPhase>(luaL_checkinteger(L, 1));
-  engine::Input::Touch(phase, static_cast<float>(luaL_checknumber(L, 2)), static_cast<float>(luaL_checknumber(L, 3)));
-  return 0;
-}
-
-int TypeIn(lua_State* L) {
-  engine::Input::Type(luaL_checkstring(L, 1));
-  return 0;
-}
-
-int Key(lua_State* L) {
-  std::string key = luaL_checkstring(L, 1);
-  engine::Input::Key(key, true);
-  engine::Input::Key(key, false);
-  return 0;
-}
-
 // A screenshot name is a file name of letters, digits, '-' and '_' (no folders).
 bool GoodName(const std::string& name) {
   if (name.empty() || name.size() > 64) return false;
   for (char c : name)
     if (!std::isalnum(static_cast<unsigned char>(c)) && c != '-' && c != '_') return false;
   return true;
-}
-
-int Shot(lua_State* L) {
-  std::string name = luaL_checkstring(L, 1);
-  if (!GoodName(name)) {
-    lua_pushnil(L);
-    lua_pushstring(L, "a screenshot name is 1 to 64 letters, digits, '-' or '_'");
-    return 2;
-  }
-  engine::render::RenderSystem::Get().RequestCapture((std::filesystem::path(g_run.outDir) / (name + ".png")).string());
-  ++g_run.shots;
-  lua_pushboolean(L, 1);
-  return 1;
 }
 
 void End(State state, const std::string& message) {
@@ -106,29 +53,58 @@ void End(State state, const std::string& message) {
   }
 }
 
-int Steps(lua_State* L) {
-  lua_getglobal(L, "step_count");
-  int steps = 0;
-  if (lua_pcall(L, 0, 1, 0) == LUA_OK) steps = static_cast<int>(lua_tointeger(L, -1));
-  lua_pop(L, 1);
-  return steps;
+int Steps() {
+  try {
+    return g_run.lua->Globals().Get<engine::lua::LuaRef>("step_count").Call<int>();
+  } catch (const engine::lua::LuaError&) { return 0; }
 }
 
 void Resume() {
   if (g_run.state != State::Running) return;
-  int results = 0;
-  int status = lua_resume(g_run.co, g_run.L, 0, &results);
-  if (status == LUA_YIELD) {
-    lua_pop(g_run.co, results);
-    return;
-  }
-  if (status == LUA_OK) {
+  std::string status;
+  try {
+    status = g_run.tick.Call<std::string>();
+  } catch (const engine::lua::LuaError& e) { status = std::string("failed:") + e.what(); }
+  if (status == "running") return;
+  if (status == "passed") {
     End(State::Passed,
-        std::to_string(Steps(g_run.L)) + " steps, " + std::to_string(g_run.shots) + " screenshots in " + g_run.outDir);
+        std::to_string(Steps()) + " steps, " + std::to_string(g_run.shots) + " screenshots in " + g_run.outDir);
     return;
   }
-  const char* msg = lua_tostring(g_run.co, -1);
-  End(State::Failed, msg != nullptr ? msg : "an error without a message");
+  End(State::Failed, status.substr(status.find(':') + 1));
+}
+
+// The primitives the step library is written on.
+void AddPrimitives(engine::lua::State& lua, engine::lua::LuaRef& library) {
+  engine::lua::State* L = &lua;
+  library.Call(std::function<double()>([] { return engine::Time::unscaledTime(); }),
+               std::function<engine::lua::LuaRef(std::string)>([L](std::string path) {
+                 std::string why;
+                 auto node = FindVisibleNode(path, why);
+                 if (!node) return L->MakeValue(why);
+                 engine::lua::LuaRef t = L->NewTable();
+                 t.Set("x", static_cast<double>(node->screen.x));
+                 t.Set("y", static_cast<double>(node->screen.y));
+                 t.Set("text", node->text);
+                 return t;
+               }),
+               std::function<bool(std::string)>([](std::string text) { return AnyVisibleText(text); }),
+               std::function<void(int, double, double)>([](int phase, double x, double y) {
+                 engine::Input::Touch(static_cast<engine::TouchPhase>(phase), static_cast<float>(x),
+                                      static_cast<float>(y));
+               }),
+               std::function<void(std::string)>([](std::string text) { engine::Input::Type(text); }),
+               std::function<void(std::string)>([](std::string key) {
+                 engine::Input::Key(key, true);
+                 engine::Input::Key(key, false);
+               }),
+               std::function<std::string(std::string)>([](std::string name) -> std::string {
+                 if (!GoodName(name)) return "a screenshot name is 1 to 64 letters, digits, '-' or '_'";
+                 engine::render::RenderSystem::Get().RequestCapture(
+                     (std::filesystem::path(g_run.outDir) / (name + ".png")).string());
+                 ++g_run.shots;
+                 return "";
+               }));
 }
 
 }  // namespace
@@ -136,42 +112,35 @@ void Resume() {
 bool Start(const std::string& file, const std::string& outDir, std::string& error) {
   Reset();
   std::error_code ec;
+  if (std::filesystem::is_directory(file, ec)) {
+    error = file + " is a folder, not a Lua file";
+    return false;
+  }
+  std::ifstream in(file, std::ios::binary);
+  if (!in) {
+    error = "cannot read " + file;
+    return false;
+  }
+  std::ostringstream text;
+  text << in.rdbuf();
   std::filesystem::create_directories(outDir, ec);
   if (!std::filesystem::is_directory(outDir, ec)) {
     error = "cannot make the folder " + outDir;
     return false;
   }
-  lua_State* L = luaL_newstate();
-  // The base, string, table and math libraries: a playthrough reads no files and runs no commands.
-  luaL_requiref(L, "_G", luaopen_base, 1);
-  luaL_requiref(L, LUA_STRLIBNAME, luaopen_string, 1);
-  luaL_requiref(L, LUA_TABLIBNAME, luaopen_table, 1);
-  luaL_requiref(L, LUA_MATHLIBNAME, luaopen_math, 1);
-  lua_settop(L, 0);
-  for (const char* unsafe : {"dofile", "loadfile", "load", "require"}) {
-    lua_pushnil(L);
-    lua_setglobal(L, unsafe);
-  }
-  if (luaL_loadbufferx(L, kSteps, std::strlen(kSteps), "=playthrough steps", "t") != LUA_OK) {
-    error = lua_tostring(L, -1);
-    lua_close(L);
+  auto lua = std::make_unique<engine::lua::State>();
+  try {
+    engine::lua::LuaRef library = lua->LoadChunk(kSteps, "=playthrough steps");
+    AddPrimitives(*lua, library);
+    engine::lua::LuaRef chunk = lua->LoadChunk(text.str(), "@" + file);
+    lua->Globals().Get<engine::lua::LuaRef>("__playthrough_start").Call(chunk);
+    g_run.tick = lua->Globals().Get<engine::lua::LuaRef>("__playthrough_tick");
+  } catch (const engine::lua::LuaError& e) {
+    error = e.what();
+    g_run.tick = {};
     return false;
   }
-  for (lua_CFunction f : {Frame, Now, Find, AnyText, Touch, TypeIn, Key, Shot}) lua_pushcfunction(L, f);
-  if (lua_pcall(L, 8, 0, 0) != LUA_OK) {
-    error = lua_tostring(L, -1);
-    lua_close(L);
-    return false;
-  }
-  lua_State* co = lua_newthread(L);
-  lua_setfield(L, LUA_REGISTRYINDEX, "playthrough.thread");  // keeps the thread alive
-  if (luaL_loadfilex(co, file.c_str(), "t") != LUA_OK) {
-    error = lua_tostring(co, -1);
-    lua_close(L);
-    return false;
-  }
-  g_run.L = L;
-  g_run.co = co;
+  g_run.lua = std::move(lua);
   g_run.file = file;
   g_run.outDir = outDir;
   g_run.state = State::Running;
@@ -183,7 +152,7 @@ bool Start(const std::string& file, const std::string& outDir, std::string& erro
 int Finish(int exitCode) {
   if (g_run.state == State::Running) {
     engine::Debug::LogError("reelhost->playthrough " + g_run.file + " did not finish: the run ended during step " +
-                            std::to_string(Steps(g_run.L)));
+                            std::to_string(Steps()));
     exitCode = 1;
   } else if (g_run.state == State::Failed) {
     exitCode = 1;
@@ -194,7 +163,8 @@ int Finish(int exitCode) {
 
 void Reset() {
   if (g_run.hook != 0) engine::Application::Instance().RemoveFrameHook(g_run.hook);
-  if (g_run.L != nullptr) lua_close(g_run.L);
+  g_run.tick = {};
+  if (g_run.lua) g_run.lua->Close();
   g_run = Run{};
 }
 

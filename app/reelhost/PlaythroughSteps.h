@@ -3,8 +3,23 @@
 namespace playthrough {
 
 inline constexpr const char* kSteps = R"LUA(
-local frame, now, find, anytext, touch, typein, key, shot = ...
+local now, findNode, anytext, touch, typein, key, shotAt = ...
+local frame = coroutine.yield
 local step, what = 0, ""
+-- A playthrough reads no files and runs no commands.
+io, os, debug, package, dofile, loadfile, load, require = nil, nil, nil, nil, nil, nil, nil, nil
+
+-- x, y and text of a shown node, or nil and why.
+local function find(path)
+  local found = findNode(path)
+  if type(found) == "string" then return nil, found end
+  return found.x, found.y, found.text
+end
+local function shot(name)
+  local why = shotAt(name)
+  if why ~= "" then return nil, why end
+  return true
+end
 
 local function begin(name, ...)
   step = step + 1
@@ -160,6 +175,16 @@ function screenshot(name)
 end
 
 function step_count() return step end
+
+-- The runner's side: the playthrough as a coroutine, resumed once a frame.
+local co
+function __playthrough_start(chunk) co = coroutine.create(chunk) end
+function __playthrough_tick()
+  local ok, err = coroutine.resume(co)
+  if not ok then return "failed:" .. tostring(err) end
+  if coroutine.status(co) == "dead" then return "passed" end
+  return "running"
+end
 )LUA";
 
 }  // namespace playthrough
