@@ -10,7 +10,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config liblua5.4-dev nlohmann-
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xvfb libbox2d-dev \
   imagemagick lld
 
-.PHONY: deps configure build run test bench fuzz test-sanitize tsan clean
+.PHONY: deps configure build run play test bench fuzz test-sanitize tsan clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -30,8 +30,14 @@ configure: deps
 build: configure
 	@cmake --build $(BUILD) -j $(JOBS)
 
+# The bounded headless run; a frame every two game minutes and the last one go to the data folder.
+SHOTS := build/demo-data/screenshots
 run: build
-	$(BUILD)/app/reelhost --config reelhost.toml
+	$(BUILD)/app/reelhost --config reelhost.toml --screenshot-every 120 $(SHOTS) --screenshot $(SHOTS)/last.png
+
+# The demo in a desktop window on the real clock until its close button (ARGS="--screen 540x960").
+play: build
+	$(BUILD)/app/reelhost --config reelhost.toml --window --step 0 --seconds 86400 $(ARGS)
 
 test: build
 	ctest --test-dir $(BUILD) --output-on-failure -j $(JOBS)

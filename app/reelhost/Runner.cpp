@@ -15,6 +15,7 @@
 #include "DataFolder.h"
 #include "DevServerLauncher.h"
 #include "NetworkHold.h"
+#include "Playthrough.h"
 #include "app/reeldev/startup/StartupLines.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
@@ -110,6 +111,9 @@ void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_option("--screenshot-every", o.screenshotEvery, "write a frame every SECONDS of game time into DIR")
       ->expected(2)
       ->type_name("SECONDS DIR");
+  cli.add_option("--playthrough", o.playthrough, "play the steps of this Lua file; a failed step ends the run with 1");
+  cli.add_option("--playthrough-out", o.playthroughOut,
+                 "folder of the playthrough's screenshots (default: playthrough/ in the data folder)");
 }
 
 namespace {
@@ -149,6 +153,8 @@ int PrepareScreen(const RunnerOptions& o) {
       return 2;
     }
     render.CaptureEvery(every, o.screenshotEvery[1]);
+    engine::Debug::Log("reelhost->a frame every " + o.screenshotEvery[0] + " s of game time into " +
+                       o.screenshotEvery[1]);
   }
   if (o.window) {
     std::string error;
@@ -267,6 +273,15 @@ int PrepareRunner(const RunnerOptions& o) {
     return 2;
   }
   if (int screen = PrepareScreen(o); screen >= 0) return screen;
+  if (!o.playthrough.empty()) {
+    std::string out = o.playthroughOut.empty() ? (std::filesystem::path(dataDir) / "playthrough").string()
+                                               : o.playthroughOut;
+    std::string error;
+    if (!playthrough::Start(o.playthrough, out, error)) {
+      std::cerr << "reelhost: --playthrough: " << error << "\n";
+      return 2;
+    }
+  }
   RegisterContentManagers();  // FileMaster and DownloadManager
   StartScene::AddManager("LuaManager", [](engine::GameObject& root) { root.AddComponent<LuaManager>(); });
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
@@ -276,6 +291,7 @@ int PrepareRunner(const RunnerOptions& o) {
 }
 
 int FinishRunner(int exitCode, const RunnerOptions& o) {
+  if (!o.playthrough.empty()) exitCode = playthrough::Finish(exitCode);
   if (!o.screenshot.empty()) {
     if (engine::render::RenderSystem::Get().CaptureTo(o.screenshot))
       engine::Debug::Log("reelhost->last frame written to " + o.screenshot);

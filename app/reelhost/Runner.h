@@ -13,6 +13,8 @@ struct RunnerOptions {
   std::string screen;                        // "WxH"
   std::string screenshot;                    // the last frame, as PNG
   std::vector<std::string> screenshotEvery;  // SECONDS DIR
+  std::string playthrough;                   // a Lua file of steps
+  std::string playthroughOut;                // its screenshots
 };
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& options);
