@@ -57,7 +57,7 @@ TEST_F(InfoDialogsTest, RecordDialogFollowsQueueEventsAndClosesFromItsButton) {
   EXPECT_FALSE(d->isOpen());
 }
 
-TEST_F(InfoDialogsTest, ATapAskingForDetailsFoldsTheCardOpen) {
+TEST_F(InfoDialogsTest, ACardAskingForDetailsFoldsOpen) {
   Start(json{{"itemList", {test::Item(2, 1, 1.0, 5.0)}}});
   AddRecord(2, State::Processing);
   auto d = SRedeemRecordDialog::OpenDialog();
@@ -67,8 +67,12 @@ TEST_F(InfoDialogsTest, ATapAskingForDetailsFoldsTheCardOpen) {
   auto* card = dynamic_cast<SRedeemCardShowItem*>(list->GetChildAt(0));
   ASSERT_NE(card, nullptr);
   EXPECT_FALSE(card->showDetail);
-  card->clickStateEvent = 1;  // a part of the card asked for its details in this touch
-  TapNode(card);
+  // The card asked for its details in this touch (as a limited-time card in verification does).
+  card->clickStateEvent = 1;
+  engine::ui::EventContext ctx;
+  ctx.sender = list;
+  ctx.data = card;
+  list->onClickItem.Call(ctx);
   Run(0.6);
   card = dynamic_cast<SRedeemCardShowItem*>(list->GetChildAt(0));
   ASSERT_NE(card, nullptr);
