@@ -14,10 +14,13 @@ SRedeemCardShowItem* CardOf(engine::ui::GObject* node) { return dynamic_cast<SRe
 }  // namespace
 
 void SRedeemRecordDialog::InitData(const Args& args) {
+  // The main dialog as its callers hold it: shared or plain, as a dialog or a component.
   if (auto d = TryGetArgs<std::shared_ptr<Master::SDialog>>(args, 0, nullptr))
     _dialog = engine::Ref<GComponent>(d.get());
   else if (auto c = TryGetArgs<std::shared_ptr<GComponent>>(args, 0, nullptr))
     _dialog = engine::Ref<GComponent>(c.get());
+  else if (auto* r = TryGetArgs<Master::SDialog*>(args, 0, nullptr)) _dialog = engine::Ref<GComponent>(r);
+  else if (auto* g = TryGetArgs<GComponent*>(args, 0, nullptr)) _dialog = engine::Ref<GComponent>(g);
 }
 
 void SRedeemRecordDialog::OnInit() {
