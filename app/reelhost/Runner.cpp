@@ -52,8 +52,12 @@
 #include "net/NetworkManager.h"
 #include "ui/TweenLua.h"
 #include "ui/DebugControlLua.h"
+#include "ui/PoolLua.h"
 #include "ui/SoundLua.h"
+#include "ui/UIManagerLua.h"
+#include "ui/WidgetLua.h"
 #include "ui/SoundManager.h"
+#include "ui/WidgetTypes.h"
 #include "sdk/SdkLua.h"
 #include "sdk/ad/AdLua.h"
 #include "sdk/bridge/android/RegisterAndroidBridge.h"
@@ -182,6 +186,10 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);
   engine::lua::Api::AddRegistrar("ui.debug", &RegisterDebugControlLua);
   RegisterDebugControlComponent();
+  RegisterWidgetTypes();
+  engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);
+  engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
+  engine::lua::Api::AddRegistrar("ui.widgets", &RegisterWidgetLua);
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
