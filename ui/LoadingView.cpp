@@ -109,6 +109,7 @@ void LoadingView::SetProgress(const std::string& flag, float num) {
       SetProgressValue(1);
       curNum = 1;
       loadingLists.clear();
+      ++clears_;
       EndOnce();
       return;
     }
@@ -155,13 +156,14 @@ engine::Routine LoadingView::Mover(bool animate) {
   isMoving = true;
   while (!loadingLists.empty()) {
     loadingNode node = loadingLists.front();
+    const int clears = clears_;
     bool active = gameObject()->activeInHierarchy();
     float wait = node.time / (float(loadingLists.size()) * 5);
     if (_progressValue <= node.val && active) {
       if (animate) {
         KillOwnTweens();
         step_ = engine::tween::TweenEngine::Get().ToFloat([this] { return _progressValue; },
-                                                   [this](float v) { SetProgressValue(v); }, node.val, wait);
+                                                          [this](float v) { SetProgressValue(v); }, node.val, wait);
       }
       co_await engine::WaitForSeconds{wait};
       if (node.val == 1) co_await engine::WaitForSeconds{0.02};
@@ -172,7 +174,7 @@ engine::Routine LoadingView::Mover(bool animate) {
       }
       if (node.val == 1) co_await engine::WaitForSeconds{0.02};
     }
-    if (loadingLists.empty()) break;  // emptied while waiting (the loading ended)
+    if (clears != clears_) continue;  // emptied while waiting (the loading ended): the node is gone
     loadingNode done = std::move(loadingLists.front());
     loadingLists.pop_front();
     if (done.callback) done.callback();

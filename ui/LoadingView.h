@@ -72,6 +72,7 @@ class LoadingView : public BaseBehaviour {
   float _maxWidth = 0;
   float _progressValue = 0;
   bool ended_ = false;
+  int clears_ = 0;  // times the step queue was emptied by the loading's end
   engine::tween::Tween creep_, step_;
   std::shared_ptr<class LoadingViewSink> sink_;
 };

@@ -121,6 +121,22 @@ TEST_F(LoadingViewTest, LoadingEndsOnceWhicheverPhaseCompletesIt) {
   }
 }
 
+TEST_F(LoadingViewTest, StepsDroppedByTheEndAreNotCalledAndLaterOnesAre) {
+  std::vector<std::string> calls;
+  double t0 = Time::time(), newAt = 0;
+  view->SetValue(0.9f, 2, [&] { calls.push_back("old"); });
+  Frames(3);
+  view->SetProgress("Lua", 1);  // ends the loading while the old step is paced (0.4 s)
+  view->SetValue(1, 0.5f, [&] {
+    calls.push_back("new");
+    newAt = Time::time() - t0;
+  });
+  Seconds(2);
+  EXPECT_EQ(calls, std::vector<std::string>{"new"});
+  EXPECT_GT(newAt, 0.45);  // paced on its own after the dropped step, not in its place
+  EXPECT_EQ(ends, 1);
+}
+
 TEST_F(LoadingViewTest, EndingTheLoadingLeavesOtherTweensRunning) {
   float other = 0;
   engine::tween::TweenEngine::Get().ToFloat([&] { return other; }, [&](float v) { other = v; }, 1, 1);
