@@ -161,6 +161,42 @@ engine::Routine GameMaster::RequestEnterGateString(std::string& chunkName) {
   }
 }
 
+namespace {
+GameMaster::RestartSteps& RestartStepsSlot() {
+  static GameMaster::RestartSteps steps;
+  return steps;
+}
+}  // namespace
+
+void GameMaster::SetRestartSteps(RestartSteps steps) { RestartStepsSlot() = std::move(steps); }
+
+void GameMaster::ReStart() {
+  if (_restarting) {
+    Debug::LogWarning("GameMaster->ReStart: a restart is already running; ignored");
+    return;
+  }
+  StartCoroutine(ReStarting());
+}
+
+engine::Routine GameMaster::ReStarting() {
+  if (_restarting) {
+    Debug::LogWarning("GameMaster->ReStarting: a restart is already running; ignored");
+    co_return;
+  }
+  struct Latch {
+    bool& flag;
+    ~Latch() { flag = false; }
+  } latch{_restarting};
+  _restarting = true;
+  if (RestartSteps& steps = RestartStepsSlot())
+    co_await steps();
+  else
+    Debug::LogError("GameMaster->ReStarting: no restart steps installed; only the start-up routine runs again");
+  ++_restartCount;
+  _restarting = false;
+  StartCoroutine(Init());
+}
+
 void GameMaster::Update() {
   if (Debug::IsEnabled() != gameConfig.isLog) Debug::SetEnabled(gameConfig.isLog);
   _updateActions.Invoke();

@@ -59,6 +59,16 @@ class GameMaster : public engine::Behaviour {
   engine::Routine RequestEnterGateString(std::string& chunkName);
   const std::string& enterGateLuaStr() const { return _enterGateLuaStr; }
 
+  // The in-app restart: ReStart starts ReStarting, which runs the steps the UI layer installs
+  // (SetRestartSteps: curtain, disposal, the "ReStart" scene) and then Init again. A restart
+  // asked for while one runs is logged and ignored.
+  using RestartSteps = std::function<engine::Routine()>;
+  static void SetRestartSteps(RestartSteps steps);
+  void ReStart();
+  engine::Routine ReStarting();
+  bool restarting() const { return _restarting; }
+  int restartCount() const { return _restartCount; }
+
   void Awake() override;
   void Start() override;
   void Update() override;
@@ -76,6 +86,8 @@ class GameMaster : public engine::Behaviour {
   ActionContainer<BoolAction> _pauseActions;
   ActionContainer<Action> _quitActions;
   std::string _enterGateLuaStr;
+  bool _restarting = false;
+  int _restartCount = 0;
 
  public:
   // Network-time request state (used by the network-time pass).

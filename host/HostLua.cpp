@@ -89,7 +89,13 @@ void RegisterHostLua(engine::lua::Api& api) {
               "Asks the web-time sites in order for their \"Date\" header; the first answer goes to the web-time "
               "callbacks.")
       .Method("ResetNetTimeRequestUrl", &GameMaster::ResetNetTimeRequestUrl, "Replaces the list of web-time sites.",
-              {"urlList"});
+              {"urlList"})
+      .Method("ReStart", &GameMaster::ReStart,
+              "Throws the Lua world away behind the curtain and boots the game again (ignored while a restart runs).")
+      .Method(
+          "ReStarting", [](GameMaster& g) { g.StartCoroutine(g.ReStarting()); },
+          "Runs the restart routine on the bootstrap object (as ReStart does).")
+      .Property("restarting", &GameMaster::restarting, "Whether a restart is running.");
 
   api.Class<TimeManager>("TimeManager",
                          "The corrected clock (device time plus the time endpoint's offset), calendar conversions at "

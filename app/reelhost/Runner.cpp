@@ -55,9 +55,15 @@
 #include "net/NetworkManager.h"
 #include "ui/TweenLua.h"
 #include "ui/DebugControlLua.h"
+#include "ui/LoadingLua.h"
 #include "ui/PoolLua.h"
 #include "ui/SoundLua.h"
+#include "ui/UIManager.h"
 #include "ui/UIManagerLua.h"
+#include "ui/PoolManager.h"
+#include "engine/classic_ui/Canvas.h"
+#include "engine/classic_ui/Image.h"
+#include "engine/classic_ui/RectTransform.h"
 #include "ui/WidgetLua.h"
 #include "ui/SoundManager.h"
 #include "ui/WidgetTypes.h"
@@ -166,6 +172,25 @@ int PrepareScreen(const RunnerOptions& o) {
   }
   return -1;
 }
+
+// The UI node manager with the classic UI's root canvas (720 × 1280 reference) and its input
+// mask (hidden) under the bootstrap object; it is the HTTP layer's wait mask.
+void AddUIManager(engine::GameObject& root) {
+  auto canvas = engine::GameObject::Create("UIRoot", &root);
+  canvas->AddComponent<engine::classic::RectTransform>();
+  canvas->AddComponent<engine::classic::Canvas>();
+  canvas->AddComponent<engine::classic::CanvasScaler>()->SetReferenceResolution({720, 1280});
+  auto mask = engine::GameObject::Create("uiMask", canvas.get());
+  auto* rt = mask->AddComponent<engine::classic::RectTransform>();
+  rt->SetAnchors({0, 0}, {1, 1});
+  rt->SetSizeDelta({0, 0});
+  mask->AddComponent<engine::classic::Image>()->SetColor(engine::render::Color::Rgba(0, 0, 0, 96));
+  mask->SetActive(false);
+  auto* manager = root.AddComponent<UIManager>();
+  manager->root = engine::Ref<engine::GameObject>(canvas);
+  manager->uiMask = engine::Ref<engine::GameObject>(mask);
+  if (PoolManager::Instance() == nullptr) root.AddComponent<PoolManager>();
+}
 }  // namespace
 
 int PrepareRunner(const RunnerOptions& o) {
@@ -200,6 +225,8 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("ui.pool", &RegisterPoolLua);
   engine::lua::Api::AddRegistrar("ui.manager", &RegisterUIManagerLua);
   engine::lua::Api::AddRegistrar("ui.widgets", &RegisterWidgetLua);
+  engine::lua::Api::AddRegistrar("ui.loading", &RegisterLoadingLua);
+  RegisterLoadingScreens();  // the loading furniture, the downloaders' screens, the restart
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);
@@ -289,6 +316,7 @@ int PrepareRunner(const RunnerOptions& o) {
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
   StartScene::AddManager("NetworkManager", [](engine::GameObject& root) { root.AddComponent<NetworkManager>(); });
   StartScene::AddManager("SoundManager", [](engine::GameObject& root) { root.AddComponent<SoundManager>(); });
+  StartScene::AddManager("UIManager", &AddUIManager);
   return -1;
 }
 
