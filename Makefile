@@ -7,7 +7,8 @@ JOBS ?= $(shell nproc)
 PACKAGES := build-essential cmake ninja-build pkg-config liblua5.4-dev nlohmann-json3-dev libssl-dev \
   libcurl4-openssl-dev libasio-dev libsqlite3-dev libcpp-httplib-dev libtomlplusplus-dev libcli11-dev \
   libfmt-dev openssl curl libgtest-dev libgmock-dev libbenchmark-dev libpcre2-dev libstb-dev clang libclang-rt-14-dev openjdk-17-jdk-headless \
-  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xvfb libbox2d-dev
+  libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xvfb libbox2d-dev \
+  imagemagick
 
 .PHONY: deps configure build run test bench fuzz test-sanitize tsan clean
 

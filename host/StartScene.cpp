@@ -6,6 +6,7 @@
 #include "engine/base/Debug.h"
 #include "engine/base/Settings.h"
 #include "engine/core/GameObject.h"
+#include "framework/util/SUtil.h"
 #include "host/CoroutineRunner.h"
 #include "host/GameMaster.h"
 #include "host/TimeManager.h"
@@ -43,6 +44,7 @@ GameConfig StartScene::ConfigFromSettings() {
 }
 
 void StartScene::Build(engine::Scene&) {
+  SUtil::IsTestMode = Settings::GetBool("app.is_test_mode", false);
   auto root = engine::GameObject::Create("GameMaster");
   root->AddComponent<GameMaster>(ConfigFromSettings());
   if (root->IsDestroyed()) return;  // a bootstrap object already lives

@@ -11,6 +11,7 @@
 #include "cashout/RedeemModelLua.h"
 #include "cashout/RedeemPayoutLua.h"
 #include "cashout/RedeemPresenterLua.h"
+#include "cashout/ui/RedeemCardLua.h"
 #include "DataFolder.h"
 #include "DevServerLauncher.h"
 #include "NetworkHold.h"
@@ -170,6 +171,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("cashout.model", &SRedeem::RegisterRedeemModelLua);
   engine::lua::Api::AddRegistrar("cashout.payout", &RegisterRedeemPayoutLua);
   engine::lua::Api::AddRegistrar("cashout.presenter", &RegisterRedeemPresenterLua);
+  engine::lua::Api::AddRegistrar("cashout.cards", &RegisterRedeemCardLua);
   engine::lua::Api::AddRegistrar("engine.render", &engine::render::RegisterRenderLua);
   engine::lua::Api::AddRegistrar("engine.input", &engine::RegisterInputLua);
   engine::lua::Api::AddRegistrar("ui.tween", &ui::RegisterTweenLua);

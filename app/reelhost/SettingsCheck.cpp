@@ -35,6 +35,7 @@ constexpr Known kKnown[] = {
     {"app.server_type", Type::Text},
     {"app.is_log", Type::Bool},
     {"app.is_test_game", Type::Bool},
+    {"app.is_test_mode", Type::Bool},
     {"app.app_api_version_code", Type::Int},
     {"app.api_key", Type::Text},
     {"app.channel_id", Type::Text},

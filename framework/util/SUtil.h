@@ -10,7 +10,7 @@
 class SUtil {
  public:
   static inline bool IsLog = false;      // verbose diagnostic logging across the host
-  static inline bool IsTestMode = true;  // test ids on cards, the test-mode dialog
+  static inline bool IsTestMode = false;  // test ids on cards, the test-mode dialog (app.is_test_mode)
 
   // Unit letters by groups of three digits; the first is never written.
   static constexpr char UnitList[6] = {'\0', 'K', 'M', 'B', 'T', 'Q'};

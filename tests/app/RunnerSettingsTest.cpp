@@ -106,7 +106,9 @@ TEST_F(RunnerSettingsTest, GoodBoundsAndEveryDocumentedKeyAreAccepted) {
     if (k == "run.seconds" || k == "run.step" || k == "run.network_hold_seconds") return "0.5";
     if (k == "run.frame_sleep_ms" || k.find("auth_") != std::string::npos || k == "app.app_api_version_code")
       return "1";
-    if (k == "app.is_log" || k == "app.is_test_game" || k == "reeldev.start" || k == "run.network_hold") return "false";
+    if (k == "app.is_log" || k == "app.is_test_game" || k == "app.is_test_mode" || k == "reeldev.start" ||
+        k == "run.network_hold")
+      return "false";
     if (k.rfind("net.socket_", 0) == 0 || (k.rfind("web.", 0) == 0 && k != "web.ca_bundle")) return "1";
     if (k == "content.bundle_key") return "0123456789abcdef";
     if (k == "content.public_key") return "";

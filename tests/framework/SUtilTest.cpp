@@ -170,5 +170,5 @@ TEST(SUtilBase64, RoundTripsTextAndRejectsBadInput) {
 
 TEST(SUtilSwitches, StartWithTheirDefaults) {
   EXPECT_FALSE(SUtil::IsLog);
-  EXPECT_TRUE(SUtil::IsTestMode);
+  EXPECT_FALSE(SUtil::IsTestMode);
 }

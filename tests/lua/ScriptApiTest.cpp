@@ -156,7 +156,7 @@ return true)");
 TEST_F(ScriptApiTest, SwitchesNumberAndTimeFormats) {
   Check(R"(
 local S = host.SUtil
-assert(S.IsTestMode == true and S.IsLog == false)
+assert(S.IsTestMode == false and S.IsLog == false)
 S.IsLog = true
 assert(S.IsLog == true)
 S.IsLog = false
