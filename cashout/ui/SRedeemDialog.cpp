@@ -53,6 +53,11 @@ engine::ui::GComponent* SRedeemDialog::enterAccountArea() const {
   return area != nullptr ? area->asCom() : nullptr;
 }
 
+engine::ui::GObject* SRedeemDialog::guideFirstShowItem() {
+  SRedeemPageShowItem* page = _pageManager.GetPage(_selectedPageIndex);
+  return page != nullptr ? page->firstShowItem() : nullptr;
+}
+
 void SRedeemDialog::InitData(const Args& args) { _enterWay = TryGetArgs<int>(args, 0, 0); }
 
 void SRedeemDialog::OnInit() { SetContentWith(SRedeemUIManager::kPackage, kContent, FixMode::Full); }

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "cashout/ui/SRedeemLimitBonusGuideTarget.h"
 #include "cashout/ui/SRedeemPage.h"
 #include "cashout/ui/SRedeemPageHost.h"
 #include "engine/ui/GButton.h"
@@ -18,7 +19,9 @@
 
 namespace SRedeem {
 
-class SRedeemDialog : public Master::SDialogX<SRedeemDialog>, public SRedeemPageHost {
+class SRedeemDialog : public Master::SDialogX<SRedeemDialog>,
+                      public SRedeemPageHost,
+                      public SRedeemLimitBonusGuideTarget {
  public:
   struct PageItem {
     int id = 0;
@@ -64,6 +67,11 @@ class SRedeemDialog : public Master::SDialogX<SRedeemDialog>, public SRedeemPage
   Master::ObjKey listenerKey() const override;
   Master::STimer& timer() override { return _timer; }
   int newDialogCount() const override { return _newDialogCount; }
+
+  // SRedeemLimitBonusGuideTarget: the selected page's first card, the account area.
+  engine::ui::GObject* guideFirstShowItem() override;
+  engine::ui::GObject* guideAccountArea() override { return enterAccountArea(); }
+  void SetGuideTouchScrollEnabled(bool on) override { SetTouchScrollEnabled(on); }
 
  protected:
   void InitData(const Args& args) override;

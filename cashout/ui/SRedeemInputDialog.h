@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cashout/SRedeemView.h"
+#include "cashout/ui/SRedeemLimitBonusGuideTarget.h"
 #include "currency/PayApp.h"
 #include "engine/render/Color.h"
 #include "engine/ui/GButton.h"
@@ -18,7 +19,7 @@
 
 namespace SRedeem {
 
-class SRedeemInputDialog : public Master::SDialogX<SRedeemInputDialog> {
+class SRedeemInputDialog : public Master::SDialogX<SRedeemInputDialog>, public SRedeemLimitBonusGuideTarget {
  public:
   struct PayAppItem {
     engine::ui::GButton* obj = nullptr;
@@ -35,6 +36,7 @@ class SRedeemInputDialog : public Master::SDialogX<SRedeemInputDialog> {
 
   // Closing it also closes the main cash-out dialog (opened from the limited-time guide).
   bool isGuideWayOpen = false;
+  void SetGuideWayOpen(bool on) override { isGuideWayOpen = on; }
 
   const currency::PayApp* selectPayApp() const { return _selectPayApp.get(); }
   const std::vector<PayAppItem>& payAppItems() const { return _payAppItems; }
