@@ -26,32 +26,39 @@ SRedeemPageShowNormal* SelectedNormalPage(SRedeemDialog& d) {
   return page != nullptr && page->redeemListView() != nullptr ? page : nullptr;
 }
 
-void Done(const std::function<void()>& f) {
-  if (f) f();
+// Runs the completion once: at the end of the effect, or when the dialog closes first.
+using Pending = std::shared_ptr<std::function<void()>>;
+void Done(const Pending& p) {
+  if (!p || !*p) return;
+  auto f = std::move(*p);
+  *p = nullptr;
+  f();
 }
 }  // namespace
 
 bool PlayReturnCashAni(SRewardAdapter& adapter, int costType, std::function<void()> onComplete) {
   std::shared_ptr<SRedeemDialog> dialog = OpenDialog();
+  Pending pending = std::make_shared<std::function<void()>>(std::move(onComplete));
   if (!dialog || SelectedNormalPage(*dialog) == nullptr) {
-    Done(onComplete);
+    Done(pending);
     return false;
   }
+  dialog->onClose().Add([pending](engine::ui::EventContext&) { Done(pending); });
   const std::string icon = adapter.GetItemIcon(costType);
   engine::Ref<SRedeemDialog> ref(dialog);
   dialog->timer().SetTimer(
       kScrollDelay,
-      [ref, icon, onComplete] {
+      [ref, icon, pending] {
         SRedeemDialog* d = ref.get();
         SRedeemPageShowNormal* page = d != nullptr ? SelectedNormalPage(*d) : nullptr;
-        if (page == nullptr) return Done(onComplete);
+        if (page == nullptr) return Done(pending);
         page->redeemListView()->SetScrollPosition(0, 0, true);
         engine::Ref<engine::ui::GObject> target(page->firstShowItem());
         engine::ui::GRoot* root = engine::ui::GRoot::inst();
         const engine::Vector2 start{root->width() / 2, root->height() / 2};
         d->timer().SetTimer(
             target ? kFlyDelay : kNoTargetDelay,
-            [ref, target, start, icon, onComplete] {
+            [ref, target, start, icon, pending] {
               engine::ui::GObject* t = target.get();
               if (ref.get() != nullptr && t != nullptr) {
                 engine::lua::LuaRef sui = Master::SPlayer::sui;
@@ -59,7 +66,7 @@ bool PlayReturnCashAni(SRewardAdapter& adapter, int costType, std::function<void
                 if (tool.IsTable()) Master::Util::Invoke(tool, "ShowFlyCash", icon, start, t);
                 else Master::Util::LogDebug("PlayReturnCashAni", "no sui.TweenTool");
               }
-              Done(onComplete);
+              Done(pending);
             },
             "", 1);
       },

@@ -223,8 +223,13 @@ TEST_F(RedeemDialogTest, ReturnAnimationScrollsTheSelectedPageAndFliesToItsFirst
   EXPECT_EQ(LuaText("flownTo == nil"), "false");
   EXPECT_EQ(lua.GetGlobal<engine::ui::GObject*>("flownTo"), page->firstShowItem());
   ExpectScreen("redeem_dialog_return");
+  // Closed during the effect: it completes with the dialog, without a flight.
+  done = false;
+  presenter->rewardAdapter()->PlayReturnCashAni(1, nullptr, [&] { done = true; });
   d->Close();
-  Run(0.3);
+  EXPECT_TRUE(done);
+  Run(0.6);
+  EXPECT_EQ(LuaText("#sui.TweenTool.flights"), "1");
   done = false;
   presenter->rewardAdapter()->PlayReturnCashAni(1, nullptr, [&] { done = true; });
   EXPECT_TRUE(done);  // no dialog: at once
