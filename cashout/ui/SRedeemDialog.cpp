@@ -21,7 +21,7 @@ constexpr const char* kTag = "CheckCloseGuide";
 constexpr const char* kRuleDialog = "SRedeemRuleDialog";
 constexpr const char* kRecordDialog = "SRedeemRecordDialog";
 constexpr const char* kInputDialog = "SRedeemInputDialog";
-constexpr const char* kTestDialog = "SRedeemTestDialog";
+constexpr const char* kTestDialog = "SRedeemTestModeDialog";
 
 void SetPage(engine::ui::GObject* node, const std::string& controller, const std::string& page) {
   if (node == nullptr || node->asCom() == nullptr) return;

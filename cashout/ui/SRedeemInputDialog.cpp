@@ -44,22 +44,22 @@ void SRedeemInputDialog::InitData(const Args& args) {
 
 void SRedeemInputDialog::OnInit() { SetContentWith(SRedeemUIManager::kPackage, kContent, FixMode::Center); }
 
-void SRedeemInputDialog::TrackEvent(const std::string& event) const {
-  if (!_showEntry) {
+void SRedeemInputDialog::TrackInfo(const std::string& event, const std::optional<SRedeemShowEntry>& entry) {
+  if (!entry) {
     sdk::SdkTrack::Track512Commit(event, sdk::SdkTrack::Text(), sdk::SdkTrack::Text());
     return;
   }
   SRedeemPresenter* p = SRedeemPresenter::Current();
-  const int value = p != nullptr && p->isLimitTimeMode()         ? SRedeemEventTrack::limitBonusEditTag()
-                    : _showEntry->state == SRedeemState::Failure ? 1
-                                                                 : 0;
-  SRedeemEventTrack::TrackWith(_showEntry->redeemId, event, value, _showEntry->limitBonusId);
+  const int value = p != nullptr && p->isLimitTimeMode()    ? SRedeemEventTrack::limitBonusEditTag()
+                    : entry->state == SRedeemState::Failure ? 1
+                                                            : 0;
+  SRedeemEventTrack::TrackWith(entry->redeemId, event, value, entry->limitBonusId);
 }
 
 void SRedeemInputDialog::OnEnter() {
   engine::ui::GComponent* content = contentPane();
   SRedeemUIManager::CheckShowTestId(content, _showEntry ? &*_showEntry : nullptr);
-  TrackEvent("redeem_info_s");
+  TrackInfo("redeem_info_s", _showEntry);
   // Above the other dialogs; the scripts' toast sorts above this.
   SetSortingOrder(kSortingOrder);
   if (modalLayer() != nullptr) modalLayer()->SetSortingOrder(kSortingOrder - 1);
@@ -234,7 +234,7 @@ void SRedeemInputDialog::SubmitAccount() {
     SRedeemUIManager::ShowBigTips(ResultCode::NetworkError);
     return;
   }
-  TrackEvent("redeem_info_c");
+  TrackInfo("redeem_info_c", _showEntry);
   const std::string account = _inputAccount->text();
   const std::string name = _inputTextName != nullptr ? _inputTextName->text() : "";
   ResultCode r = p->SubmitLimitBonusAccount(_selectPayApp.get(), account, name, p->curPageId);

@@ -56,6 +56,8 @@ class SRedeemInputDialog : public Master::SDialogX<SRedeemInputDialog>, public S
   void SubmitAccount();
   void Cancel();
 
+  // "redeem_info_s" / "redeem_info_c" for an entry (the bare event without one).
+  static void TrackInfo(const std::string& event, const std::optional<SRedeemShowEntry>& entry);
   // "#RRGGBB", or fallback when it does not parse.
   static engine::render::Color ParseColor(const std::string& html, engine::render::Color fallback);
   // Trimmed, with every space removed.
@@ -71,7 +73,6 @@ class SRedeemInputDialog : public Master::SDialogX<SRedeemInputDialog>, public S
  private:
   void BuildPayAppList();
   void RefreshTips();
-  void TrackEvent(const std::string& event) const;
   void CloseMainIfGuide();
 
   engine::ui::GTextInput* _inputAccount = nullptr;

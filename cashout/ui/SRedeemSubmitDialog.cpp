@@ -26,8 +26,7 @@ void SRedeemSubmitDialog::OnInit() { SetContentWith(SRedeemUIManager::kPackage, 
 
 void SRedeemSubmitDialog::OnEnter() {
   SRedeemUIManager::CheckShowTestId(contentPane(), _showEntry ? &*_showEntry : nullptr);
-  if (_showEntry) SRedeemEventTrack::Track(_showEntry->redeemId, "redeem_info_s", _showEntry->limitBonusId);
-  else sdk::SdkTrack::Track512Commit("redeem_info_s", sdk::SdkTrack::Text(), sdk::SdkTrack::Text());
+  SRedeemInputDialog::TrackInfo("redeem_info_s", _showEntry);
   Refresh();
 }
 
@@ -63,8 +62,7 @@ void SRedeemSubmitDialog::Confirm() {
     SRedeemUIManager::ShowBigTips(ResultCode::NetworkError);
     return;
   }
-  if (_showEntry) SRedeemEventTrack::Track(_showEntry->redeemId, "redeem_info_c", _showEntry->limitBonusId);
-  else sdk::SdkTrack::Track512Commit("redeem_info_c", sdk::SdkTrack::Text(), sdk::SdkTrack::Text());
+  SRedeemInputDialog::TrackInfo("redeem_info_c", _showEntry);
   if (!_showEntry) {
     SRedeemUIManager::ShowBigTips(ResultCode::Error);
     return;

@@ -145,6 +145,7 @@ TEST_F(InputDialogTest, SubmitForACardStoresTheAccountAndCashesOutOncePerDoubleT
   Lua("game:SetCash(5)");
   auto main = Dialog::OpenDialog({1});
   Run(0.5);
+  StartTracking();
   auto d = OpenInput({Entry()});
   d->UpdatePayAppSelect(currency::PayApp::PayPal);
   TapNode(d->inputAccount());
@@ -165,6 +166,10 @@ TEST_F(InputDialogTest, SubmitForACardStoresTheAccountAndCashesOutOncePerDoubleT
   EXPECT_EQ(presenter->GetPayAccount("PayPal").value_or(""), "pat@example.com");
   EXPECT_EQ(presenter->GetPayUserName("PayPal").value_or(""), "Pat Doe");
   EXPECT_TRUE(main->isOpen());
+  std::vector<test::Tracked> info;
+  for (const auto& e : TrackedEvents())
+    if (e.name.rfind("redeem_info_", 0) == 0) info.push_back(e);
+  EXPECT_EQ(info, (std::vector<test::Tracked>{{"redeem_info_s", "L1", "0"}, {"redeem_info_c", "L1", "0"}}));
 }
 
 TEST_F(InputDialogTest, WithoutNetworkTheToastShowsAboveTheDialog) {
