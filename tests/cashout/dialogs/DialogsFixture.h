@@ -2,11 +2,7 @@
 // The cash-out dialogs on the stepped clock: the presenter world of the cash-out tests, a
 // 360 × 640 screen showing the demo's "SRedeem" package, the tween engine, the scripts' sui
 // (DialogManager with listener removal, BigTips, TweenTool) and language table, injected
-// touches and typing.
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
-
+// touches and typing; screenshots compared through the render fixture.
 #include "cashout/RedeemModelLua.h"
 #include "cashout/presenter/PresenterFixture.h"
 #include "cashout/ui/RedeemCardLua.h"
@@ -18,10 +14,10 @@
 #include "cashout/ui/SRedeemPage.h"
 #include "cashout/ui/SRedeemSubmitDialog.h"
 #include "cashout/ui/SRedeemUIManager.h"
-#include "engine/image/Texture2D.h"
 #include "engine/input/Input.h"
 #include "engine/lua/Api.h"
 #include "engine/lua/EngineLua.h"
+#include "engine/render/RenderFixture.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
 #include "engine/tween/Tween.h"
@@ -162,37 +158,11 @@ class DialogsTest : public PresenterTest {
     auto* c = node->asCom()->GetController(controller);
     return c != nullptr ? c->selectedPage() : "<none>";
   }
+  // The screen against the golden "cashout_<name>" (tests/engine/render/golden).
   void ExpectScreen(const std::string& name, int tolerance = 8, int badPixels = 150) {
     auto shot = engine::render::RenderSystem::Get().CaptureNow();
     ASSERT_TRUE(shot);
-    const std::string golden = std::string(REEL_SOURCE_DIR) + "/tests/cashout/dialogs/golden/" + name + ".png";
-    if (std::getenv("REEL_UPDATE_GOLDENS")) {
-      std::ofstream(golden, std::ios::binary) << shot->EncodePng();
-      return;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto expected = engine::Texture2D::LoadImage(bytes);
-    ASSERT_TRUE(expected) << "missing golden " << golden << " (REEL_UPDATE_GOLDENS=1 writes it)";
-    int bad = 0;
-    if (expected->width() == shot->width() && expected->height() == shot->height()) {
-      const auto& a = shot->pixels();
-      const auto& e = expected->pixels();
-      for (size_t i = 0; i < a.size(); i += 4)
-        for (int c = 0; c < 4; ++c)
-          if (std::abs(int(uint8_t(a[i + c])) - int(uint8_t(e[i + c]))) > tolerance) {
-            ++bad;
-            break;
-          }
-    } else {
-      bad = shot->width() * shot->height();
-    }
-    if (bad > badPixels) {
-      std::filesystem::create_directories(std::string(REEL_BINARY_DIR) + "/render-diff");
-      const std::string out = std::string(REEL_BINARY_DIR) + "/render-diff/" + name + ".png";
-      std::ofstream(out, std::ios::binary) << shot->EncodePng();
-      ADD_FAILURE() << name << ": " << bad << " pixels differ from " << golden << "; drawn: " << out;
-    }
+    test::ExpectMatchesGolden(*shot, "cashout_" + name, tolerance, badPixels);
   }
 
   engine::lua::Api api;
