@@ -208,7 +208,8 @@ bool SRewardAdapter::IsNotEnoughCode(ResultCode code) {
 
 void SRewardAdapter::PlayReturnCashAni(int costType, const void*, const std::function<void()>& onComplete) {
   Master::Util::LogDebug(kTag, "PlayReturnCashAni", costType, GetItemIcon(costType));
-  if (onComplete) onComplete();
+  if (returnCashAnimation) returnCashAnimation(*this, costType, onComplete);
+  else if (onComplete) onComplete();
 }
 
 std::string SRewardAdapter::ItemTypeName(int itemType) {

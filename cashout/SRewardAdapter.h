@@ -59,9 +59,11 @@ class SRewardAdapter {
   bool IsNotEnoughCode(ResultCode code);
   void StartSwitchCashStringKMBT() {}
   void EndSwitchCashStringKMBT() {}
-  // The flying-cash effect toward the first card; needs the dialog layer, so for now it only
-  // logs and calls `onComplete` (when given) at once. `startCom` is not used.
+  // The flying-cash effect toward the first card, played by returnCashAnimation (set by the
+  // cash-out UI); without it `onComplete` (when given) runs at once. `startCom` is not used.
   void PlayReturnCashAni(int costType, const void* startCom = nullptr, const std::function<void()>& onComplete = {});
+  using ReturnCashAnimation = std::function<void(SRewardAdapter& adapter, int costType, std::function<void()> onComplete)>;
+  static inline ReturnCashAnimation returnCashAnimation;
 
   // Name passed to the scripts for an item type ("Dollar", "Coin", "Chip"), empty for none.
   static std::string ItemTypeName(int itemType);

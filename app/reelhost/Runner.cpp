@@ -37,6 +37,7 @@
 #include "engine/ui/GRoot.h"
 #include "engine/ui/UiLua.h"
 #include "framework/dialog/DialogLua.h"
+#include "cashout/ui/RedeemDialogLua.h"
 #include "cashout/ui/RedeemInfoDialogsLua.h"
 #include "cashout/ui/RedeemUILua.h"
 #include "engine/render/RenderLua.h"
@@ -216,6 +217,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::classic::RegisterComponentTypes();
   engine::lua::Api::AddRegistrar("dialog", &RegisterDialogLua);
   engine::lua::Api::AddRegistrar("cashout.ui", &RegisterRedeemUILua);
+  engine::lua::Api::AddRegistrar("cashout.dialogs", &RegisterRedeemDialogLua);
   engine::lua::Api::AddRegistrar("cashout.infodialogs", &RegisterRedeemInfoDialogsLua);
   engine::lua::Api::AddRegistrar("engine.audio", &engine::audio::RegisterAudioLua);
   engine::lua::Api::AddRegistrar("ui.sound", &RegisterSoundLua);

@@ -24,6 +24,10 @@ function dm:AddListener(key, event, action)
   assert(self._listeners[event], "unknown dialog event " .. tostring(event))
   self._listeners[event][key] = action
 end
+-- Drops every listener of key (a dialog that counts the dialogs above it, when it goes).
+function dm:RemoveListener(key)
+  for _, list in pairs(self._listeners) do list[key] = nil end
+end
 
 M.LanguageConfig = {
   S_Confirm = { en = "Confirm" },
