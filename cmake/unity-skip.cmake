@@ -7,6 +7,7 @@ set(REEL_UNITY_SKIP
   app/reeldev/PaymentRoutes.cpp
   app/reeldev/PaymentTable.cpp
   cashout/SRedeemPresenterViews.cpp
+  cashout/ui/SRedeemInputDialog.cpp
   cashout/ui/SRedeemRecordDialog.cpp
   engine/base/Debug.cpp
   engine/base/Paths.cpp
