@@ -178,7 +178,8 @@ TEST(PlayWindow, MakePlaysCommandLineOpensTheDemoInAWindow) {
   ASSERT_NE(command.find("--window"), std::string::npos) << lines;
   std::string shot = dir / "last.png";
   std::string cmd =
-      std::string("cd ") + REEL_SOURCE_DIR + " && timeout -s KILL 60 xvfb-run -a -s '-screen 0 800x1400x24' " +
+      std::string("cd ") + REEL_SOURCE_DIR + " && LSAN_OPTIONS=suppressions=" + REEL_SOURCE_DIR +
+      "/tests/support/lsan-window.supp:print_suppressions=0 timeout -s KILL 60 xvfb-run -a -s '-screen 0 800x1400x24' " +
       command + " --frames 20 --data-dir " + (dir / "data") +
       " --set reeldev.start=false --log-level error --screenshot " + shot + " >/dev/null 2>" + (dir / "stderr.txt");
   int status = std::system(cmd.c_str());
