@@ -1,5 +1,7 @@
 #include "ui/Restart.h"
 
+#include <vector>
+
 #include "engine/base/Debug.h"
 #include "engine/bundle/ObjectTemplate.h"
 #include "engine/classic_ui/Canvas.h"
@@ -18,6 +20,12 @@ using engine::Debug;
 namespace restart {
 
 namespace {
+
+std::vector<std::function<void()>>& Disposers() {
+  static auto* list = new std::vector<std::function<void()>>();
+  return *list;
+}
+
 void ShowLoginView(UIManager* ui) {
   if (ui == nullptr || ui->GetUI(kLoginView) != nullptr) return;
   auto asset = engine::Resources::Load(kLoginTemplate);
@@ -31,6 +39,19 @@ void ShowLoginView(UIManager* ui) {
   }
 }
 }  // namespace
+
+void AddDisposer(std::function<void()> disposer) {
+  if (disposer) Disposers().push_back(std::move(disposer));
+}
+
+void RunDisposers() {
+  auto list = Disposers();  // a disposer may add another
+  for (auto& d : list) {
+    try {
+      d();
+    } catch (const std::exception& e) { Debug::LogError(std::string("Restart: a disposer failed: ") + e.what()); }
+  }
+}
 
 engine::Routine RestartWorld(std::string scene) {
   UIManager* ui = UIManager::Instance();
@@ -47,6 +68,7 @@ engine::Routine RestartWorld(std::string scene) {
   }
   co_await engine::WaitForSecondsRealtime{kCloseSeconds};
 
+  RunDisposers();
   if (LuaManager* lua = LuaManager::Instance()) lua->GlobalDispose();
   if (PoolManager* pools = PoolManager::Instance()) pools->DestroyAllPool();
   if (NetworkManager* net = NetworkManager::Instance()) net->DelAllSocket();

@@ -37,6 +37,7 @@
 #include "engine/ui/GRoot.h"
 #include "engine/ui/UiLua.h"
 #include "framework/dialog/DialogLua.h"
+#include "framework/dialog/SDialogManager.h"
 #include "cashout/ui/RedeemDialogLua.h"
 #include "cashout/ui/RedeemInfoDialogsLua.h"
 #include "cashout/ui/RedeemUILua.h"
@@ -229,6 +230,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("ui.widgets", &RegisterWidgetLua);
   engine::lua::Api::AddRegistrar("ui.loading", &RegisterLoadingLua);
   RegisterLoadingScreens();  // the loading furniture, the downloaders' screens, the restart
+  Master::SDialogManager::InstallRestartCleanup();  // open dialogs end with the old world
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);

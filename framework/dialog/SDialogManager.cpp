@@ -7,6 +7,7 @@
 #include "engine/base/Debug.h"
 #include "framework/master/SPlayer.h"
 #include "framework/master/Util.h"
+#include "ui/Restart.h"
 
 namespace Master {
 
@@ -117,6 +118,13 @@ void SDialogManager::listener::OnDialogOpen(const std::string& key, std::functio
 void SDialogManager::listener::OnDialogClose(const std::string& key, std::function<void(LuaRef)> action) {
   LuaRef dm = ScriptManager("listener.OnDialogClose");
   if (dm.IsTable()) Util::Invoke(dm, "AddListener", key, std::string("OnDialogClose"), std::move(action));
+}
+
+void SDialogManager::InstallRestartCleanup() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  restart::AddDisposer([] { instance()->Reset(); });
 }
 
 void SDialogManager::Reset() {

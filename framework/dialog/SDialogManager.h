@@ -75,8 +75,10 @@ class SDialogManager {
     static void OnDialogClose(const std::string& key, std::function<void(engine::lua::LuaRef)> action);
   };
 
-  // Tests: disposes every registered dialog and empties the registry.
+  // Tests, and the in-app restart: disposes every registered dialog and empties the registry.
   void Reset();
+  // Makes the in-app restart dispose the open dialogs with the old world (once; the runner).
+  static void InstallRestartCleanup();
 
  private:
   std::map<std::string, std::shared_ptr<SDialog>> _dialogs;

@@ -7,6 +7,7 @@
 #include "framework/dialog/SDialog.h"
 #include "framework/master/LanguageMgr.h"
 #include "ui/GObjectNode.h"
+#include "ui/Restart.h"
 
 namespace dialogs {
 
@@ -341,6 +342,26 @@ TEST_F(DialogLayerTest, ScriptsReachDialogsAndTheirEvents) {
   L_.DoString(R"(host.Master.SDialogManager.instance:CloseDialog("PanelDialog"))");
   EXPECT_EQ(L_.DoString("return closedKey")[0].ToString(), "PanelDialog");
   EXPECT_FALSE(mgr()->hasAnyDialog());
+}
+
+TEST_F(DialogLayerTest, AnInAppRestartDisposesTheOpenDialogs) {
+  SDialogManager::InstallRestartCleanup();
+  SDialogManager::InstallRestartCleanup();  // once
+  const int before = root()->numChildren();
+  auto d = PanelDialog::OpenDialog({std::string("Open at restart")});
+  Run(0.5);
+  engine::Ref<SDialog> ref(d.get());
+  d.reset();
+  ASSERT_GT(root()->numChildren(), before);
+  restart::RunDisposers();
+  EXPECT_EQ(ref.get(), nullptr);
+  EXPECT_EQ(mgr()->registeredCount(), 0u);
+  EXPECT_EQ(mgr()->GetDialog<PanelDialog>(), nullptr);
+  Run(0.5);
+  EXPECT_EQ(root()->numChildren(), before) << "the modal layer goes with its dialog";
+  // The dialog class opens again in the new world.
+  auto again = PanelDialog::OpenDialog({std::string("After the restart")});
+  EXPECT_TRUE(again->isOpen());
 }
 
 }  // namespace
