@@ -23,18 +23,8 @@ namespace engine::classic {
 namespace {
 using render::Color;
 
-Color ColorArg(const std::string& hex) {
-  auto c = Color::FromHex(hex);
-  if (!c) throw std::invalid_argument("bad colour '" + hex + "' (expected \"#RRGGBB\" or \"#RRGGBBAA\")");
-  return *c;
-}
-
-std::string HexOf(Color c) {
-  char buf[12];
-  if (c.a == 255) std::snprintf(buf, sizeof buf, "#%02X%02X%02X", c.r, c.g, c.b);
-  else std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", c.r, c.g, c.b, c.a);
-  return buf;
-}
+Color ColorArg(const std::string& hex) { return Color::FromHexArg(hex); }  // "#RRGGBB" / "#RRGGBBAA"
+std::string HexOf(Color c) { return c.Hex(); }
 
 // Component.Add(go) / Component.Get(go): nil objects are logged and give nil.
 template <class T>

@@ -1,6 +1,8 @@
 #include "engine/render/Color.h"
 
 #include <algorithm>
+#include <cstdio>
+#include <stdexcept>
 
 namespace engine::render {
 
@@ -33,6 +35,19 @@ Color Color::WithAlpha(float alpha) const {
 Color Color::Modulate(Color o) const {
   auto mul = [](uint8_t x, uint8_t y) { return static_cast<uint8_t>((x * y + 127) / 255); };
   return {mul(r, o.r), mul(g, o.g), mul(b, o.b), mul(a, o.a)};
+}
+
+Color Color::FromHexArg(std::string_view text) {
+  auto c = FromHex(text);
+  if (!c) throw std::invalid_argument("bad colour '" + std::string(text) + "' (expected \"#RRGGBB\" or \"#RRGGBBAA\")");
+  return *c;
+}
+
+std::string Color::Hex() const {
+  char buf[12];
+  if (a == 255) std::snprintf(buf, sizeof buf, "#%02X%02X%02X", r, g, b);
+  else std::snprintf(buf, sizeof buf, "#%02X%02X%02X%02X", r, g, b, a);
+  return buf;
 }
 
 }  // namespace engine::render

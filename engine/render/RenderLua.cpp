@@ -11,12 +11,7 @@ namespace engine::render {
 
 namespace {
 // Colours cross as "#RRGGBB" / "#RRGGBBAA" text; none is white.
-Color ColorArg(const std::optional<std::string>& hex) {
-  if (!hex) return Color{};
-  auto c = Color::FromHex(*hex);
-  if (!c) throw std::invalid_argument("bad colour '" + *hex + "' (expected \"#RRGGBB\" or \"#RRGGBBAA\")");
-  return *c;
-}
+Color ColorArg(const std::optional<std::string>& hex) { return hex ? Color::FromHexArg(*hex) : Color{}; }
 
 TextStyle StyleArg(std::optional<int> size, const std::optional<std::string>& color, std::optional<float> wrapWidth,
                    std::optional<int> align) {

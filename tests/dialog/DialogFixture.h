@@ -28,6 +28,7 @@
 #include "support/EngineFixture.h"
 #include "ui/TweenLua.h"
 #include "ui/Tw.h"
+#include "ui/UiStage.h"
 
 namespace test {
 
@@ -65,17 +66,7 @@ class DialogTest : public EngineTest {
  protected:
   void SetUp() override {
     EngineTest::SetUp();
-    engine::ui::GRoot::Reset();
-    engine::Screen::Reset();
-    engine::Input::Reset();
-    engine::render::RenderSystem::Get().Reset();
-    engine::Input::Install();
-    engine::render::RenderSystem::Get().Install();
-    engine::Screen::SetSize(360, 640);
-    engine::ui::TweenDriver::Set(nullptr);
-    ui::tw::ClearAllTween();
-    engine::tween::TweenEngine::Get().Reset();
-    engine::tween::TweenEngine::Get().Install();
+    test::StartUiStage(360, 640);
     root()->SetContentScale(360, 640, engine::ui::ScreenMatch::Both);
     ASSERT_TRUE(
         engine::ui::UIPackage::AddPackageFromFolder(std::string(REEL_SOURCE_DIR) + "/tests/dialog/fixture/DialogTest"));

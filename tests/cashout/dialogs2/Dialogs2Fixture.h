@@ -9,6 +9,7 @@
 #include "cashout/ui/RedeemInfoDialogsLua.h"
 #include "cashout/ui/RedeemUIFixture.h"
 #include "engine/input/Input.h"
+#include "ui/UiStage.h"
 
 namespace test {
 
@@ -16,17 +17,7 @@ class Dialogs2Test : public PresenterTest {
  protected:
   void SetUp() override {
     PresenterTest::SetUp();
-    engine::ui::GRoot::Reset();
-    engine::Screen::Reset();
-    engine::Input::Reset();
-    engine::render::RenderSystem::Get().Reset();
-    engine::Input::Install();
-    engine::render::RenderSystem::Get().Install();
-    engine::Screen::SetSize(360, 640);
-    engine::ui::TweenDriver::Set(nullptr);
-    ui::tw::ClearAllTween();
-    engine::tween::TweenEngine::Get().Reset();
-    engine::tween::TweenEngine::Get().Install();
+    test::StartUiStage(360, 640);
     root()->SetContentScale(720, 1280, engine::ui::ScreenMatch::Both);
     using engine::ui::UIPackage;
     ASSERT_TRUE(UIPackage::AddPackageFromFolder(std::string(REEL_SOURCE_DIR) + "/games/demo/ui/Main"));

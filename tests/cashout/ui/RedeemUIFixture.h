@@ -28,6 +28,7 @@
 #include "framework/master/MasterLua.h"
 #include "ui/Tw.h"
 #include "ui/TweenLua.h"
+#include "ui/UiStage.h"
 
 namespace test {
 
@@ -52,17 +53,7 @@ class RedeemUITest : public PresenterTest {
 
   void SetUp() override {
     PresenterTest::SetUp();
-    engine::ui::GRoot::Reset();
-    engine::Screen::Reset();
-    engine::Input::Reset();
-    engine::render::RenderSystem::Get().Reset();
-    engine::Input::Install();
-    engine::render::RenderSystem::Get().Install();
-    engine::Screen::SetSize(360, 640);
-    engine::ui::TweenDriver::Set(nullptr);
-    ui::tw::ClearAllTween();
-    engine::tween::TweenEngine::Get().Reset();
-    engine::tween::TweenEngine::Get().Install();
+    test::StartUiStage(360, 640);
     root()->SetContentScale(720, 1280, engine::ui::ScreenMatch::Both);
     using engine::ui::UIPackage;
     ASSERT_TRUE(UIPackage::AddPackageFromFolder(std::string(REEL_SOURCE_DIR) + "/games/demo/ui/Main"));
