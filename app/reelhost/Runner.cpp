@@ -56,6 +56,7 @@
 #include "ui/DebugControlLua.h"
 #include "ui/PoolLua.h"
 #include "ui/SoundLua.h"
+#include "ui/UIManager.h"
 #include "ui/UIManagerLua.h"
 #include "ui/WidgetLua.h"
 #include "ui/SoundManager.h"
@@ -287,6 +288,11 @@ int PrepareRunner(const RunnerOptions& o) {
   StartScene::AddManager("LoadManager", [](engine::GameObject& root) { root.AddComponent<LoadManager>(); });
   StartScene::AddManager("NetworkManager", [](engine::GameObject& root) { root.AddComponent<NetworkManager>(); });
   StartScene::AddManager("SoundManager", [](engine::GameObject& root) { root.AddComponent<SoundManager>(); });
+  StartScene::AddManager("UIManager", [](engine::GameObject& root) {
+    // The object pools and the classic UI's screen manager; shown screens go under "UIRoot".
+    root.AddComponent<PoolManager>();
+    root.AddComponent<UIManager>()->root = engine::Ref<engine::GameObject>(engine::GameObject::Create("UIRoot", &root).get());
+  });
   return -1;
 }
 
