@@ -35,6 +35,7 @@ function M.Start(game, slot, rng)
     print("hall: no UI manager, the hall is not shown")
     return nil
   end
+  manager:DelUI("hall")  -- a restarted Lua world builds its hall afresh
   local node = manager:ShowUI("hall", "hall", "hall/Hall")
   if not node then
     print("hall: the hall screen could not be made")
