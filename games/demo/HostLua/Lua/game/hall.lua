@@ -24,7 +24,8 @@ local WIN_TEXT = {
 
 local function resultText(result, slot)
   if WIN_TEXT[result] then return WIN_TEXT[result] end
-  return "Three " .. result .. "s! +" .. grouped(slot.pays[result]) .. " coins"
+  local plural = result == "cherry" and "cherries" or result .. "s"
+  return "Three " .. plural .. "! +" .. grouped(slot.pays[result]) .. " coins"
 end
 
 -- Shows the hall through the UI manager. game: the balances; slot: the slot logic; rng(n): the
