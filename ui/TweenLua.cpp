@@ -6,6 +6,7 @@
 #include "engine/lua/Api.h"
 #include "engine/physics/Body2D.h"
 #include "engine/ui/GObject.h"
+#include "ui/ClassicTextNodeLua.h"
 #include "ui/GObjectNodeLua.h"
 #include "ui/Tw.h"
 #include "ui/UINode.h"
@@ -160,6 +161,7 @@ void RegisterTweenLua(engine::lua::Api& api) {
               "Sets the ease by name (\"OutQuad\" …); returns the action.", {"ease"});
 
   RegisterGObjectNodeLua(api);
+  RegisterClassicTextNodeLua(api);
   auto c = api.Class<tw>(
       "tw",
       "The tween facade: builders of animation actions and runners that keep every tween registered under its target.");

@@ -89,6 +89,7 @@ function M.Start()
     host.LuaManager.Instance:SavePrefString("demo_last_run",
       string.format("return { spins = %d, cashAtom = %d }", game.spinCount, game.cashAtom))
   end)
+  require("game.hall").Start(game, slot, rng)
   if Sdk then Sdk.OnGameEnter() end
   print("demo: slot loop started")
 end

@@ -3,7 +3,9 @@ local slot = { bet = 10 }
 
 local symbols = { "cherry", "bell", "bar", "seven", "cash" }
 local pays = { cherry = 20, bell = 50, bar = 100, seven = 500 }
+slot.symbols, slot.pays = symbols, pays
 
+-- The result, then the three symbols shown (none for a refill).
 function slot.Spin(game, rng)
   if not game:CostValue("coin", slot.bet, 0, 0) then
     game:AddValue("coin", 1000)  -- daily refill of the demo
@@ -14,15 +16,15 @@ function slot.Spin(game, rng)
   if a == b and b == c then
     if a == "cash" then
       game:AddValue("cashAtom", 2500, 0)  -- $0.25
-      return "cash"
+      return "cash", a, b, c
     end
     game:AddValue("coin", pays[a])
-    return a
+    return a, a, b, c
   elseif a == "cash" or b == "cash" or c == "cash" then
     game:AddValue("cashAtom", 100, 0)     -- a cent of game cash
-    return "cent"
+    return "cent", a, b, c
   end
-  return "none"
+  return "none", a, b, c
 end
 
 return slot

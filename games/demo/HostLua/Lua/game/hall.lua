@@ -1,0 +1,106 @@
+-- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, three reels that
+-- spin with tweens and stop on the slot's results, and a spin button.
+local reel = require("game.hall_reel")
+
+local M = {}
+
+local E, C, tw = host.engine, host.classic, host.tw
+
+-- 1234567 → "1,234,567".
+local function grouped(n)
+  local s = tostring(math.floor(n + 0.5))
+  local sign, digits = s:match("^(-?)(%d+)$")
+  if not digits then return s end
+  return sign .. digits:reverse():gsub("(%d%d%d)", "%1,"):reverse():gsub("^,", "")
+end
+M.grouped = grouped
+
+local WIN_TEXT = {
+  none = "No luck this time",
+  cent = "A cent of cash!",
+  cash = "Three cash! +$0.25",
+  refill = "Daily refill: +1,000 coins",
+}
+
+local function resultText(result, slot)
+  if WIN_TEXT[result] then return WIN_TEXT[result] end
+  local plural = result == "cherry" and "cherries" or result .. "s"
+  return "Three " .. plural .. "! +" .. grouped(slot.pays[result]) .. " coins"
+end
+
+-- Shows the hall through the UI manager. game: the balances; slot: the slot logic; rng(n): the
+-- game's random numbers in 1..n. Returns the hall's table (nil when the screen cannot be made).
+function M.Start(game, slot, rng)
+  local manager = host.UIManager.Instance
+  if not manager then
+    print("hall: no UI manager, the hall is not shown")
+    return nil
+  end
+  manager:DelUI("hall")  -- a restarted Lua world builds its hall afresh
+  local node = manager:ShowUI("hall", "hall", "hall/Hall")
+  if not node then
+    print("hall: the hall screen could not be made")
+    return nil
+  end
+  local hall = { node = node, spinning = false, spins = 0 }
+  M.current = hall
+
+  local balance = C.Text.Get(node:Find("coins/balance"))
+  local result = C.Text.Get(node:Find("result"))
+  local shown = game.coin
+  local counting = 0
+  balance.text = grouped(shown)
+
+  -- Counts the shown balance up (or down) to the game's coins, with a pop.
+  local balanceNode = host.ClassicTextNode.Of(balance)
+  local function countTo(target, duration)
+    if target == shown then return end
+    local from = shown
+    shown = target
+    counting = counting + 1
+    tw.RunNumber(balanceNode, from, target, tw.NumberMode.Thousand, "", "", duration, function()
+      counting = counting - 1
+      if counting == 0 then balance.text = grouped(shown) end  -- the last count shows the last value
+    end)
+  end
+  hall.countTo = countTo
+
+  local jp = host.HallGamesJpRun.Get(node:Find("jackpot/value"))
+  if jp then jp:InitDate(slot.bet) end
+
+  local reels = {}
+  for i = 1, 3 do
+    reels[i] = reel.New(node:Find("reels/reel" .. i), i)
+  end
+  hall.reels = reels
+
+  local function spin()
+    if hall.spinning then return end
+    hall.spinning = true
+    hall.spins = hall.spins + 1
+    local outcome, a, b, c = slot.Spin(game, rng)
+    result.text = "Good luck!"
+    local stops = { a, b, c }
+    local stopped = 0
+    for i = 1, 3 do
+      reels[i]:Spin(stops[i] or reels[i].symbol, 0.8 + 0.3 * i, function()
+        stopped = stopped + 1
+        if stopped < 3 then return end
+        hall.spinning = false
+        result.text = resultText(outcome, slot)
+        countTo(game.coin, 0.8)
+      end)
+    end
+  end
+  hall.Spin = spin
+  C.Button.Get(node:Find("btnSpin")).onClick:AddListener(spin)
+
+  -- Coins won or spent elsewhere (the demo's autoplay) show once the hall is idle.
+  tw.RunTween(node, tw.Sequence(tw.Callback(1, function()
+    if not hall.spinning and counting == 0 and game.coin ~= shown then countTo(game.coin, 0.4) end
+  end)):SetLoop(-1))
+  print("hall: shown")
+  return hall
+end
+
+return M
