@@ -1,7 +1,5 @@
 #include "Watch.h"
 
-#include <lua.hpp>
-
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -12,6 +10,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Debug.h"
 #include "engine/core/Application.h"
+#include "engine/lua/State.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/RenderSystem.h"
 #include "engine/render/Screen.h"
@@ -72,15 +71,11 @@ std::string CompileError(const std::string& path) {
   std::ostringstream text;
   text << in.rdbuf();
   std::string code = text.str();
-  lua_State* L = luaL_newstate();
-  if (L == nullptr) return path + ": no memory to compile it";
-  std::string error;
-  if (luaL_loadbuffer(L, code.data(), code.size(), ("@" + path).c_str()) != LUA_OK) {
-    const char* message = lua_tostring(L, -1);
-    error = message != nullptr ? message : path + ": does not compile";
-  }
-  lua_close(L);
-  return error;
+  try {
+    engine::lua::State compiler;
+    compiler.LoadChunk(code, "@" + path);  // compiled, never run
+  } catch (const std::exception& e) { return e.what(); }
+  return {};
 }
 
 void DrawRefused(engine::render::DrawList& list) {

@@ -50,7 +50,7 @@ end)
     std::string cmd = std::string(REEL_BINARY_DIR) + "/app/reelhost --config /dev/null --run-mode EditorLocalTest" +
                       " --package-dir " + REEL_SOURCE_DIR + "/games/demo --set lua.project_dir=" + (dir / "project") +
                       " --data-dir " + (dir / "data") + " --log-file " + (dir / "run.log") + " --enter-gate " +
-                      (dir / "gate.lua") + " --watch --step 0.05 --seconds 10 --screen 240x160" + " --screenshot " +
+                      (dir / "gate.lua") + " --watch --step 0.05 --seconds 14 --screen 240x160" + " --screenshot " +
                       (dir / "last.png") + " 2>/dev/null >/dev/null";
     int status = std::system(cmd.c_str());
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << cmd;
@@ -99,6 +99,20 @@ TEST_F(WatchTest, AGoodChangeAfterABadOneReloadsAndClearsTheMessage) {
   EXPECT_TRUE(Has(log, "reload refused")) << log;
   EXPECT_TRUE(Has(log, "boot 2 value 3")) << log;
   EXPECT_EQ(RedPixelsOnTop(), 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(WatchTest, AChangeDuringARestartIsPickedUpAfterIt) {
+  // The first change starts a restart (two seconds of curtain); the second lands inside it.
+  std::string log = Run({{10, "return {value = 2}\n"}, {25, "return {value = 4}\n"}});
+  EXPECT_TRUE(Has(log, "boot 2 value 4")) << log;
+  EXPECT_FALSE(Has(log, "a restart is already running")) << log;
+  size_t last = log.rfind(" alive value ");
+  ASSERT_NE(last, std::string::npos) << log;
+  EXPECT_EQ(log.substr(last + 13, 1), "4") << log;
 }
 
 }  // namespace
