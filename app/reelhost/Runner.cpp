@@ -16,6 +16,7 @@
 #include "DevServerLauncher.h"
 #include "NetworkHold.h"
 #include "Playthrough.h"
+#include "Watch.h"
 #include "app/reeldev/startup/StartupLines.h"
 #include "content/DownloadManager.h"
 #include "currency/CurrencyLua.h"
@@ -123,6 +124,9 @@ void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_option("--playthrough", o.playthrough, "play the steps of this Lua file; a failed step ends the run with 1");
   cli.add_option("--playthrough-out", o.playthroughOut,
                  "folder of the playthrough's screenshots (default: playthrough/ in the data folder)");
+  cli.add_flag("--watch", o.watch,
+               "reload the Lua world when a script under the project's HostLua/Lua/ changes (a script that does "
+               "not compile is refused and shown; the running world stays)");
 }
 
 namespace {
@@ -306,6 +310,7 @@ int PrepareRunner(const RunnerOptions& o) {
     return 2;
   }
   if (int screen = PrepareScreen(o); screen >= 0) return screen;
+  if (o.watch) watch::Start(LuaManager::ProjectDataPath() + "/HostLua/Lua");
   if (!o.playthrough.empty()) {
     std::string out = o.playthroughOut.empty() ? (std::filesystem::path(dataDir) / "playthrough").string()
                                                : o.playthroughOut;
@@ -331,6 +336,7 @@ int FinishRunner(int exitCode, const RunnerOptions& o) {
       engine::Debug::Log("reelhost->last frame written to " + o.screenshot);
     else if (exitCode == 0) exitCode = 1;
   }
+  watch::Stop();
   engine::render::RenderSystem::Get().Reset();
   engine::audio::AudioSystem::Get().Close();  // completes the disk driver's file
   g_devServer.Stop();

@@ -15,6 +15,7 @@ struct RunnerOptions {
   std::vector<std::string> screenshotEvery;  // SECONDS DIR
   std::string playthrough;                   // a Lua file of steps
   std::string playthroughOut;                // its screenshots
+  bool watch = false;                        // live reload of the project's scripts
 };
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& options);
