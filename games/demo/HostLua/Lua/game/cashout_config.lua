@@ -2,6 +2,10 @@
 -- values of the automatic payouts.
 local M = {}
 
+-- When true the cash-out is left to the player through the UI: the demo's automatic player
+-- neither saves an account nor cashes out. Off, the headless run tells its cash-out story.
+M.uiInCharge = false
+
 -- Core configuration: two pages, normal items with tasks, verification days and a queue, a
 -- prefix item, a limited-time item and a coin item on the mini page.
 M.redeemConfig = [==[{
