@@ -11,8 +11,9 @@ end
 local function loadPackage(folder, name)
   local ui = host.ui.UIPackage
   if ui.IsLoaded(name) then return true end
-  if ui.AddPackage(name) then return true end
-  return folder ~= nil and ui.AddPackageFromFolder(folder .. "/ui/" .. name)
+  -- Read from the game folder in the editor run modes, else registered by the bundle loader.
+  if folder then return ui.AddPackageFromFolder(folder .. "/ui/" .. name) end
+  return ui.AddPackage(name)
 end
 
 -- Returns the entry node, or nil (with a message) when the host or the packages are missing.
@@ -27,15 +28,21 @@ function M.Start()
     print("demo: the cash-out UI packages could not be loaded")
     return nil
   end
-  local scene = host.ui.UIPackage.CreateObject("Main", "MainScene")
+  local made = host.ui.UIPackage.CreateObject("Main", "MainScene")
+  local scene = made and made:asCom()
   if not scene then return nil end
   host.ui.GRoot.inst:AddChild(scene)
-  local entry = scene:GetChild("cashEntry")
+  local child = scene:GetChild("cashEntry")
+  local entry = child and child:asCom()
   if not entry then
     print("demo: the main scene has no cash-out entry")
     return nil
   end
-  R.SRedeemUIManager.StartEnterMainScene(entry)
+  local ok, err = pcall(R.SRedeemUIManager.StartEnterMainScene, entry)
+  if not ok then
+    print("demo: the cash-out entry was refused: " .. tostring(err))
+    return nil
+  end
   entry.onClick:Add(function() R.SRedeemUIManager.OnClickEntranceBtn(1) end)
   M.scene, M.entry = scene, entry
   return entry
