@@ -122,6 +122,11 @@ function M.OnSecond(elapsed)
   local p = M.presenter
   if not p then return end
   -- Once the server time is known the player saves an account: that starts the limited-time rounds.
+  -- With the cash-out UI in charge the player saves the account and cashes out by touch.
+  if config.uiInCharge then
+    if elapsed % 30 == 0 then p:PostRequestRecord() end
+    return
+  end
   if not M.accountSaved and p.isNetworkOk then
     M.accountSaved = true
     local code = p:SubmitLimitBonusAccount(host.currency.PayApp.PayPal, "player@example.com", "Demo Player", 1)

@@ -2,6 +2,11 @@
 -- values of the automatic payouts.
 local M = {}
 
+-- When true the cash-out is left to the player through the UI: the demo's automatic player
+-- neither saves an account nor cashes out. Off (the default), the headless run tells its
+-- cash-out story. A start-up script turns it on by setting the global "demoCashOutUI" first.
+M.uiInCharge = rawget(_G, "demoCashOutUI") == true
+
 -- Core configuration: two pages, normal items with tasks, verification days and a queue, a
 -- prefix item, a limited-time item and a coin item on the mini page.
 M.redeemConfig = [==[{

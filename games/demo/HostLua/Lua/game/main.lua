@@ -35,6 +35,7 @@ function M.Start()
   local wins = {}
   player.time = started
   cashout.Start(player, ui)
+  if cashout.presenter then require("game.cashout_ui").Start() end
   local seconds = 0
 
   local function summary(tag)

@@ -1,0 +1,51 @@
+-- The demo's cash-out entry on the UI root: loads the "Main" and "SRedeem" packages from the game
+-- folder, puts the main scene's cash-out entry on the root and opens the cash-out dialog on a tap.
+local M = {}
+
+-- The game folder: the modules are read from <folder>/HostLua/Lua in the editor run modes.
+local function gameFolder()
+  local src = debug and debug.getinfo and debug.getinfo(1, "S").source or ""
+  return src:match("^@(.*)/HostLua/Lua/game/[^/]+%.lua$")
+end
+
+local function loadPackage(folder, name)
+  local ui = host.ui.UIPackage
+  if ui.IsLoaded(name) then return true end
+  -- Read from the game folder in the editor run modes, else registered by the bundle loader.
+  if folder then return ui.AddPackageFromFolder(folder .. "/ui/" .. name) end
+  return ui.AddPackage(name)
+end
+
+-- Returns the entry node, or nil (with a message) when the host or the packages are missing.
+function M.Start()
+  local R = host.SRedeem
+  if not (host.ui and host.ui.UIPackage and R and R.SRedeemUIManager) then
+    print("demo: this host has no cash-out UI")
+    return nil
+  end
+  local folder = gameFolder()
+  if not (loadPackage(folder, "Main") and loadPackage(folder, "SRedeem")) then
+    print("demo: the cash-out UI packages could not be loaded")
+    return nil
+  end
+  local made = host.ui.UIPackage.CreateObject("Main", "MainScene")
+  local scene = made and made:asCom()
+  if not scene then return nil end
+  host.ui.GRoot.inst:AddChild(scene)
+  local child = scene:GetChild("cashEntry")
+  local entry = child and child:asCom()
+  if not entry then
+    print("demo: the main scene has no cash-out entry")
+    return nil
+  end
+  local ok, err = pcall(R.SRedeemUIManager.StartEnterMainScene, entry)
+  if not ok then
+    print("demo: the cash-out entry was refused: " .. tostring(err))
+    return nil
+  end
+  entry.onClick:Add(function() R.SRedeemUIManager.OnClickEntranceBtn(1) end)
+  M.scene, M.entry = scene, entry
+  return entry
+end
+
+return M
