@@ -31,6 +31,22 @@ function M.Start()
   local made = host.ui.UIPackage.CreateObject("Main", "MainScene")
   local scene = made and made:asCom()
   if not scene then return nil end
+  -- Over the slot hall (classic UI, drawn below): the scene's own background stays hidden and its
+  -- empty areas let touches through to the hall.
+  local bg = scene:GetChild("bg")
+  if bg then bg.visible = false end
+  scene.opaque = false
+  -- The hall's panels fill the top and the middle: the entry and the floating button sit in the
+  -- free band at the bottom (the chip picture is left out there).
+  local function place(name, x, y)
+    local n = scene:GetChild(name)
+    if n then n.x, n.y = x, y end
+    return n
+  end
+  place("cashEntry", 24, 1168)
+  place("floatBtn", 586, 1150)
+  local chip = scene:GetChild("chipIcon")
+  if chip then chip.visible = false end
   host.ui.GRoot.inst:AddChild(scene)
   local child = scene:GetChild("cashEntry")
   local entry = child and child:asCom()
