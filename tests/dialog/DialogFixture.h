@@ -29,6 +29,7 @@
 #include "ui/TweenLua.h"
 #include "ui/Tw.h"
 #include "ui/UiStage.h"
+#include "engine/render/RenderFixture.h"
 
 namespace test {
 
@@ -114,34 +115,7 @@ class DialogTest : public EngineTest {
   void ExpectScreen(const std::string& name, int tolerance = 8, int badPixels = 150) {
     auto shot = engine::render::RenderSystem::Get().CaptureNow();
     ASSERT_TRUE(shot);
-    const std::string golden = std::string(REEL_SOURCE_DIR) + "/tests/dialog/golden/" + name + ".png";
-    if (std::getenv("REEL_UPDATE_GOLDENS")) {
-      std::ofstream(golden, std::ios::binary) << shot->EncodePng();
-      return;
-    }
-    std::ifstream in(golden, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    auto expected = engine::Texture2D::LoadImage(bytes);
-    ASSERT_TRUE(expected) << "missing golden " << golden << " (REEL_UPDATE_GOLDENS=1 writes it)";
-    int bad = 0;
-    if (expected->width() == shot->width() && expected->height() == shot->height()) {
-      const auto& a = shot->pixels();
-      const auto& e = expected->pixels();
-      for (size_t i = 0; i < a.size(); i += 4)
-        for (int c = 0; c < 4; ++c)
-          if (std::abs(int(uint8_t(a[i + c])) - int(uint8_t(e[i + c]))) > tolerance) {
-            ++bad;
-            break;
-          }
-    } else {
-      bad = shot->width() * shot->height();
-    }
-    if (bad > badPixels) {
-      std::filesystem::create_directories(std::string(REEL_BINARY_DIR) + "/render-diff");
-      const std::string out = std::string(REEL_BINARY_DIR) + "/render-diff/" + name + ".png";
-      std::ofstream(out, std::ios::binary) << shot->EncodePng();
-      ADD_FAILURE() << name << ": " << bad << " pixels differ from " << golden << "; drawn: " << out;
-    }
+    test::ExpectMatchesGoldenIn(*shot, "tests/dialog/golden", name, tolerance, badPixels);
   }
 
   engine::lua::Api api_;

@@ -31,13 +31,13 @@ inline std::shared_ptr<engine::Texture2D> RenderList(const engine::render::DrawL
   return r->ReadPixels();
 }
 
-// Compares a picture with tests/engine/render/golden/<name>.png: a channel may differ by
-// `tolerance`, and at most `badPixels` pixels may differ more. On a mismatch the picture is
-// written next to the test output (<build>/render-diff/<name>.png). REEL_UPDATE_GOLDENS=1
-// rewrites the goldens instead.
-inline void ExpectMatchesGolden(const engine::Texture2D& actual, const std::string& name, int tolerance = 6,
-                                int badPixels = 0) {
-  const std::string golden = std::string(REEL_SOURCE_DIR) + "/tests/engine/render/golden/" + name + ".png";
+// Compares a picture with <folder>/<name>.png (folder from the repository root): a channel may
+// differ by `tolerance`, and at most `badPixels` pixels may differ more. On a mismatch the
+// picture is written next to the test output (<build>/render-diff/<name>.png).
+// REEL_UPDATE_GOLDENS=1 rewrites the goldens instead.
+inline void ExpectMatchesGoldenIn(const engine::Texture2D& actual, const std::string& folder, const std::string& name,
+                                  int tolerance, int badPixels) {
+  const std::string golden = std::string(REEL_SOURCE_DIR) + "/" + folder + "/" + name + ".png";
   if (std::getenv("REEL_UPDATE_GOLDENS")) {
     std::ofstream(golden, std::ios::binary) << actual.EncodePng();
     return;
@@ -65,6 +65,12 @@ inline void ExpectMatchesGolden(const engine::Texture2D& actual, const std::stri
     std::ofstream(out, std::ios::binary) << actual.EncodePng();
     ADD_FAILURE() << name << ": " << bad << " pixels differ from " << golden << "; the picture drawn is " << out;
   }
+}
+
+// The same against tests/engine/render/golden/<name>.png.
+inline void ExpectMatchesGolden(const engine::Texture2D& actual, const std::string& name, int tolerance = 6,
+                                int badPixels = 0) {
+  ExpectMatchesGoldenIn(actual, "tests/engine/render/golden", name, tolerance, badPixels);
 }
 
 // A 16 x 16 test picture: a red/green/blue/white quadrant pattern with a transparent centre.
