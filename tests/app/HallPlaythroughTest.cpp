@@ -1,6 +1,6 @@
-// The demo's slot hall played through its shipped playthrough: the hall shows, a tap on SPIN
-// turns the reels, they stop on a result and the balance counts to the new coins; the frames
-// are compared with goldens.
+// The demo's slot hall played through its shipped playthrough: the two start pop-ups show one
+// after the other and close on a tap, a tap on SPIN turns the reels, they stop on a result, the
+// balance counts to the new coins and the daily-goal bar moves; the frames are compared with goldens.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -27,7 +27,7 @@ struct Scratch {
   std::string path;
 };
 
-TEST(HallPlaythrough, SpinTurnsTheReelsAndCountsTheBalance) {
+TEST(HallPlaythrough, PopupsCloseThenASpinTurnsTheReelsAndMovesTheGoal) {
   Scratch dir;
   ASSERT_FALSE(dir.path.empty());
   const std::string demo = std::string(REEL_SOURCE_DIR) + "/games/demo";
@@ -43,7 +43,8 @@ TEST(HallPlaythrough, SpinTurnsTheReelsAndCountsTheBalance) {
   EXPECT_FALSE(std::filesystem::exists(out + "/failed.png"));
   const std::string log = test::ReadAll(dir / "run.log");
   EXPECT_NE(log.find("hall: shown"), std::string::npos) << log;
-  for (const char* name : {"spinning", "after_spin"}) {
+  EXPECT_LT(log.find("hall: pop-up welcome"), log.find("hall: pop-up dailyBonus")) << log;
+  for (const char* name : {"welcome", "daily_bonus", "spinning", "after_spin"}) {
     auto shot = engine::Texture2D::LoadImage(test::ReadAll(out + "/" + name + ".png"));
     ASSERT_TRUE(shot) << name;
     EXPECT_EQ(shot->width(), 360);

@@ -1,8 +1,21 @@
--- One spin in the slot hall: wait for the hall, tap SPIN, let the reels stop, check that the
--- result and the coin balance changed, keep a picture of the reels turning and of the end.
-wait_for("hall/btnSpin", 20)
+-- The slot hall's start and one spin: close the two start pop-ups one after the other, tap SPIN,
+-- let the reels stop, check that the result, the coin balance and the daily-goal bar changed, keep
+-- pictures of the pop-ups, of the reels turning and of the end.
+wait_for("welcome/panel/btnOk", 20)
+expect_text("welcome/panel/title", "Welcome back")
+expect_gone("dailyBonus")                -- one pop-up at a time
+screenshot("welcome")
+tap("welcome/panel/btnOk")
+wait_for("dailyBonus/panel/btnOk", 2)
+expect_gone("welcome")
+expect_text("dailyBonus/panel/title", "Daily bonus")
+screenshot("daily_bonus")
+tap("dailyBonus/panel/btnOk")
+wait(0.2)
+expect_gone("dailyBonus")
 expect_text("hall/result", "Tap SPIN to play")
-wait(1.5)                                -- the autoplay's coins have reached the balance
+expect_text("hall/goal/label", "Daily goal: 0/10 spins")
+wait(1.5)                                -- the autoplay's and the bonus's coins have reached the balance
 local before = text_of("hall/balance")
 tap("hall/btnSpin")
 wait(0.5)
@@ -11,4 +24,5 @@ screenshot("spinning")
 wait(2.5)                                -- the third reel stops after 1.8 s, the count takes 0.8 s
 check(text_of("hall/result") ~= "Good luck!", "the reels did not stop")
 check(text_of("hall/balance") ~= before, "the balance did not change")
+expect_text("hall/goal/label", "Daily goal: 1/10 spins")
 screenshot("after_spin")

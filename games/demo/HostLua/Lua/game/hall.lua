@@ -1,5 +1,5 @@
 -- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, three reels that
--- spin with tweens and stop on the slot's results, and a spin button.
+-- spin with tweens and stop on the slot's results, a daily-spins goal bar and a spin button.
 local reel = require("game.hall_reel")
 
 local M = {}
@@ -21,6 +21,8 @@ local WIN_TEXT = {
   cash = "Three cash! +$0.25",
   refill = "Daily refill: +1,000 coins",
 }
+
+local GOAL_SPINS = 10
 
 local function resultText(result, slot)
   if WIN_TEXT[result] then return WIN_TEXT[result] end
@@ -68,6 +70,19 @@ function M.Start(game, slot, rng)
   local jp = host.HallGamesJpRun.Get(node:Find("jackpot/value"))
   if jp then jp:InitDate(slot.bet) end
 
+  -- The daily goal: the first 3 spins fill half the bar, the next 7 the other half.
+  local goal = host.UINonLinearProgressBar.Get(node:Find("goal/fill"))
+  local goalText = C.Text.Get(node:Find("goal/label"))
+  local function showGoal()
+    local done = math.min(hall.spins, GOAL_SPINS)
+    if goal then goal:FillBar(done) end
+    goalText.text = done >= GOAL_SPINS and "Daily goal reached!"
+      or ("Daily goal: " .. done .. "/" .. GOAL_SPINS .. " spins")
+  end
+  if goal then goal:Init(GOAL_SPINS, { 3, GOAL_SPINS }, { 0.5, 0.5 }) end
+  showGoal()
+  hall.goal = goal
+
   local reels = {}
   for i = 1, 3 do
     reels[i] = reel.New(node:Find("reels/reel" .. i), i)
@@ -88,6 +103,7 @@ function M.Start(game, slot, rng)
         if stopped < 3 then return end
         hall.spinning = false
         result.text = resultText(outcome, slot)
+        showGoal()
         countTo(game.coin, 0.8)
       end)
     end
@@ -100,7 +116,44 @@ function M.Start(game, slot, rng)
     if not hall.spinning and counting == 0 and game.coin ~= shown then countTo(game.coin, 0.4) end
   end)):SetLoop(-1))
   print("hall: shown")
+  M.QueuePopups(manager, game)
   return hall
+end
+
+local DAILY_BONUS = 500
+local POPUPS = {
+  { name = "welcome", title = "Welcome back", body = "Spin the reels and\nreach today's goal!" },
+  { name = "dailyBonus", title = "Daily bonus", body = "+" .. grouped(DAILY_BONUS) .. " coins for today",
+    onClose = function(game) game.coin = game.coin + DAILY_BONUS end },
+}
+
+-- The start pop-ups, one after the other through the manager's queue: each is closed by a tap on
+-- its button, which lets the next one show.
+function M.QueuePopups(manager, game)
+  manager:CleanUIList()
+  manager.IsCanPop = true
+  for i, p in ipairs(POPUPS) do
+    manager:DelUI(p.name)
+    manager:ShowUIList(i, "", "", nil, function()
+      local node = manager:ShowUI("hall", p.name, "hall/Popup")
+      if not node then
+        print("hall: pop-up " .. p.name .. " could not be made")
+        manager.IsCanPop = true
+        manager:ShowNext()
+        return
+      end
+      C.Text.Get(node:Find("panel/title")).text = p.title
+      C.Text.Get(node:Find("panel/body")).text = p.body
+      C.Button.Get(node:Find("panel/btnOk")).onClick:AddListener(function()
+        manager:DelUI(p.name)
+        if p.onClose then p.onClose(game) end
+        manager.IsCanPop = true
+        manager:ShowNext()
+      end)
+      print("hall: pop-up " .. p.name)
+    end)
+  end
+  manager:ShowNext()
 end
 
 return M
