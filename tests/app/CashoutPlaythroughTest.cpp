@@ -39,10 +39,10 @@ TEST(CashoutPlaythrough, PlayerCashesOutByTouchOnceAndSeesThePaidRecord) {
   EXPECT_NE(run.err.find("demo cash-out: record 1 (item 1, $0.20) new -> ProcessFinish"), std::string::npos) << run.err;
   EXPECT_EQ(Count(run.err, "demo cash: "), 1u) << run.err;
   EXPECT_NE(run.err.find("demo cash: $0.20 taken"), std::string::npos) << run.err;
-  for (const char* name : {"08_confirm", "10_record"}) {
+  for (const auto& [name, golden] : {std::pair{"08_confirm", "confirm"}, std::pair{"10_record", "record"}}) {
     auto shot = engine::Texture2D::LoadImage(test::ReadAll(out + "/" + name + ".png"));
     ASSERT_TRUE(shot) << name;
-    test::ExpectMatchesGolden(*shot, std::string("cashout_") + name, 6, 400);
+    test::ExpectMatchesGolden(*shot, std::string("cashout_playthrough_") + golden, 6, 400);
   }
 }
 
