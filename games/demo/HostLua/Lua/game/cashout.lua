@@ -104,6 +104,10 @@ function M.Start(player, ui)
   player:AddListener("redeem", "OnSecondTick", function() p:OnSecondTick() end)
   player:AddListener("redeem", "OnUpdate", function() p:Update(host.engine.Time.deltaTime) end)
   p.listener:OnCashOutSuccess("demo", function() M.LogRecords() end)
+  -- A cash-out made by touch is acknowledged by the success dialog.
+  if config.uiInCharge and S.SRedeemSuccessfulTips then
+    p.listener:OnCashOutSuccess("demo_ui", function() S.SRedeemSuccessfulTips.OpenDialog() end)
+  end
   p.listener:OnStateChange("demo", function() M.LogRecords() end)
   p.listener:OnQueueCountChange("demo", function() M.LogRecords() end)
   p.listener:OnAutoCashSuccess("demo", function()

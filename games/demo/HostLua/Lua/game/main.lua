@@ -70,6 +70,7 @@ function M.Start()
   end)
 
   game:AddListener("demo", "OnDollarChange", function(name, way, delta)
+    if delta < 0 then print(string.format("demo cash: %s taken (way %d)", game:ToDollarString(-delta / 10000), way)) end
     if game.dollar >= 1 and not M.toldDollar then
       M.toldDollar = true
       sui.BigTips:ShowTips("You have " .. game:ToDollarString() .. " of game cash!")
