@@ -14,4 +14,4 @@ screenshot("settings")
 tap("settings/panel/btnClose")
 wait(0.1)
 expect_gone("settings/panel")
-wait(3)                                  -- the reels stop and the win sounds end; no music
+wait(3.5)                                -- the reels stop and the win sounds end; no music
