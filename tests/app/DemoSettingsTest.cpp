@@ -13,7 +13,7 @@
 #include "engine/image/Texture2D.h"
 #include "engine/render/RenderFixture.h"
 
-namespace {
+namespace demo_settings_test {
 
 struct Scratch {
   Scratch() {
@@ -79,4 +79,4 @@ TEST(DemoSettings, RestartBringsAFreshHall) {
   EXPECT_EQ(shown, 2u) << log;
 }
 
-}  // namespace
+}  // namespace demo_settings_test
