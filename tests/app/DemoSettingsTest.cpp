@@ -3,43 +3,24 @@
 // the music, and the restart button brings a fresh hall.
 #include <gtest/gtest.h>
 
-#include <stdlib.h>
-#include <sys/wait.h>
-
-#include <cstdlib>
-#include <filesystem>
 #include <string>
 
+#include "app/RunReelhost.h"
 #include "engine/image/Texture2D.h"
 #include "engine/render/RenderFixture.h"
 
 namespace demo_settings_test {
 
-struct Scratch {
-  Scratch() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "settings-XXXXXX").string();
-    path = mkdtemp(pattern.data()) ? pattern : std::string();
-  }
-  ~Scratch() {
-    std::error_code ec;
-    if (!path.empty()) std::filesystem::remove_all(path, ec);
-  }
-  std::string operator/(const std::string& name) const { return path + "/" + name; }
-  std::string path;
-};
-
 // Runs a shipped playthrough of the demo; returns the run's log.
-std::string Play(const Scratch& dir, const std::string& playthrough) {
+std::string Play(const test::TempDir& dir, const std::string& playthrough) {
   const std::string demo = std::string(REEL_SOURCE_DIR) + "/games/demo";
-  const std::string cmd = "timeout -s KILL 60 " + std::string(REEL_BINARY_DIR) +
-                          "/app/reelhost --config /dev/null --run-mode EditorLocalTest --package-dir " + demo +
-                          " --data-dir " + (dir / "data") + " --log-file " + (dir / "run.log") +
-                          " --log-level info --step 0.05 --seconds 60 --screen 360x640 --set audio.driver=disk" +
-                          " --playthrough " + demo + "/playthroughs/" + playthrough + " --playthrough-out " +
-                          (dir / "shots") + " >/dev/null 2>" + (dir / "stderr.txt");
-  const int status = std::system(cmd.c_str());
+  auto r = test::Reelhost(dir, "--config /dev/null --run-mode EditorLocalTest --package-dir " + demo + " --data-dir " +
+                                   (dir / "data") + " --log-file " + (dir / "run.log") +
+                                   " --log-level info --step 0.05 --seconds 60 --screen 360x640"
+                                   " --set audio.driver=disk --playthrough " +
+                                   demo + "/playthroughs/" + playthrough + " --playthrough-out " + (dir / "shots"));
   const std::string log = test::ReadAll(dir / "run.log");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << test::ReadAll(dir / "stderr.txt") << log;
+  EXPECT_EQ(r.code, 0) << r.err << log;
   return log;
 }
 
@@ -49,8 +30,7 @@ int16_t Sample(const std::string& raw, size_t frame, int channel) {
 }
 
 TEST(DemoSettings, MusicPlaysUntilSwitchedOffAndThePopUpLooksRight) {
-  Scratch dir;
-  ASSERT_FALSE(dir.path.empty());
+  test::TempDir dir;
   const std::string log = Play(dir, "settings.lua");
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
   const std::string raw = test::ReadAll(dir / "data/audio_out.raw");
@@ -71,8 +51,7 @@ TEST(DemoSettings, MusicPlaysUntilSwitchedOffAndThePopUpLooksRight) {
 }
 
 TEST(DemoSettings, RestartBringsAFreshHall) {
-  Scratch dir;
-  ASSERT_FALSE(dir.path.empty());
+  test::TempDir dir;
   const std::string log = Play(dir, "restart.lua");
   size_t shown = 0;
   for (size_t at = log.find("hall: shown"); at != std::string::npos; at = log.find("hall: shown", at + 1)) ++shown;
