@@ -1,6 +1,7 @@
 -- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, three reels that
 -- spin with tweens and stop on the slot's results, a daily-spins goal bar and a spin button.
 local reel = require("game.hall_reel")
+local sounds = require("game.sounds")
 
 local M = {}
 
@@ -95,15 +96,18 @@ function M.Start(game, slot, rng)
     hall.spins = hall.spins + 1
     local outcome, a, b, c = slot.Spin(game, rng)
     result.text = "Good luck!"
+    sounds.Play("spin")
     local stops = { a, b, c }
     local stopped = 0
     for i = 1, 3 do
       reels[i]:Spin(stops[i] or reels[i].symbol, 0.8 + 0.3 * i, function()
         stopped = stopped + 1
+        sounds.Play("reel_stop")
         if stopped < 3 then return end
         hall.spinning = false
         result.text = resultText(outcome, slot)
         showGoal()
+        if outcome ~= "none" and outcome ~= "refill" then sounds.Play("win") end
         countTo(game.coin, 0.8)
       end)
     end

@@ -91,7 +91,9 @@ function M.Start()
     host.LuaManager.Instance:SavePrefString("demo_last_run",
       string.format("return { spins = %d, cashAtom = %d }", game.spinCount, game.cashAtom))
   end)
-  require("game.hall").Start(game, slot, rng)
+  require("game.sounds").Start()
+  local hall = require("game.hall").Start(game, slot, rng)
+  if hall then require("game.settings").Start(hall) end
   if Sdk then Sdk.OnGameEnter() end
   print("demo: slot loop started")
 end
