@@ -3,32 +3,12 @@
 library only, so that they can be made again byte for byte: python3 tools/main-ui-art.py"""
 import math
 import os
-import struct
-import zlib
+import sys
+
+sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
+from pngdraw import cover, mix, png  # noqa: E402
 
 OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "games", "demo", "ui", "Main")
-
-
-def png(path, w, h, pixel):
-    rows = b""
-    for y in range(h):
-        rows += b"\0" + b"".join(bytes(pixel(x + 0.5, y + 0.5)) for x in range(w))
-
-    def chunk(kind, data):
-        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data) & 0xFFFFFFFF)
-
-    data = b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", struct.pack(">IIBBBBB", w, h, 8, 6, 0, 0, 0))
-    data += chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b"")
-    with open(path, "wb") as f:
-        f.write(data)
-
-
-def cover(d):  # anti-aliased edge: 1 inside, 0 outside, over one pixel
-    return max(0.0, min(1.0, 0.5 - d))
-
-
-def mix(a, b, t):
-    return tuple(int(round(a[i] + (b[i] - a[i]) * t)) for i in range(4))
 
 
 def paypal(x, y):

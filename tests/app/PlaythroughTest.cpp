@@ -161,7 +161,8 @@ TEST(Playthrough, ARunThatEndsFirstFailsAndABadFileIsRefused) {
 // `make play`'s own command line (read from the Makefile) under Xvfb: the demo opens in a
 // window at the portrait screen size and ends cleanly after a few frames.
 TEST(PlayWindow, MakePlaysCommandLineOpensTheDemoInAWindow) {
-  if (!std::filesystem::exists("/usr/bin/xvfb-run")) GTEST_SKIP() << "no xvfb-run";
+  // xvfb (with xvfb-run) is in the Makefile's package list: `make test` installs it.
+  ASSERT_TRUE(std::filesystem::exists("/usr/bin/xvfb-run")) << "no xvfb-run (Debian package xvfb)";
   test::TempDir dir;
   std::string listed = dir / "play.txt";
   std::string make =

@@ -80,10 +80,10 @@ std::string WindowCheck() {
 
 TEST(Window, OpensDrawsReadsBackAndCloses) {
   std::string binary = FindXvfb();
-  if (binary.empty())
-    GTEST_SKIP() << "no Xvfb on this machine (Debian package xvfb); the window test needs an X server";
+  // xvfb is in the Makefile's package list: `make test` installs it.
+  ASSERT_FALSE(binary.empty()) << "no Xvfb on this machine (Debian package xvfb); the window test needs an X server";
   Xvfb x(binary);
-  if (!x.ready()) GTEST_SKIP() << "Xvfb did not start on " << x.display();
+  ASSERT_TRUE(x.ready()) << "Xvfb did not start on " << x.display();
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   pid_t child = fork();
