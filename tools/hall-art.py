@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the reel symbols of the demo's slot hall (games/demo/Resources/hall) with the standard
-library only, so that they can be made again byte for byte: python3 tools/hall-art.py"""
+"""Draws the reel symbols and the game tiles of the demo's slot hall (games/demo/Resources/hall)
+with the standard library only, so that they can be made again byte for byte:
+python3 tools/hall-art.py"""
 import math
 import os
 import sys
@@ -103,10 +104,52 @@ def cash(x, y):
     return col
 
 
+SYMBOLS = {"seven": seven, "cherry": cherry, "bell": bell, "bar": bar, "cash": cash}
+
+# The hall's carousel: one tile a machine, a rounded card in the machine's colour (lighter at the
+# top) with a gold frame and the machine's symbol in the middle.
+TILE = 160
+TILES = (
+    ("lucky", "seven", (91, 42, 158)),
+    ("cherry", "cherry", (196, 40, 84)),
+    ("bells", "bell", (28, 78, 160)),
+    ("bar", "bar", (214, 110, 24)),
+    ("cash", "cash", (24, 120, 70)),
+)
+GOLD = (255, 213, 74, 255)
+
+
+def rounded(x, y, x0, y0, x1, y1, r):  # signed distance to a box with round corners
+    qx = max(x0 + r - x, x - (x1 - r), 0.0)
+    qy = max(y0 + r - y, y - (y1 - r), 0.0)
+    inside = min(max(x0 + r - x, x - (x1 - r), y0 + r - y, y - (y1 - r)), 0.0)
+    return math.hypot(qx, qy) + inside - r
+
+
+def tile(symbol, colour):
+    draw = SYMBOLS[symbol]
+    icon = 112  # the symbol's 120-pixel drawing, scaled into the card
+    left = (TILE - icon) / 2
+
+    def pixel(x, y):
+        card = rounded(x, y, 2, 2, TILE - 2, TILE - 2, 24)
+        col = mix(CLEAR, GOLD, cover(card))
+        t = y / TILE
+        face = tuple(int(c * (1.25 - 0.45 * t)) if i < 3 else 255 for i, c in enumerate(colour + (255,)))
+        face = tuple(min(255, c) for c in face)
+        col = mix(col, face, cover(card + 7))
+        sym = draw((x - left) * 120 / icon, (y - left) * 120 / icon)
+        return mix(col, sym[:3] + (255,), sym[3] / 255)
+
+    return pixel
+
+
 def main():
     os.makedirs(OUT, exist_ok=True)
-    for name, f in (("seven", seven), ("cherry", cherry), ("bell", bell), ("bar", bar), ("cash", cash)):
+    for name, f in SYMBOLS.items():
         png(os.path.join(OUT, "sym_" + name + ".png"), SIZE, SIZE, f)
+    for name, symbol, colour in TILES:
+        png(os.path.join(OUT, "tile_" + name + ".png"), TILE, TILE, tile(symbol, colour))
 
 
 if __name__ == "__main__":

@@ -214,7 +214,8 @@ void RegisterCarousel(engine::lua::Api& api) {
       .Method("InsertItem", &L::InsertItem, "Inserts an item at index of the ring order.", {"index", "item"})
       .Method("BatchAddItem", &L::BatchAddItem, "Appends several items.", {"rectTransformList"})
       .Method("RemoveItem", &L::RemoveItem, "Takes an item out and destroys its node.", {"item"})
-      .Method("AddToRotateAngle", &L::AddToRotateAngle, "Adds to the rotation (wrapped) and returns it.", {"delt"});
+      .Method("AddToRotateAngle", &L::AddToRotateAngle, "Adds to the rotation (wrapped) and returns it.", {"delt"})
+      .Method("Place", &L::Place, "Places every item at the current rotation and re-sorts the drawing order.");
   uilua::AddGet<SpriteList>(api.Class<SpriteList>("SpriteList", "Sprites set in the scene.").Base<engine::Behaviour>())
       .Field("spriteContent", &SpriteList::spriteContent, "The sprites.");
   using C = CircleListController;

@@ -1,6 +1,8 @@
 // The demo's slot hall played through its shipped playthrough: the two start pop-ups show one
 // after the other and close on a tap, a tap on SPIN turns the reels, they stop on a result, the
-// balance counts to the new coins and the daily-goal bar moves; the frames are compared with goldens.
+// balance counts to the new coins and the daily-goal bar moves; a drag turns the carousel of
+// machines by one tile and a tap on a tile brings it back to the front with its message; the
+// frames are compared with goldens.
 #include <gtest/gtest.h>
 
 #include <stdlib.h>
@@ -27,7 +29,7 @@ struct Scratch {
   std::string path;
 };
 
-TEST(HallPlaythrough, PopupsCloseThenASpinTurnsTheReelsAndMovesTheGoal) {
+TEST(HallPlaythrough, PopupsCloseThenASpinTurnsTheReelsAndADragTurnsTheCarousel) {
   Scratch dir;
   ASSERT_FALSE(dir.path.empty());
   const std::string demo = std::string(REEL_SOURCE_DIR) + "/games/demo";
@@ -44,7 +46,9 @@ TEST(HallPlaythrough, PopupsCloseThenASpinTurnsTheReelsAndMovesTheGoal) {
   const std::string log = test::ReadAll(dir / "run.log");
   EXPECT_NE(log.find("hall: shown"), std::string::npos) << log;
   EXPECT_LT(log.find("hall: pop-up welcome"), log.find("hall: pop-up dailyBonus")) << log;
-  for (const char* name : {"welcome", "daily_bonus", "spinning", "after_spin"}) {
+  EXPECT_NE(log.find("hall: tile lucky"), std::string::npos) << log;
+  EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+  for (const char* name : {"welcome", "daily_bonus", "spinning", "after_spin", "carousel"}) {
     auto shot = engine::Texture2D::LoadImage(test::ReadAll(out + "/" + name + ".png"));
     ASSERT_TRUE(shot) << name;
     EXPECT_EQ(shot->width(), 360);

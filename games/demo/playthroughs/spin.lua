@@ -1,6 +1,8 @@
--- The slot hall's start and one spin: close the two start pop-ups one after the other, tap SPIN,
--- let the reels stop, check that the result, the coin balance and the daily-goal bar changed, keep
--- pictures of the pop-ups, of the reels turning and of the end.
+-- The slot hall's start, one spin and the carousel: close the two start pop-ups one after the
+-- other, tap SPIN, let the reels stop, check that the result, the coin balance and the daily-goal
+-- bar changed; then turn the carousel of machines by one tile with a drag and tap Lucky Reels back
+-- to the front. Keeps pictures of the pop-ups, of the reels turning, of the end of the spin and of
+-- the turned carousel.
 wait_for("welcome/panel/btnOk", 20)
 expect_text("welcome/panel/title", "Welcome back")
 expect_gone("dailyBonus")                -- one pop-up at a time
@@ -26,3 +28,16 @@ check(text_of("hall/result") ~= "Good luck!", "the reels did not stop")
 check(text_of("hall/balance") ~= before, "the balance did not change")
 expect_text("hall/goal/label", "Daily goal: 1/10 spins")
 screenshot("after_spin")
+expect_text("hall/games/name", "Lucky Reels: playing now")
+drag({100, 186}, {260, 186}, 0.4)       -- along the front of the carousel, to the right
+wait(1)                                  -- it settles with the nearest tile in front
+local front = text_of("hall/games/name")
+check(front ~= "Lucky Reels: playing now", "the carousel's front tile did not change")
+expect_text("hall/games/name", "Cherry Party: coming soon")
+screenshot("carousel")
+tap("hall/tile_lucky")                   -- now beside the front: it turns back to the front
+expect_text("hall/toast/text", "You are playing Lucky Reels")
+wait(1)
+expect_text("hall/games/name", "Lucky Reels: playing now")
+wait(1)
+expect_gone("hall/toast")

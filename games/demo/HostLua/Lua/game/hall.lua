@@ -1,6 +1,8 @@
--- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, three reels that
--- spin with tweens and stop on the slot's results, a daily-spins goal bar and a spin button.
+-- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, a carousel of
+-- machines, three reels that spin with tweens and stop on the slot's results, a daily-spins goal
+-- bar and a spin button.
 local reel = require("game.hall_reel")
+local carousel = require("game.hall_carousel")
 local sounds = require("game.sounds")
 
 local M = {}
@@ -24,6 +26,7 @@ local WIN_TEXT = {
 }
 
 local GOAL_SPINS = 10
+local TOAST_SECONDS = 1.6
 
 local function resultText(result, slot)
   if WIN_TEXT[result] then return WIN_TEXT[result] end
@@ -83,6 +86,17 @@ function M.Start(game, slot, rng)
   if goal then goal:Init(GOAL_SPINS, { 3, GOAL_SPINS }, { 0.5, 0.5 }) end
   showGoal()
   hall.goal = goal
+
+  -- A short message over the reels, gone after a moment.
+  local toastNode = node:Find("toast")
+  local toastText = C.Text.Get(toastNode:Find("text"))
+  function hall.Toast(text)
+    toastText.text = text
+    toastNode:SetActive(true)
+    tw.StopAllTween(toastNode)
+    tw.RunTween(toastNode, tw.Sequence(tw.Callback(TOAST_SECONDS, function() toastNode:SetActive(false) end)))
+  end
+  hall.carousel = carousel.New(node:Find("games"), hall.Toast)
 
   local reels = {}
   for i = 1, 3 do
