@@ -1,8 +1,8 @@
 -- The slot hall's start, one spin and the carousel: close the two start pop-ups one after the
 -- other, tap SPIN, let the reels stop, check that the result, the coin balance and the daily-goal
--- bar changed; then turn the carousel of machines by one tile with a drag and tap Lucky Reels back
--- to the front. Keeps pictures of the pop-ups, of the reels turning, of the end of the spin and of
--- the turned carousel.
+-- bar changed; then turn the carousel of machines by one tile with a drag, tap the machine now in
+-- front (coming soon) and tap Lucky Reels back to the front. Keeps pictures of the pop-ups, of the
+-- reels turning, of the end of the spin and of the turned carousel. Touches for 360 x 640.
 wait_for("welcome/panel/btnOk", 20)
 expect_text("welcome/panel/title", "Welcome back")
 expect_gone("dailyBonus")                -- one pop-up at a time
@@ -35,6 +35,8 @@ local front = text_of("hall/games/name")
 check(front ~= "Lucky Reels: playing now", "the carousel's front tile did not change")
 expect_text("hall/games/name", "Cherry Party: coming soon")
 screenshot("carousel")
+tap("hall/tile_cherry")                  -- the front tile: its machine is not open yet
+expect_text("hall/toast/text", "Cherry Party is coming soon!")
 tap("hall/tile_lucky")                   -- now beside the front: it turns back to the front
 expect_text("hall/toast/text", "You are playing Lucky Reels")
 wait(1)
