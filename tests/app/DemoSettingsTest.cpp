@@ -53,6 +53,7 @@ TEST(DemoSettings, MusicPlaysUntilSwitchedOffAndThePopUpLooksRight) {
 TEST(DemoSettings, RestartBringsAFreshHall) {
   test::TempDir dir;
   const std::string log = Play(dir, "restart.lua");
+  EXPECT_EQ(log.find("[Exception]"), std::string::npos) << log;  // nothing of the old hall runs on
   size_t shown = 0;
   for (size_t at = log.find("hall: shown"); at != std::string::npos; at = log.find("hall: shown", at + 1)) ++shown;
   EXPECT_EQ(shown, 2u) << log;

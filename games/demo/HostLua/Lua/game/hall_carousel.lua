@@ -91,7 +91,7 @@ function M.New(node, toast)
 
   local shown
   local function update()
-    if ring:IsDestroyed() then
+    if not host.GameMaster.CheckObj(ring) then -- the hall is gone (a restart, DelUI)
       host.GameMaster.Instance:RemoveOnUpdateCallback("hall_carousel")
       return
     end
