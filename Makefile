@@ -10,7 +10,7 @@ PACKAGES := build-essential cmake ninja-build pkg-config liblua5.4-dev nlohmann-
   libsdl2-dev libsdl2-ttf-dev libsdl2-mixer-dev libfontconfig-dev fonts-dejavu-core fonts-wqy-microhei xvfb libbox2d-dev \
   imagemagick lld
 
-.PHONY: deps configure build run play screenshots test bench fuzz test-sanitize tsan clean
+.PHONY: deps configure build run play test bench fuzz test-sanitize tsan clean
 
 deps:
 	@missing=""; for p in $(PACKAGES); do dpkg -s $$p >/dev/null 2>&1 || missing="$$missing $$p"; done; \
@@ -40,6 +40,7 @@ play: build
 	$(BUILD)/app/reelhost --config reelhost.toml --window --step 0 --seconds 86400 $(ARGS)
 
 # The README's five pictures of the demo (docs/screenshots/), played headless on the stepped clock.
+.PHONY: screenshots
 screenshots: build
 	tools/screenshots.sh $(BUILD) docs/screenshots
 
