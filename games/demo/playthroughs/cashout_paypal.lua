@@ -50,7 +50,7 @@ wait_for("btnClose", 5)
 wait(1.5)
 expect_text("player@example.com")
 screenshot("07_dialog_earned")
-tap(590, 687)                             -- the $0.20 card
+tap(590, 797)                             -- the $0.20 card's "Cash out"
 wait_for("confirmBtn", 5)
 wait(1)
 expect_text("$0.20")
@@ -69,7 +69,7 @@ tap(517, 301)                             -- the Coins page: the automatic payou
 wait(1)
 expect_text("id=10501, rid=0,bonusId=0")
 screenshot("11_auto_card")
-tap(590, 451)                             -- its "Reward" button
+tap(590, 561)                             -- its "Cash out"
 wait_for("confirmBtn", 5)
 wait(1)
 expect_text("$0.30")
