@@ -43,6 +43,8 @@ tap("watchAdBtn")                         -- a rewarded video: the $0.20 card's 
 wait(15)
 tap("watchAdBtn")                         -- a second one: the automatic payout's task needs two
 wait(0.2)
+check(text_of("cashEntry/cashText"):match("^%$%d+%.%d%d$") and text_of("cashEntry/cashText") ~= "$0.00",
+      "the entry shows the cash earned, not " .. text_of("cashEntry/cashText"))
 screenshot("06b_ads_watched")
 wait(15)
 tap("cashEntry")
