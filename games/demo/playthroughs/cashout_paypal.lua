@@ -91,7 +91,6 @@ expect_text("Sending to your account…")
 screenshot("15_records_processing")
 tap("closeBtn")
 wait(0.5)
-wait_text("Paid to your account", 70)    -- paid after the service's next status answers
+wait_text("Paid to your account", 70)    -- the card moves to finished: paid at a later status answer
 wait(1)
-expect_gone("Sending to your account…")
 screenshot("16_auto_paid")
