@@ -20,6 +20,7 @@ function M.Start()
   SdkAdMaster = ui.SdkAdMaster
   local slot = require("game.slot")
   local cashout = require("game.cashout")
+  local cashoutConfig = require("game.cashout_config")
 
   -- A fixed seed keeps the demo run reproducible.
   local seed = 12345
@@ -54,9 +55,8 @@ function M.Start()
       if not player.date then player.time = lastSecond end
       player:Dispatch("OnSecondTick")
       cashout.OnSecond(seconds)
-      if Sdk and seconds % 20 == 0 then  -- the player watches a rewarded ad now and then
-        Sdk.Load2ShowRewardAd(7, "{}", function() SdkAdMaster.Raise("OnVideoAdReward") end, function() end)
-      end
+      -- The player watches a rewarded ad now and then (by touch when the cash-out UI is in charge).
+      if seconds % 20 == 0 and not cashoutConfig.uiInCharge then require("game.cashout_ad").WatchRewardAd() end
     end
     if elapsed >= nextSpin then
       nextSpin = nextSpin + SPIN_INTERVAL
