@@ -1,0 +1,110 @@
+// The demo's limited-time round played by touch: with the cash-out UI in charge, the demo's short
+// round and reeldev started by the runner, the player starts the round by saving an account,
+// watches it collect until it holds its target, cashes the finished round out, and takes the
+// return of a later round that ran out of time. Every cash movement in the log is accounted for.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <map>
+#include <regex>
+
+#include "RunReelhost.h"
+#include "engine/image/Texture2D.h"
+#include "engine/render/RenderFixture.h"
+
+namespace limited_round_test {
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+int64_t Atoms(const std::string& dollars) { return std::llround(std::stod(dollars) * 10000); }
+
+// The demo's log: cash taken by way, the rounds' states, what spins paid and what is left.
+struct CashLog {
+  std::map<int, int64_t> takenByWay;
+  int takenLines = 0;
+  std::map<int, int64_t> roundAtoms;          // finished rounds by id
+  std::map<int, std::map<int, int>> returns;  // round id -> return state -> lines
+  int64_t won = -1, final = -1;
+
+  explicit CashLog(const std::string& log) {
+    static const std::regex taken(R"(demo cash: \$([0-9.]+) taken \(way (\d+)\))");
+    static const std::regex round(R"(demo limited-time round (\d+) \(\$([0-9.]+)\): state \d+, return state (\d+))");
+    static const std::regex wonLine(R"(demo cash won by spins: (\d+) atoms)");
+    static const std::regex finalLine(R"(demo final: .* \((\d+) atoms\))");
+    for (std::sregex_iterator it(log.begin(), log.end(), taken), end; it != end; ++it, ++takenLines)
+      takenByWay[std::stoi((*it)[2])] += Atoms((*it)[1]);
+    for (std::sregex_iterator it(log.begin(), log.end(), round), end; it != end; ++it) {
+      const int id = std::stoi((*it)[1]);
+      roundAtoms[id] = Atoms((*it)[2]);
+      ++returns[id][std::stoi((*it)[3])];
+    }
+    std::smatch m;
+    if (std::regex_search(log, m, wonLine)) won = std::stoll(m[1]);
+    if (std::regex_search(log, m, finalLine)) final = std::stoll(m[1]);
+  }
+};
+
+TEST(LimitedRoundPlaythrough, RoundCollectsFinishesIsCashedOutOnceAndAFailedRoundIsReturnedOnce) {
+  test::TempDir dir;
+  test::WriteAll(dir / "gate.lua", "demoCashOutUI = true\ndemoLimitRound = true\nrequire(\"game.main\").Start()\n");
+  const std::string src = REEL_SOURCE_DIR;
+  const std::string out = dir / "shots";
+  test::Run run = test::Reelhost(
+      dir, "--config " + src + "/reelhost.toml --package-dir " + src + "/games/demo --data-dir " + (dir / "data") +
+               " --enter-gate " + (dir / "gate.lua") +
+               " --set reeldev.start=true --fail-on-script-error --log-level info --step 0.05 --seconds 150" +
+               " --playthrough " + src + "/games/demo/playthroughs/limited_round.lua --playthrough-out " + out);
+  ASSERT_EQ(run.code, 0) << run.err;
+  for (const char* shot : {"01_main", "02_guide_round", "03_collecting", "04_round_finished", "05_confirm", "06_return",
+                           "07_return_flying", "08_returned"})
+    EXPECT_TRUE(std::filesystem::exists(out + "/" + shot + ".png")) << shot;
+  // The demo's automatic player stays out of it.
+  EXPECT_EQ(run.err.find("account saved"), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("limited-time round 1 ($0.30) -> "), std::string::npos) << run.err;
+
+  // One cash-out by touch: one record for the first round's $0.30, and its cash taken once.
+  EXPECT_NE(run.err.find("demo cash-out: 1 records"), std::string::npos) << run.err;
+  EXPECT_EQ(Count(run.err, "demo cash-out: record 1 (item 3, $0.30) new ->"), 1u) << run.err;
+  CashLog cash(run.err);
+  EXPECT_EQ(cash.takenByWay[1], 3000) << run.err;
+  EXPECT_EQ(cash.roundAtoms[1], 3000) << run.err;
+  EXPECT_EQ(cash.returns[1].count(3), 0u) << "a round that reached its target was taken back\n" << run.err;
+
+  // Exactly one round failed: its cash was taken back once (way 2) and half of it returned once.
+  int64_t failedAtoms = 0, returnedAtoms = 0;
+  int failed = 0;
+  for (const auto& [id, states] : cash.returns) {
+    if (states.count(3) == 0) continue;
+    ++failed;
+    failedAtoms += cash.roundAtoms.at(id);
+    EXPECT_EQ(states.at(3), 1) << "round " << id;
+    ASSERT_EQ(states.count(4), 1u) << "round " << id << " was not returned\n" << run.err;
+    EXPECT_EQ(states.at(4), 1) << "round " << id;
+    returnedAtoms += std::llround(cash.roundAtoms.at(id) * 0.5);
+  }
+  EXPECT_EQ(failed, 1) << run.err;
+  EXPECT_GT(failedAtoms, 0);
+  EXPECT_LT(failedAtoms, 3000) << "a failed round holds less than its target";
+  EXPECT_EQ(cash.takenByWay[2], failedAtoms) << run.err;
+  EXPECT_EQ(cash.takenLines, 2) << run.err;
+  EXPECT_EQ(Count(run.err, "fly cash"), 1u) << run.err;
+
+  // Every balance change is accounted for: what spins paid, less what was taken, plus the return.
+  ASSERT_GE(cash.won, 0) << run.err;
+  ASSERT_GE(cash.final, 0) << run.err;
+  EXPECT_EQ(cash.final, cash.won - cash.takenByWay[1] - cash.takenByWay[2] + returnedAtoms) << run.err;
+
+  for (const auto& [name, golden] : {std::pair{"03_collecting", "collecting"}, std::pair{"06_return", "return"},
+                                     std::pair{"07_return_flying", "return_flying"}}) {
+    auto shot = engine::Texture2D::LoadImage(test::ReadAll(out + "/" + name + ".png"));
+    ASSERT_TRUE(shot) << name;
+    test::ExpectMatchesGolden(*shot, std::string("limited_round_") + golden, 6, 400);
+  }
+}
+
+}  // namespace limited_round_test
