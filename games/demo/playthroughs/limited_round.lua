@@ -7,6 +7,7 @@
 -- "demoCashOutUI" and "demoLimitRound" before the demo starts) and reeldev started by the runner.
 wait_for("cashEntry", 20)
 screenshot("01_main")
+wait(10)                                  -- the slot loop earns a little cash: the first round starts with it
 tap("cashEntry")
 wait_for("btnClose", 5)
 wait(1.5)                                 -- the guide's first window, over the round's card
