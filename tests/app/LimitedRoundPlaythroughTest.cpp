@@ -1,7 +1,7 @@
 // The demo's limited-time round played by touch: with the cash-out UI in charge, the demo's short
 // round and reeldev started by the runner, the player starts the round by saving an account,
-// watches it collect until it holds its target, cashes the finished round out, and takes the
-// return of a later round that ran out of time. Every cash movement in the log is accounted for.
+// watches it collect until it holds its target, cashes that round and the next one out, and takes
+// the return of a later round that ran out of time. Every cash movement in the log is accounted for.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -23,25 +23,34 @@ size_t Count(const std::string& text, const std::string& what) {
 
 int64_t Atoms(const std::string& dollars) { return std::llround(std::stod(dollars) * 10000); }
 
-// The demo's log: cash taken by way, the rounds' states, what spins paid and what is left.
+// The demo's log: cash taken by way, the finished rounds' states, what spins paid and what is left.
 struct CashLog {
+  struct Round {
+    int64_t atoms = 0;
+    std::map<std::pair<int, int>, int> lines;  // (state, return state) -> lines logged
+    int Lines(int state, int returnState) const {
+      auto it = lines.find({state, returnState});
+      return it == lines.end() ? 0 : it->second;
+    }
+  };
   std::map<int, int64_t> takenByWay;
   int takenLines = 0;
-  std::map<int, int64_t> roundAtoms;          // finished rounds by id
-  std::map<int, std::map<int, int>> returns;  // round id -> return state -> lines
+  std::map<int, Round> rounds;
   int64_t won = -1, final = -1;
+
+  int64_t Taken(int way) const { return takenByWay.count(way) ? takenByWay.at(way) : 0; }
 
   explicit CashLog(const std::string& log) {
     static const std::regex taken(R"(demo cash: \$([0-9.]+) taken \(way (\d+)\))");
-    static const std::regex round(R"(demo limited-time round (\d+) \(\$([0-9.]+)\): state \d+, return state (\d+))");
+    static const std::regex round(R"(demo limited-time round (\d+) \(\$([0-9.]+)\): state (\d+), return state (\d+))");
     static const std::regex wonLine(R"(demo cash won by spins: (\d+) atoms)");
     static const std::regex finalLine(R"(demo final: .* \((\d+) atoms\))");
     for (std::sregex_iterator it(log.begin(), log.end(), taken), end; it != end; ++it, ++takenLines)
       takenByWay[std::stoi((*it)[2])] += Atoms((*it)[1]);
     for (std::sregex_iterator it(log.begin(), log.end(), round), end; it != end; ++it) {
-      const int id = std::stoi((*it)[1]);
-      roundAtoms[id] = Atoms((*it)[2]);
-      ++returns[id][std::stoi((*it)[3])];
+      Round& r = rounds[std::stoi((*it)[1])];
+      r.atoms = Atoms((*it)[2]);
+      ++r.lines[{std::stoi((*it)[3]), std::stoi((*it)[4])}];
     }
     std::smatch m;
     if (std::regex_search(log, m, wonLine)) won = std::stoll(m[1]);
@@ -49,7 +58,7 @@ struct CashLog {
   }
 };
 
-TEST(LimitedRoundPlaythrough, RoundCollectsFinishesIsCashedOutOnceAndAFailedRoundIsReturnedOnce) {
+TEST(LimitedRoundPlaythrough, RoundsThatReachTheTargetAreCashedOutOnceAndAFailedRoundIsReturnedOnce) {
   test::TempDir dir;
   test::WriteAll(dir / "gate.lua", "demoCashOutUI = true\ndemoLimitRound = true\nrequire(\"game.main\").Start()\n");
   const std::string src = REEL_SOURCE_DIR;
@@ -65,39 +74,47 @@ TEST(LimitedRoundPlaythrough, RoundCollectsFinishesIsCashedOutOnceAndAFailedRoun
     EXPECT_TRUE(std::filesystem::exists(out + "/" + shot + ".png")) << shot;
   // The demo's automatic player stays out of it.
   EXPECT_EQ(run.err.find("account saved"), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.find("limited-time round 1 ($0.30) -> "), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.find("demo cash-out: limited-time round"), std::string::npos) << run.err;
 
-  // One cash-out by touch: one record for the first round's $0.30, and its cash taken once.
-  EXPECT_NE(run.err.find("demo cash-out: 1 records"), std::string::npos) << run.err;
-  EXPECT_EQ(Count(run.err, "demo cash-out: record 1 (item 3, $0.30) new ->"), 1u) << run.err;
-  CashLog cash(run.err);
-  EXPECT_EQ(cash.takenByWay[1], 3000) << run.err;
-  EXPECT_EQ(cash.roundAtoms[1], 3000) << run.err;
-  EXPECT_EQ(cash.returns[1].count(3), 0u) << "a round that reached its target was taken back\n" << run.err;
+  // Two rounds reached their target and were cashed out by touch: one record each, for the $0.30
+  // the round keeps, and that cash taken once (way 1).
+  EXPECT_NE(run.err.find("demo cash-out: 2 records"), std::string::npos) << run.err;
+  for (const char* record : {"record 1 (item 3, $0.30) new ->", "record 2 (item 3, $0.30) new ->"})
+    EXPECT_EQ(Count(run.err, std::string("demo cash-out: ") + record), 1u) << record << "\n" << run.err;
+  const CashLog cash(run.err);
+  for (int id : {1, 2}) {
+    ASSERT_EQ(cash.rounds.count(id), 1u) << run.err;
+    const CashLog::Round& r = cash.rounds.at(id);
+    EXPECT_EQ(r.atoms, 3000) << "round " << id;
+    EXPECT_EQ(r.Lines(2, 2), 1) << "round " << id << " did not reach its target\n" << run.err;
+    EXPECT_EQ(r.Lines(3, 2), 1) << "round " << id << " was not cashed out\n" << run.err;
+  }
+  EXPECT_EQ(cash.Taken(1), 6000) << run.err;
 
-  // Exactly one round failed: its cash was taken back once (way 2) and half of it returned once.
+  // Exactly one round ran out of time short of its target: its cash was taken back once (way 2)
+  // and half of it returned once.
   int64_t failedAtoms = 0, returnedAtoms = 0;
   int failed = 0;
-  for (const auto& [id, states] : cash.returns) {
-    if (states.count(3) == 0) continue;
+  for (const auto& [id, r] : cash.rounds) {
+    if (r.Lines(2, 3) == 0) continue;
     ++failed;
-    failedAtoms += cash.roundAtoms.at(id);
-    EXPECT_EQ(states.at(3), 1) << "round " << id;
-    ASSERT_EQ(states.count(4), 1u) << "round " << id << " was not returned\n" << run.err;
-    EXPECT_EQ(states.at(4), 1) << "round " << id;
-    returnedAtoms += std::llround(cash.roundAtoms.at(id) * 0.5);
+    failedAtoms += r.atoms;
+    EXPECT_EQ(r.Lines(2, 3), 1) << "round " << id;
+    EXPECT_EQ(r.Lines(2, 4), 1) << "round " << id << " was not returned once\n" << run.err;
+    EXPECT_EQ(r.Lines(3, 3), 0) << "round " << id << " was cashed out after it failed\n" << run.err;
+    returnedAtoms += std::llround(r.atoms * 0.5);
   }
   EXPECT_EQ(failed, 1) << run.err;
   EXPECT_GT(failedAtoms, 0);
   EXPECT_LT(failedAtoms, 3000) << "a failed round holds less than its target";
-  EXPECT_EQ(cash.takenByWay[2], failedAtoms) << run.err;
-  EXPECT_EQ(cash.takenLines, 2) << run.err;
+  EXPECT_EQ(cash.Taken(2), failedAtoms) << run.err;
+  EXPECT_EQ(cash.takenLines, 3) << run.err;
   EXPECT_EQ(Count(run.err, "fly cash"), 1u) << run.err;
 
   // Every balance change is accounted for: what spins paid, less what was taken, plus the return.
   ASSERT_GE(cash.won, 0) << run.err;
   ASSERT_GE(cash.final, 0) << run.err;
-  EXPECT_EQ(cash.final, cash.won - cash.takenByWay[1] - cash.takenByWay[2] + returnedAtoms) << run.err;
+  EXPECT_EQ(cash.final, cash.won - cash.Taken(1) - cash.Taken(2) + returnedAtoms) << run.err;
 
   for (const auto& [name, golden] : {std::pair{"03_collecting", "collecting"}, std::pair{"06_return", "return"},
                                      std::pair{"07_return_flying", "return_flying"}}) {
