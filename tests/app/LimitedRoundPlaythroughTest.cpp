@@ -21,6 +21,20 @@ size_t Count(const std::string& text, const std::string& what) {
   return n;
 }
 
+// Lines of the log that hold `first` and, after it, `then`.
+size_t LinesWith(const std::string& log, const std::string& first, const std::string& then) {
+  size_t n = 0, begin = 0;
+  while (begin < log.size()) {
+    size_t end = log.find('\n', begin);
+    if (end == std::string::npos) end = log.size();
+    const std::string line = log.substr(begin, end - begin);
+    const size_t at = line.find(first);
+    if (at != std::string::npos && line.find(then, at + first.size()) != std::string::npos) ++n;
+    begin = end + 1;
+  }
+  return n;
+}
+
 int64_t Atoms(const std::string& dollars) { return std::llround(std::stod(dollars) * 10000); }
 
 // The demo's log: cash taken by way, the finished rounds' states, what spins paid and what is left.
@@ -76,11 +90,13 @@ TEST(LimitedRoundPlaythrough, RoundsThatReachTheTargetAreCashedOutOnceAndAFailed
   EXPECT_EQ(run.err.find("account saved"), std::string::npos) << run.err;
   EXPECT_EQ(run.err.find("demo cash-out: limited-time round"), std::string::npos) << run.err;
 
-  // Two rounds reached their target and were cashed out by touch: one record each, for the $0.30
-  // the round keeps, and that cash taken once (way 1).
+  // Two rounds reached their target and were cashed out by touch: one record each for the $0.30
+  // the round keeps, paid by the service once, and that cash taken once (way 1).
   EXPECT_NE(run.err.find("demo cash-out: 2 records"), std::string::npos) << run.err;
-  for (const char* record : {"record 1 (item 3, $0.30) new ->", "record 2 (item 3, $0.30) new ->"})
-    EXPECT_EQ(Count(run.err, std::string("demo cash-out: ") + record), 1u) << record << "\n" << run.err;
+  for (const std::string record : {"record 1 (item 3, $0.30) ", "record 2 (item 3, $0.30) "}) {
+    EXPECT_EQ(Count(run.err, "demo cash-out: " + record + "new ->"), 1u) << record << "\n" << run.err;
+    EXPECT_EQ(LinesWith(run.err, "demo cash-out: " + record, "-> ProcessFinish"), 1u) << record << "\n" << run.err;
+  }
   const CashLog cash(run.err);
   for (int id : {1, 2}) {
     ASSERT_EQ(cash.rounds.count(id), 1u) << run.err;
