@@ -23,10 +23,25 @@ local function addAbValues()
   proxy.SetTestJson(text .. "}")
 end
 
+-- Logs each finished limited-time round whose state or return state changed since the last look.
+local rounds = {}
+local function logRounds(p)
+  local bonus = p.limitBonus
+  if not bonus.isLimitTimeMode then return end
+  for _, r in ipairs(bonus.data.finishItemList) do
+    local seen = string.format("state %d, return state %d", r.state, r.returnState)
+    if rounds[r.bonusId] ~= seen then
+      print(string.format("demo limited-time round %d ($%.2f): %s", r.bonusId, r.cashValue, seen))
+      rounds[r.bonusId] = seen
+    end
+  end
+end
+
 -- Logs each record whose state changed since the last look.
 function M.LogRecords()
   local p = M.presenter
   if not p then return end
+  logRounds(p)
   for id = 1, p.data.globalRecordId do
     local r = p:GetRecordData(id)
     if r and M.states[id] ~= r.state then

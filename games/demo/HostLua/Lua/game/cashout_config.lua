@@ -28,6 +28,26 @@ M.redeemConfig = [==[{
   }
 }]==]
 
+-- A short limited-time round for playing one through: set by a start-up script (the global
+-- "demoLimitRound"). The cash page holds only the limited-time item in return mode: a round ends
+-- once it holds $0.30 (its cash-out), or after 30 seconds short of that, when its cash is taken
+-- back and half of it can be returned.
+M.limitRound = rawget(_G, "demoLimitRound") == true
+if M.limitRound then
+  M.redeemConfig = [==[{
+  "redeem": {
+    "a": 300, "r": 0.2, "s": 0.5, "f": 0.05, "needCoinType": 2,
+    "pageIdList": [1, 2], "pageModeList": [0, 1],
+    "itemList": [
+      {"id": 3, "costType": 1, "cashValue": 0.3, "target": 0.3, "limitTime": 30, "returnFactor": 0.5,
+       "activityId": 3, "pageId": 1, "repeat": -1},
+      {"id": 4, "costType": 2, "cashValue": 0.1, "target": 500, "verifyDay": 0, "queueId": 0,
+       "activityId": 4, "pageId": 2, "repeat": 3}
+    ]
+  }
+}]==]
+end
+
 -- Automatic payouts for the player's country (the desktop bridge reports "US").
 M.abValues = {
   real_withdrawl = '[{"activity_id": 501, "amount": 0.3, "country": "US", "currency_code": "USD"}]',

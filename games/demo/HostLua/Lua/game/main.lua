@@ -84,6 +84,7 @@ function M.Start()
       if wins[k] then table.insert(parts, k .. "=" .. wins[k]) end
     end
     print("demo results: " .. table.concat(parts, " "))
+    print(string.format("demo cash won by spins: %d atoms", slot.cashWon))
     if cashout.presenter then
       cashout.LogRecords()
       print(string.format("demo cash-out: %d records", cashout.presenter.data.globalRecordId))

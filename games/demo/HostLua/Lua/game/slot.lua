@@ -1,5 +1,5 @@
 -- A three-reel slot: a spin costs coins and pays coins, and now and then game cash.
-local slot = { bet = 10 }
+local slot = { bet = 10, cashWon = 0 }  -- cashWon: game cash paid by spins, in atoms
 
 local symbols = { "cherry", "bell", "bar", "seven", "cash" }
 local pays = { cherry = 20, bell = 50, bar = 100, seven = 500 }
@@ -16,12 +16,14 @@ function slot.Spin(game, rng)
   if a == b and b == c then
     if a == "cash" then
       game:AddValue("cashAtom", 2500, 0)  -- $0.25
+      slot.cashWon = slot.cashWon + 2500
       return "cash", a, b, c
     end
     game:AddValue("coin", pays[a])
     return a, a, b, c
   elseif a == "cash" or b == "cash" or c == "cash" then
     game:AddValue("cashAtom", 100, 0)     -- a cent of game cash
+    slot.cashWon = slot.cashWon + 100
     return "cent", a, b, c
   end
   return "none", a, b, c

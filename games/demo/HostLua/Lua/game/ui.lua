@@ -9,7 +9,30 @@ M.sui = {
 }
 
 function M.sui.BigTips:ShowTips(msg) print("tips: " .. tostring(msg)) end
-function M.sui.TweenTool:ShowFlyCash(icon, start, target) print("fly cash") end
+-- A few cash icons fly from `start` (root units) to the centre of the `target` node, one after
+-- the other, and vanish there.
+local FLY_COUNT, FLY_SECONDS, FLY_GAP, FLY_SIZE = 5, 0.5, 0.08, 72
+function M.sui.TweenTool:ShowFlyCash(icon, start, target)
+  print("fly cash")
+  local root = host.ui.GRoot.inst
+  if not (root and target and not target.isDisposed) then return end
+  local to = target:LocalToGlobal(host.engine.Vector2.New(target.width / 2, target.height / 2))
+  for i = 1, FLY_COUNT do
+    local coin = host.ui.GLoader.New()
+    coin.url = icon
+    coin.touchable = false
+    coin:SetSize(FLY_SIZE, FLY_SIZE)
+    coin:SetPivot(0.5, 0.5, true)
+    coin:SetPosition(start.x, start.y)
+    coin.sortingOrder = 10000
+    root:AddChild(coin)
+    host.tw.RunTween(coin, host.tw.Sequence({
+      host.tw.Delay((i - 1) * FLY_GAP),
+      host.tw.MoveTo(FLY_SECONDS, to.x, to.y),
+      host.tw.Callback(function() if not coin.isDisposed then coin:Dispose() end end),
+    }))
+  end
+end
 
 local dm = M.sui.DialogManager
 function dm:OnOpenDialog()
