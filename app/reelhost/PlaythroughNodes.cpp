@@ -42,6 +42,20 @@ bool UiShown(GObject* node) {
   return true;
 }
 
+// Shown and in view: the node's centre lies inside every clipping parent (a list hides what is
+// scrolled out of its view, so a tap there would miss the node).
+bool UiInView(GObject* node) {
+  if (!UiShown(node)) return false;
+  const engine::Vector2 centre = node->LocalToGlobal({node->width() / 2, node->height() / 2});
+  for (GObject* at = node->parent(); at != nullptr; at = at->parent()) {
+    engine::ui::GComponent* com = at->asCom();
+    if (com == nullptr || !com->clipChildren()) continue;
+    const engine::Vector2 local = at->GlobalToLocal(centre);
+    if (local.x < 0 || local.y < 0 || local.x >= at->width() || local.y >= at->height()) return false;
+  }
+  return true;
+}
+
 std::vector<GameObject*> ClassicRoots() {
   std::vector<GameObject*> out;
   for (engine::Scene* scene : {engine::SceneManager::GetActiveScene(), engine::SceneManager::DontDestroyOnLoadScene()})
@@ -78,7 +92,8 @@ void Named(const std::vector<Node*>& from, const std::string& name,
 
 template <class Node>
 Node* Resolve(const std::vector<Node*>& roots, const std::vector<std::string>& parts,
-              const std::function<std::vector<Node*>(Node*)>& children, const std::function<bool(Node*)>& shown) {
+              const std::function<std::vector<Node*>(Node*)>& children, const std::function<bool(Node*)>& shown,
+              const std::function<bool(Node*)>& preferred = nullptr) {
   std::vector<Node*> at = roots;
   for (const std::string& part : parts) {
     std::vector<Node*> matches;
@@ -94,6 +109,10 @@ Node* Resolve(const std::vector<Node*>& roots, const std::vector<std::string>& p
     if (matches.empty()) return nullptr;
     at = std::move(matches);
   }
+  // Of several matches (repeated names), the topmost one in view, else the topmost shown one.
+  if (preferred)
+    for (Node* n : at)
+      if (preferred(n)) return n;
   for (Node* n : at)
     if (shown(n)) return n;
   return at.empty() ? nullptr : at.front();
@@ -114,7 +133,7 @@ std::optional<FoundNode> FindVisibleNode(const std::string& path, std::string& w
   bool hidden = false;
   if (engine::ui::GRoot::exists()) {
     std::vector<GObject*> roots{engine::ui::GRoot::inst()};
-    if (GObject* n = Resolve<GObject>(roots, parts, UiChildren, UiShown)) {
+    if (GObject* n = Resolve<GObject>(roots, parts, UiChildren, UiShown, UiInView)) {
       if (UiShown(n)) {
         engine::ui::GRoot* root = engine::ui::GRoot::inst();
         return FoundNode{root->RootToScreen(n->LocalToGlobal({n->width() / 2, n->height() / 2})), n->text()};

@@ -13,7 +13,8 @@ struct FoundNode {
 };
 
 // The visible node at `path` ("a/b/c"; each name a child of the one before, or a node further
-// down when no child has that name), topmost first; null with `why` when there is none.
+// down when no child has that name), topmost first (toolkit nodes in a list's view before those
+// scrolled out of it); null with `why` when there is none.
 std::optional<FoundNode> FindVisibleNode(const std::string& path, std::string& why);
 // Whether some visible node's text contains `text`.
 bool AnyVisibleText(const std::string& text);

@@ -119,6 +119,7 @@ void SRedeemInputDialog::BuildPayAppList() {
     engine::ui::GButton* btn = obj != nullptr ? obj->asButton() : nullptr;
     if (btn == nullptr) continue;
     btn->SetIcon(app->logoUrl());
+    btn->SetName("payApp_" + app->Name);  // pooled buttons: the app tells them apart
     SetPage(btn, "select", "no");
     btn->onClick.Clear();
     AddButtonClick(btn, [this, app] { UpdatePayAppSelect(app); });

@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <string>
 
 #include "cashout/SRedeemPresenter.h"
 #include "cashout/ui/SRedeemCardHooks.h"
@@ -68,6 +69,8 @@ void SRedeemPageShowNormal::SetupRedeemList() {
     if (card == nullptr || index < 0 || index >= static_cast<int>(_showEntryList.size())) return;
     card->viewIndex = index;
     card->showDetail = _detail.count(index) != 0 && _detail[index];
+    // Pooled cards repeat their children's names: the card's own name tells them apart.
+    node->SetName("card_" + std::to_string(_showEntryList[index].redeemId));
     card->UpdateState(_showEntryList[index]);
     if (card->zeroTips != nullptr) card->zeroTips->SetVisible(_showEntryList[index].allowShowZeroTips);
   });
@@ -94,6 +97,7 @@ void SRedeemPageShowNormal::SetupResultList() {
     if (card == nullptr || index < 0 || index >= static_cast<int>(_recordShowEntryList.size())) return;
     card->viewIndex = index;
     card->showDetail = _resultDetail.count(index) != 0 && _resultDetail[index];
+    node->SetName("record_" + std::to_string(_recordShowEntryList[index].recordId));
     card->UpdateState(_recordShowEntryList[index]);
   });
   _resultListView->onClickItem.Add([this](engine::ui::EventContext& ctx) {

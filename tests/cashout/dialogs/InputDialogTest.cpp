@@ -133,6 +133,7 @@ TEST_F(InputDialogTest, PayAppButtonsSelectTheirApp) {
   ASSERT_GE(items.size(), 2u);
   EXPECT_EQ(Page(items[0].obj, "select"), "yes");
   EXPECT_EQ(items[1].obj->icon(), items[1].app->logoUrl());
+  EXPECT_EQ(items[1].obj->name(), "payApp_" + items[1].app->Name);
   TapNode(items[1].obj);
   EXPECT_EQ(d->selectPayApp(), items[1].app.get());
   EXPECT_EQ(Page(items[0].obj, "select"), "no");

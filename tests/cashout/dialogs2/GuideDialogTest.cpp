@@ -5,6 +5,7 @@
 #include "cashout/ui/SRedeemLimitBonusGuideTarget.h"
 #include "engine/ui/Controller.h"
 #include "engine/ui/GList.h"
+#include "engine/ui/GTextField.h"
 
 namespace {
 using engine::ui::GComponent;
@@ -169,6 +170,41 @@ TEST_F(GuideDialogTest, WithoutACardStep1001ShowsNoWindowButATapStillAdvances) {
   Run(0.35);
   Tap(360, 600);
   EXPECT_EQ(guide->guideId(), 1002);
+}
+
+}  // namespace
+
+namespace {
+
+// The box explains the round with 1000 in cash; its second line names the early amount only
+// when the round has one (never as a time).
+TEST_F(GuideDialogTest, TheBoxNamesTheRoundsCashAndTheEarlyAmount) {
+  struct Case {
+    const char* instantList;
+    const char* page;
+    const char* n6;
+  };
+  const Case cases[] = {
+      {nullptr, "hide", "Collect $1000.00 before the time runs out"},
+      {"3.5", "show", "Collect $1000.00 in time, or cash out $3.50 at once"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.page);
+    auto limited = test::Item(1, 1, 1.0, 1.0);
+    limited["limitTime"] = 3600;
+    if (c.instantList != nullptr) limited["instantList"] = c.instantList;
+    Restart(json{{"itemList", {test::Item(2, 1, 1.0, 5.0), limited}}});
+    ASSERT_TRUE(presenter->isLimitTimeMode());
+    Master::SDialogManager::instance()->OpenDialog("SRedeemDialog");
+    auto guide = OpenGuide({});
+    ASSERT_TRUE(guide);
+    GComponent* content = guide->contentPane();
+    EXPECT_EQ(content->GetController("limit_instant_state")->selectedPage(), c.page);
+    EXPECT_EQ(content->GetChild("n2")->asTextField()->shownText(), "Cash out $1000.00 now!");
+    EXPECT_EQ(content->GetChild("n6")->asTextField()->shownText(), c.n6);
+    guide->Close();
+    Master::SDialogManager::instance()->Reset();
+  }
 }
 
 }  // namespace

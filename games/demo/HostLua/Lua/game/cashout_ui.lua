@@ -69,7 +69,20 @@ function M.Start()
   -- The player in charge watches the rewarded videos of the ad tasks by touch.
   if require("game.cashout_config").uiInCharge then require("game.cashout_ad").AddButton(scene, 290, 1176) end
   M.scene, M.entry = scene, entry
+  M.ShowCash(entry)
   return entry
+end
+
+-- The entry's "cashText" reads the player's game cash (the wallet, `game.dollar`), kept up to date
+-- on every change; the package only holds a placeholder.
+function M.ShowCash(entry)
+  local text = entry:GetChild("cashText")
+  if not (text and game) then return end
+  local function show()
+    if not text.isDisposed then text.text = game:ToDollarString() end
+  end
+  show()
+  game:AddListener("demo_cash_entry", "OnDollarChange", show)
 end
 
 return M
