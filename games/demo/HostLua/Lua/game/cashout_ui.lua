@@ -60,12 +60,6 @@ function M.Start()
     return nil
   end
   entry.onClick:Add(function() R.SRedeemUIManager.OnClickEntranceBtn(1) end)
-  -- The entry shows the game's cash and follows it.
-  local cashText = entry:GetChild("cashText")
-  if cashText and game then
-    cashText.text = game:ToDollarString()
-    game:AddListener("demo_entry", "OnDollarChange", function() cashText.text = game:ToDollarString() end)
-  end
   -- The player in charge watches the rewarded videos of the ad tasks by touch.
   if require("game.cashout_config").uiInCharge then require("game.cashout_ad").AddButton(scene, 290, 1176) end
   M.scene, M.entry = scene, entry
