@@ -110,6 +110,7 @@ Run RunManager(DownloadManager& dm, const FileSet& files, bool pollEveryFrame) {
     double dt = pollEveryFrame ? 1.0 : std::chrono::duration<double>(t0 - last).count();
     last = t0;
     app.Step(dt);
+    std::this_thread::yield();  // a frame loop leaves the core to the transfers between frames
     ++run.frames;
     run.longestFrameMs =
         std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
@@ -138,6 +139,10 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   app.Reset();
   engine::Clock::UseVirtual();
   engine::Debug::SetConsoleEnabled(false);  // a progress line a second per line
+  // As on a device (GameMaster and the SDK turn them off there): no stack trace for each of
+  // those lines, which would cost the main thread more than the whole download.
+  const auto logTraces = engine::Debug::GetStackTraceMode(engine::LogType::Log);
+  engine::Debug::SetStackTraceMode(engine::LogType::Log, engine::StackTraceMode::None);
   FileSet files = MakeFiles();
   BenchServer server(files);
   std::string pattern = (std::filesystem::temp_directory_path() / "reelhost-downloadbench-XXXXXX").string();
@@ -183,6 +188,7 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   state.counters["frames"] = frames / n;
   state.counters["incomplete"] = incomplete;
   engine::Debug::SetConsoleEnabled(true);
+  engine::Debug::SetStackTraceMode(engine::LogType::Log, logTraces);
   engine::Clock::UseReal();
 }
 BENCHMARK(BM_DownloadManagerVsCurlParallel)

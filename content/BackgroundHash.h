@@ -7,12 +7,26 @@
 #include <string>
 #include <string_view>
 
+#include "engine/crypto/Digest.h"
+
 namespace downloads {
+
+// Length and SHA-1 of a body taken in the web request's body observer, on the transfer thread
+// that writes the file; read on the main thread once the request is done.
+struct StreamCheck {
+  engine::crypto::Sha1 sha1;
+  int64_t length = 0;
+  void Update(std::string_view piece) {
+    sha1.Update(piece);
+    length += static_cast<int64_t>(piece.size());
+  }
+};
 
 class BackgroundSha1 {
  public:
   BackgroundSha1();
-  // Queues a copy of the piece for the hashing thread (called on the main thread).
+  // Queues a copy of the piece for the hashing thread (called on one thread at a time: the main
+  // thread or a web request's body observer; length() is read once the pieces are in).
   void Update(std::string_view piece);
   // No more pieces: the digest follows on the hashing thread.
   void Finish();
