@@ -2,8 +2,9 @@
 // 8 MiB from a loopback server, verified (length, SHA-1) and saved. Reports both wall times,
 // their ratio and the longest frame while the manager downloads.
 //
-// Length and SHA-1 are taken while the bytes arrive (inside the web pump's frame budget), so a
-// finished file is renamed into place at once, never read again. DownLoading looks at its
+// Length and SHA-1 are taken while the bytes arrive, on the web transfer thread beside the file
+// writes, so a finished file is renamed into place at once, never read again, and a frame only
+// takes the finished transfers. DownLoading looks at its
 // request once a second and goes on at once when the transfer ends. Arg 0 steps frames on the real
 // clock (each frame advances the engine clock by the real time it took), which is what a
 // device sees; arg 1 advances one second a frame, so that every frame is a poll and what is

@@ -1,7 +1,8 @@
 #pragma once
-// SHA-1 of a download taken while its bytes arrive: the transfer hands each piece over (one
-// copy), one background thread hashes, and the main thread only asks whether the digest is
-// ready. Used by the two downloaders; no script API.
+// Checks of a download taken while its bytes arrive, so that the finished file is never read
+// again. StreamCheck hashes in the body observer itself (on the web transfer thread);
+// BackgroundSha1 hands each piece over (one copy) to one background thread, and the main thread
+// only asks whether the digest is ready. Used by the two downloaders; no script API.
 #include <cstdint>
 #include <memory>
 #include <string>

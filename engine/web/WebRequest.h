@@ -1,8 +1,9 @@
 #pragma once
 // HTTP(S) requests on one shared libcurl multi handle, driven by one transfer thread that takes
 // in the bodies (memory or file); the main thread's pump at the start of every frame only hands
-// out the finished requests, so every callback runs on the main thread and nothing here blocks. The caller keeps the request alive while it runs:
-// dropping the last reference cancels the transfer.
+// out the finished requests, so every callback runs on the main thread and nothing here blocks.
+// The caller keeps the request alive while it runs: dropping the last reference cancels the
+// transfer.
 //
 //   auto req = engine::WebRequest::Post(url, {{"deviceType", "android"}});
 //   req->SetTimeout(10);
