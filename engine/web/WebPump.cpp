@@ -16,6 +16,10 @@ namespace {
 
 // The longest the transfer thread sleeps in curl_multi_poll when curl asks for no time-out.
 constexpr long kMaxPollMs = 1000;
+// Removes come in bursts (a scene or a stopped download dropping all its requests in one
+// frame): after one, the thread stays out of the multi handle this long, so that the next one
+// finds the lock free instead of waiting for a whole round of transfers again.
+constexpr auto kParkAfterRemove = std::chrono::microseconds(300);
 
 template <typename T>
 bool EraseOne(std::vector<T*>& list, T* item) {
@@ -98,6 +102,7 @@ void WebPump::Remove(WebTransfer& transfer) {
       std::lock_guard outbox(outboxMutex_);
       EraseOne(outbox_, &transfer);
     }
+    parkUntil_.store((std::chrono::steady_clock::now() + kParkAfterRemove).time_since_epoch().count());
   }
   turn_.notify_all();
   if (inFlight_ > 0) --inFlight_;
@@ -114,7 +119,15 @@ void WebPump::Run() {
   std::unique_lock lock(mutex_);
   std::vector<WebTransfer*> adds;
   while (true) {
-    turn_.wait(lock, [this] { return waiting_.load() == 0; });
+    if (waiting_.load() > 0) {
+      turn_.wait(lock, [this] { return waiting_.load() == 0; });
+      continue;
+    }
+    const std::chrono::steady_clock::time_point park{std::chrono::steady_clock::duration(parkUntil_.load())};
+    if (std::chrono::steady_clock::now() < park) {
+      turn_.wait_until(lock, park);
+      continue;
+    }
     {
       std::lock_guard inbox(inboxMutex_);
       adds.swap(inbox_);

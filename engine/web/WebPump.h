@@ -71,6 +71,8 @@ class WebPump {
   std::mutex mutex_;  // the multi handle and WebTransfer::inMulti
   std::condition_variable turn_;
   std::atomic<int> waiting_{0};  // main-thread calls waiting for mutex_
+  // steady_clock ticks until which the thread stays out of the multi handle after a Remove.
+  std::atomic<int64_t> parkUntil_{0};
 
   std::mutex inboxMutex_;
   std::vector<WebTransfer*> inbox_;  // handed over, not yet in the multi handle
