@@ -1,9 +1,12 @@
 // DownloadManager on ten lines against the curl command line: 200 files of 64 KiB and 5 of
 // 8 MiB from a loopback server, verified (length, SHA-1) and saved. Reports both wall times,
-// their ratio and the longest frame while the manager downloads.
+// their ratio and the longest frame while the manager downloads (wall time, and the main thread's
+// own CPU time in it: on a loaded machine the wall time also holds the time the frame waited for
+// a core).
 //
-// Length and SHA-1 are taken while the bytes arrive (inside the web pump's frame budget), so a
-// finished file is renamed into place at once, never read again. DownLoading looks at its
+// Length and SHA-1 are taken while the bytes arrive, on the web transfer thread beside the file
+// writes, so a finished file is renamed into place at once, never read again, and a frame only
+// takes the finished transfers. DownLoading looks at its
 // request once a second and goes on at once when the transfer ends. Arg 0 steps frames on the real
 // clock (each frame advances the engine clock by the real time it took), which is what a
 // device sees; arg 1 advances one second a frame, so that every frame is a poll and what is
@@ -16,6 +19,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,9 +83,16 @@ void ClearOutputs(const std::string& dir) {
 struct Run {
   double seconds = 0;
   double longestFrameMs = 0;
+  double longestFrameCpuMs = 0;  // the frame's own work, without the time another thread had the core
   int frames = 0;
   bool complete = false;
 };
+
+double ThreadCpuMs() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
 
 Run RunManager(DownloadManager& dm, const FileSet& files, bool pollEveryFrame) {
   auto& app = engine::Application::Instance();
@@ -109,10 +120,13 @@ Run RunManager(DownloadManager& dm, const FileSet& files, bool pollEveryFrame) {
     auto t0 = Clock::now();
     double dt = pollEveryFrame ? 1.0 : std::chrono::duration<double>(t0 - last).count();
     last = t0;
+    const double cpu0 = ThreadCpuMs();
     app.Step(dt);
+    run.longestFrameCpuMs = std::max(run.longestFrameCpuMs, ThreadCpuMs() - cpu0);
     ++run.frames;
     run.longestFrameMs =
         std::max(run.longestFrameMs, std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+    std::this_thread::yield();  // a frame loop leaves the core to the transfers between frames
   }
   run.seconds = std::chrono::duration<double>(Clock::now() - start).count();
   return run;
@@ -138,6 +152,10 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   app.Reset();
   engine::Clock::UseVirtual();
   engine::Debug::SetConsoleEnabled(false);  // a progress line a second per line
+  // As on a device (GameMaster and the SDK turn them off there): no stack trace for each of
+  // those lines, which would cost the main thread more than the whole download.
+  const auto logTraces = engine::Debug::GetStackTraceMode(engine::LogType::Log);
+  engine::Debug::SetStackTraceMode(engine::LogType::Log, engine::StackTraceMode::None);
   FileSet files = MakeFiles();
   BenchServer server(files);
   std::string pattern = (std::filesystem::temp_directory_path() / "reelhost-downloadbench-XXXXXX").string();
@@ -153,7 +171,7 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   dm->ftp = server.Base();
   dm->version = "1";
 
-  double managerTotal = 0, curlTotal = 0, longest = 0;
+  double managerTotal = 0, curlTotal = 0, longest = 0, longestCpu = 0;
   int frames = 0, incomplete = 0;
   for (auto _ : state) {
     ClearOutputs(dir);
@@ -168,6 +186,7 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
     managerTotal += run.seconds;
     curlTotal += curl;
     longest = std::max(longest, run.longestFrameMs);
+    longestCpu = std::max(longestCpu, run.longestFrameCpuMs);
     frames += run.frames;
     state.SetIterationTime(run.seconds);
   }
@@ -180,9 +199,11 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   state.counters["curl_cli_ms"] = curlTotal / n * 1000.0;
   state.counters["ratio"] = curlTotal > 0 ? managerTotal / curlTotal : 0;
   state.counters["longest_frame_ms"] = longest;
+  state.counters["longest_frame_cpu_ms"] = longestCpu;
   state.counters["frames"] = frames / n;
   state.counters["incomplete"] = incomplete;
   engine::Debug::SetConsoleEnabled(true);
+  engine::Debug::SetStackTraceMode(engine::LogType::Log, logTraces);
   engine::Clock::UseReal();
 }
 BENCHMARK(BM_DownloadManagerVsCurlParallel)

@@ -1,6 +1,7 @@
 // WebRequest downloads against the curl command line: 200 files of 64 KiB and 5 of 8 MiB from
 // a loopback server, at most ten at a time, streamed to files. Reports both wall times, their
-// ratio and the longest frame (the pump runs in it) while WebRequest downloads.
+// ratio and the longest frame (the pump takes the finished transfers in it) while WebRequest
+// downloads.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include "BenchFileServer.h"

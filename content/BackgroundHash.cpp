@@ -28,12 +28,14 @@ namespace {
 
 // The one hashing thread, started on first use, and again in a forked child (which has no
 // thread of its parent); never destroyed (a download may still be queued when the process
-// ends). Used from the main thread.
+// ends). Used from the main thread and the web transfer thread (body observers).
 class Worker {
  public:
   static Worker& Get() {
+    static std::mutex made;
     static Worker* worker = nullptr;
     static pid_t owner = 0;
+    std::lock_guard lock(made);
     if (worker == nullptr || owner != ::getpid()) {
       worker = new Worker();
       owner = ::getpid();

@@ -178,10 +178,11 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   } catch (const std::exception& e) { Debug::LogError(e.what()); }
   const std::string part = target + ".download";
   const uint64_t generation = _generation;
-  // Length and SHA-1 are taken as the bytes arrive (hashed on a background thread), so the
-  // finished file is never read again; a body longer than the unit fails as soon as it passes
-  // the length.
-  auto check = std::make_shared<downloads::BackgroundSha1>();
+  // Length and SHA-1 are taken as the bytes arrive, on the web transfer thread beside the file
+  // writes, so the finished file is never read again and the main thread hashes nothing; a body
+  // longer than the unit fails as soon as it passes the length. The check is read here only
+  // once the request is done.
+  auto check = std::make_shared<downloads::StreamCheck>();
   auto request = engine::WebRequest::Get(downloads::RequestUrl(url));
   request->SetDownloadFile(part);
   request->SetMaxBodyBytes(unit.Length());
@@ -212,14 +213,12 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   bool ok = request->result() == engine::WebRequest::Result::Success;
   if (!ok) why = request->error();
   request->Dispose();
-  if (ok && check->length() != unit.Length()) {
+  if (ok && check->length != unit.Length()) {
     ok = false;
-    why = "length " + std::to_string(check->length()) + " != " + std::to_string(unit.Length());
+    why = "length " + std::to_string(check->length) + " != " + std::to_string(unit.Length());
   }
   if (ok) {
-    check->Finish();
-    if (!check->done()) co_await engine::WaitUntil{[&check] { return check->done(); }};
-    std::string digest = engine::crypto::Base64Encode(check->digest());
+    std::string digest = engine::crypto::Base64Encode(check->sha1.Final());
     if (digest != unit.Hash()) {
       ok = false;
       why = "hash " + digest + " != " + unit.Hash();

@@ -2,7 +2,8 @@
 // Hot update of content groups: the version check against the content server, the local
 // version files under StaticData::resPath(), verified single-file downloads on up to
 // downLoadLine parallel lines with a retry queue, and the progress texts. The scripts decide
-// which groups to fetch and fill the queue; everything here runs on the main thread.
+// which groups to fetch and fill the queue; everything here runs on the main thread except the
+// body intake and its check, which run on the web transfer thread.
 //
 // A body streams into "<save path>.download", hashed as it arrives, and replaces the save path
 // only once its length and SHA-1 (standard Base64) match the unit; a group's local version file is written once the

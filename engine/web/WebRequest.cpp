@@ -175,24 +175,24 @@ WebRequest::Result WebRequest::result() const { return transfer_->result; }
 const std::string& WebRequest::error() const { return transfer_->error; }
 long WebRequest::responseCode() const { return transfer_->responseCode; }
 
+// The response fields belong to the transfer thread until the request ends.
+namespace {
+const WebHeaders kNoHeaders;
+const std::string kNoBody;
+}  // namespace
+
 std::string WebRequest::GetResponseHeader(std::string_view name) const {
-  std::string out;
-  bool found = false;
-  for (const auto& [n, v] : transfer_->responseHeaders) {
-    if (!AsciiEqualsIgnoreCase(n, name)) continue;
-    if (found) out += ", ";
-    out += v;
-    found = true;
-  }
-  return out;
+  return JoinedHeader(GetResponseHeaders(), name);
 }
 
-const WebHeaders& WebRequest::GetResponseHeaders() const { return transfer_->responseHeaders; }
+const WebHeaders& WebRequest::GetResponseHeaders() const {
+  return transfer_->attached() ? kNoHeaders : transfer_->responseHeaders;
+}
 float WebRequest::downloadProgress() const { return transfer_->DownloadProgress(); }
-uint64_t WebRequest::downloadedBytes() const { return transfer_->downloaded; }
+uint64_t WebRequest::downloadedBytes() const { return transfer_->downloaded.load(std::memory_order_relaxed); }
 float WebRequest::uploadProgress() const { return transfer_->UploadProgress(); }
-const std::string& WebRequest::text() const { return transfer_->memoryBody; }
-const std::string& WebRequest::data() const { return transfer_->memoryBody; }
+const std::string& WebRequest::text() const { return transfer_->attached() ? kNoBody : transfer_->memoryBody; }
+const std::string& WebRequest::data() const { return text(); }
 
 void WebRequest::Abort() {
   if (transfer_->state == WebTransfer::State::Done) return;

@@ -1,7 +1,9 @@
 #pragma once
-// HTTP(S) requests on one shared libcurl multi handle, pumped at the start of every frame on
-// the main thread; nothing here blocks. The caller keeps the request alive while it runs:
-// dropping the last reference cancels the transfer.
+// HTTP(S) requests on one shared libcurl multi handle, driven by one transfer thread that takes
+// in the bodies (memory or file); the main thread's pump at the start of every frame only hands
+// out the finished requests, so every callback runs on the main thread and nothing here blocks.
+// The caller keeps the request alive while it runs: dropping the last reference cancels the
+// transfer.
 //
 //   auto req = engine::WebRequest::Post(url, {{"deviceType", "android"}});
 //   req->SetTimeout(10);
@@ -73,9 +75,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // The body of an HTTP error status is always held to web.max_body_bytes.
   int64_t maxBodyBytes() const;
   void SetMaxBodyBytes(int64_t bytes);
-  // Called with every piece of a successful response's body, in order, as it arrives (inside
-  // the frame pump, before the piece is stored). Returning false fails the request with this
-  // message as a DataProcessingError. Used to check a download while it streams.
+  // Called with every piece of a successful response's body, in order, as it arrives, before
+  // the piece is stored. It runs ON THE TRANSFER THREAD: it may touch only what it owns (a
+  // hash, a counter), never game objects or scripts; what it built is safe to read on the main
+  // thread once the request is done. Returning false fails the request with this message as a
+  // DataProcessingError. Used to check a download while it streams.
   using BodyObserver = std::function<bool(std::string_view piece, std::string* error)>;
   void SetBodyObserver(BodyObserver observer);
   // Streams a successful body into this file (created when the body starts, closed when the
@@ -95,14 +99,16 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Network errors: curl's message. HTTP errors: the status line ("HTTP/1.1 404 Not Found").
   const std::string& error() const;
   long responseCode() const;
-  // Headers of the final response. A name read several times gives its values joined by ", ".
+  // Headers of the final response, once the request has ended (none while it runs). A name
+  // read several times gives its values joined by ", ".
   std::string GetResponseHeader(std::string_view name) const;
   const WebHeaders& GetResponseHeaders() const;
   // 0..1; from Content-Length while running (0 when unknown), 1 once succeeded.
   float downloadProgress() const;
   uint64_t downloadedBytes() const;
   float uploadProgress() const;
-  // The body kept in memory (empty when streamed to a file).
+  // The body kept in memory, once the request has ended (empty while it runs and when streamed
+  // to a file).
   const std::string& text() const;
   const std::string& data() const;
 
@@ -122,8 +128,8 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // Runs the pump once outside a frame, then waits up to `milliseconds` for the network: the
   // runner's hold of the stepped clock while requests are in flight.
   static void PumpAndWait(int milliseconds);
-  // Time one frame's pump may spend taking in body bytes (default 4 ms); transfers over it
-  // pause until the next frame. 0 takes one buffer per transfer and frame.
+  // Kept for callers: bodies are taken in on the transfer thread, so a frame no longer spends
+  // time on them and the value (default 4 ms) limits nothing.
   static void SetFrameBudget(double milliseconds);
   static double frameBudget();
 

@@ -15,6 +15,7 @@ namespace {
 constexpr size_t kMaxReserve = 64u << 20;
 constexpr int64_t kDefaultMaxBody = 64ll << 20;
 constexpr int64_t kMaxSeconds = 24 * 3600;
+constexpr long kReceiveBuffer = 128 * 1024;
 
 // The scheme, host and port a URL (resolved against base when relative) names; false when it
 // does not parse.
@@ -141,12 +142,28 @@ WebTransfer::WebTransfer(WebRequest* o, std::string m, std::string u)
 
 WebTransfer::~WebTransfer() { Release(); }
 
+std::string JoinedHeader(const WebHeaders& headers, std::string_view name) {
+  std::string out;
+  bool found = false;
+  for (const auto& [n, v] : headers) {
+    if (!AsciiEqualsIgnoreCase(n, name)) continue;
+    if (found) out += ", ";
+    out += v;
+    found = true;
+  }
+  return out;
+}
+
+void WebTransfer::Detach() {
+  if (!attached_) return;
+  // Waits for the transfer thread's current round: nothing of this transfer runs there after.
+  WebPump::Instance().Remove(*this);
+  attached_ = false;
+}
+
 void WebTransfer::Release() {
+  Detach();
   if (easy != nullptr) {
-    if (attached_) {
-      WebPump::Instance().Remove(*this);
-      attached_ = false;
-    }
     curl_easy_cleanup(easy);
     easy = nullptr;
   }
@@ -183,12 +200,12 @@ void WebTransfer::Start() {
     Fail(WebRequest::Result::ConnectionError, why);
     return;
   }
+  attached_ = true;
   if (!pump.Add(*this)) {
+    attached_ = false;
     Release();
     Fail(WebRequest::Result::ConnectionError, "Cannot start the transfer");
-    return;
   }
-  attached_ = true;
 }
 
 bool WebTransfer::Configure() {
@@ -219,10 +236,14 @@ bool WebTransfer::Configure() {
   if (lowSpeedTime > 0) {
     set(CURLOPT_LOW_SPEED_LIMIT, lowSpeedBytes_, "CURLOPT_LOW_SPEED_LIMIT");
     set(CURLOPT_LOW_SPEED_TIME, static_cast<long>(lowSpeedTime), "CURLOPT_LOW_SPEED_TIME");
-    set(CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnProgress, "CURLOPT_XFERINFOFUNCTION");
-    set(CURLOPT_XFERINFODATA, static_cast<void*>(this), "CURLOPT_XFERINFODATA");
-    set(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
   }
+  // Also for the upload progress the main thread reads (it cannot ask the easy handle).
+  set(CURLOPT_XFERINFOFUNCTION, &WebTransfer::OnProgress, "CURLOPT_XFERINFOFUNCTION");
+  set(CURLOPT_XFERINFODATA, static_cast<void*>(this), "CURLOPT_XFERINFODATA");
+  set(CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
+  // Larger reads than curl's 16 KiB default: a quarter of the calls (socket reads, writes,
+  // observer) for the same bytes, as the curl tool does.
+  set(CURLOPT_BUFFERSIZE, kReceiveBuffer, "CURLOPT_BUFFERSIZE");
   set(CURLOPT_WRITEFUNCTION, &WebTransfer::OnWrite, "CURLOPT_WRITEFUNCTION");
   set(CURLOPT_WRITEDATA, static_cast<void*>(this), "CURLOPT_WRITEDATA");
   set(CURLOPT_HEADERFUNCTION, &WebTransfer::OnHeader, "CURLOPT_HEADERFUNCTION");
@@ -283,12 +304,23 @@ void WebTransfer::Snapshot() {
   if (curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &v) == CURLE_OK) uploaded_ = v;
 }
 
-void WebTransfer::Finish(CURLcode code) {
+void WebTransfer::Finished(CURLcode code, const char* startError) {
   Snapshot();
-  bool fileOk = CloseFile();
+  fileOk_ = CloseFile();
+  finishCode_ = code;
+  if (startError != nullptr) startError_ = startError;
+}
+
+void WebTransfer::Complete() {
+  attached_ = false;
   Release();
+  const CURLcode code = finishCode_;
+  const bool fileOk = fileOk_;
   std::string curlText = errorBuffer_[0] != '\0' ? std::string(errorBuffer_) : curl_easy_strerror(code);
-  if (stalled_) {
+  if (!startError_.empty()) {
+    Debug::LogError("WebRequest->curl_multi_add_handle: " + startError_);
+    Fail(WebRequest::Result::ConnectionError, "Cannot start the transfer");
+  } else if (stalled_) {
     Fail(WebRequest::Result::ConnectionError,
          "Transfer stalled: no data for " + std::to_string(lowSpeedTime) + " seconds");
   } else if (redirectRefused_) {
@@ -326,6 +358,7 @@ void WebTransfer::Finish(CURLcode code) {
 
 void WebTransfer::Abort() {
   if (state == State::Done) return;
+  Detach();
   Snapshot();
   Release();
   state = State::Done;
@@ -340,8 +373,10 @@ int WebTransfer::OnProgress(void* self, curl_off_t, curl_off_t dlnow, curl_off_t
     t->lastDown_ = dlnow;
     t->lastUp_ = ulnow;
     t->lastMove_ = now;
+    t->uploaded_.store(ulnow, std::memory_order_relaxed);
     return 0;
   }
+  if (t->lowSpeedTime <= 0) return 0;
   if (now - t->lastMove_ < std::chrono::seconds(t->lowSpeedTime)) return 0;
   t->stalled_ = true;
   return 1;
@@ -358,6 +393,7 @@ size_t WebTransfer::OnHeader(char* ptr, size_t size, size_t nmemb, void* self) {
     // A new response (after a redirect or 100 Continue) replaces the earlier headers.
     t->statusLine.assign(line);
     t->responseHeaders.clear();
+    t->contentLength_.store(-1, std::memory_order_relaxed);
     long code = 0;
     if (ParseStatusCode(line, &code)) t->responseCode = code;
   } else if (!line.empty() && (line.front() == ' ' || line.front() == '\t')) {
@@ -385,7 +421,10 @@ int64_t WebTransfer::BodyLimit() const {
 bool WebTransfer::CheckHead() {
   long code = responseCode;
   if (code < 200) return true;  // 100 Continue and the like: the real head follows
-  std::string location = owner->GetResponseHeader("Location");
+  curl_off_t length = -1;
+  if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK)
+    contentLength_.store(length, std::memory_order_relaxed);
+  std::string location = JoinedHeader(responseHeaders, "Location");
   if (IsFollowedRedirect(code) && !location.empty()) {
     if (requestHeaders.empty()) return true;
     // Custom headers (keys, signatures, tokens) go to the host the caller named, and never
@@ -415,13 +454,6 @@ size_t WebTransfer::OnWrite(char* ptr, size_t size, size_t nmemb, void* self) {
 }
 
 size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
-  WebPump& pump = WebPump::Instance();
-  if (pump.OverBudget()) {
-    // curl keeps these bytes and hands them over again after the resume.
-    lastMove_ = std::chrono::steady_clock::now();
-    pump.Paused(*this);
-    return CURL_WRITEFUNC_PAUSE;
-  }
   if (!bodyStarted_) {
     bodyStarted_ = true;
     long code = 0;
@@ -439,7 +471,8 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
         memoryBody.reserve(std::min(static_cast<size_t>(length), kMaxReserve));
     }
   }
-  if (int64_t limit = BodyLimit(); limit >= 0 && downloaded + n > static_cast<uint64_t>(limit)) {
+  const uint64_t before = downloaded.load(std::memory_order_relaxed);
+  if (int64_t limit = BodyLimit(); limit >= 0 && before + n > static_cast<uint64_t>(limit)) {
     writeError_ = "Response body is over the limit of " + std::to_string(limit) + " bytes";
     return 0;
   }
@@ -462,23 +495,22 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
   } else {
     memoryBody.append(ptr, n);
   }
-  downloaded += n;
+  downloaded.store(before + n, std::memory_order_relaxed);
   return n;
 }
 
 float WebTransfer::DownloadProgress() const {
   if (state == State::Done && result == WebRequest::Result::Success) return 1.0f;
-  curl_off_t length = contentLength_;
-  if (easy != nullptr) curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+  const curl_off_t length = contentLength_.load(std::memory_order_relaxed);
   if (length <= 0) return 0.0f;
-  return static_cast<float>(std::min(1.0, static_cast<double>(downloaded) / static_cast<double>(length)));
+  const auto got = static_cast<double>(downloaded.load(std::memory_order_relaxed));
+  return static_cast<float>(std::min(1.0, got / static_cast<double>(length)));
 }
 
 float WebTransfer::UploadProgress() const {
   if (state == State::Done && result == WebRequest::Result::Success) return 1.0f;
   if (body.empty()) return responseCode > 0 ? 1.0f : 0.0f;
-  curl_off_t up = uploaded_;
-  if (easy != nullptr) curl_easy_getinfo(easy, CURLINFO_SIZE_UPLOAD_T, &up);
+  const curl_off_t up = uploaded_.load(std::memory_order_relaxed);
   if (up <= 0) return 0.0f;
   return static_cast<float>(std::min(1.0, static_cast<double>(up) / static_cast<double>(body.size())));
 }

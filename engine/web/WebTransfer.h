@@ -1,7 +1,13 @@
 #pragma once
 // Internal: the curl easy handle and the state of one WebRequest.
+//
+// Threads: the request's setup and its result belong to the main thread. While the transfer is
+// attached (between Start and the main thread taking the completion), the easy handle, the
+// response fields, the file and the body observer belong to the pump's transfer thread; the
+// main thread then reads only the atomics (progress, status code).
 #include <curl/curl.h>
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <string>
@@ -10,6 +16,9 @@
 #include "engine/web/WebRequest.h"
 
 namespace engine {
+
+// The values of a header, joined by ", " when it came several times (case-insensitive name).
+std::string JoinedHeader(const WebHeaders& headers, std::string_view name);
 
 class WebTransfer {
  public:
@@ -22,12 +31,18 @@ class WebTransfer {
 
   // Builds the easy handle and attaches it; on failure the request ends at the next pump.
   void Start();
-  // The multi handle reported the transfer as finished.
-  void Finish(CURLcode code);
+  // Transfer thread: the multi handle reported the transfer as finished (already removed from
+  // it); takes the last figures and closes the file. `startError` is set when the handle could
+  // not be attached at all.
+  void Finished(CURLcode code, const char* startError = nullptr);
+  // Main thread, with the completion taken from the pump: sets the result.
+  void Complete();
   // Ends a running or unsent transfer as aborted.
   void Abort();
   // Detaches and frees the easy handle and closes the file (no state change).
   void Release();
+  // Given to the pump and not yet handed back.
+  bool attached() const { return attached_; }
 
   float DownloadProgress() const;
   float UploadProgress() const;
@@ -56,11 +71,13 @@ class WebTransfer {
   State state = State::Idle;
   WebRequest::Result result = WebRequest::Result::InProgress;
   std::string error;
-  long responseCode = 0;
+  std::atomic<long> responseCode{0};
   std::string statusLine;
   WebHeaders responseHeaders;
   std::string memoryBody;
-  uint64_t downloaded = 0;
+  std::atomic<uint64_t> downloaded{0};
+  // Transfer thread, under the pump's lock: the easy handle is in the multi handle.
+  bool inMulti = false;
 
  private:
   static size_t OnWrite(char* ptr, size_t size, size_t nmemb, void* self);
@@ -75,6 +92,7 @@ class WebTransfer {
   bool CloseFile();
   size_t WriteBody(const char* ptr, size_t n);
   void Snapshot();
+  void Detach();
 
   curl_slist* headerList_ = nullptr;
   FILE* file_ = nullptr;
@@ -89,8 +107,11 @@ class WebTransfer {
   int64_t memoryLimit_ = 0;  // web.max_body_bytes
   long lowSpeedBytes_ = 1;   // web.low_speed_bytes
   bool attached_ = false;
-  curl_off_t contentLength_ = -1;
-  curl_off_t uploaded_ = 0;
+  std::atomic<curl_off_t> contentLength_{-1};
+  std::atomic<curl_off_t> uploaded_{0};
+  CURLcode finishCode_ = CURLE_OK;
+  bool fileOk_ = true;
+  std::string startError_;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <filesystem>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "WebTestServers.h"
 #include "engine/base/Ascii.h"
@@ -274,32 +276,80 @@ TEST_F(WebRequestTest, BodyStreamsToFileWithRisingProgress) {
   EXPECT_EQ(test::ReadAll(dir / "big.bin"), big_);
 }
 
-// With no frame budget each transfer takes one buffer per frame; pausing and resuming must not
-// lose, repeat or reorder bytes.
-TEST_F(WebRequestTest, FrameBudgetPausesTransfersWithoutLosingBytes) {
+// Bodies are taken in on the transfer thread while no frame runs; the end is seen by the main
+// thread only at the next pump, where the callbacks run. The body observer runs off it.
+TEST_F(WebRequestTest, BodiesArriveWithoutFramesAndTheEndIsSeenAtTheNextPump) {
   test::TempDir dir;
-  WebRequest::SetFrameBudget(0);
   auto toMemory = WebRequest::Get(http_.Url("/bulk"));
   auto toFile = WebRequest::Get(http_.Url("/bulk"));
   toFile->SetDownloadFile(dir / "bulk.bin");
+  std::atomic<bool> observedOnMain{false};
+  const auto mainThread = std::this_thread::get_id();
+  toFile->SetBodyObserver([&](std::string_view, std::string*) {
+    if (std::this_thread::get_id() == mainThread) observedOnMain = true;
+    return true;
+  });
+  std::vector<std::thread::id> callbackThreads;
+  for (auto* r : {&toMemory, &toFile})
+    (*r)->OnComplete([&](WebRequest&) { callbackThreads.push_back(std::this_thread::get_id()); });
   toMemory->SendWebRequest();
   toFile->SendWebRequest();
-  uint64_t last = 0, largestStep = 0;
-  int frames = 0;
-  auto until = std::chrono::steady_clock::now() + 30s;
-  while (!(toMemory->IsDone() && toFile->IsDone()) && std::chrono::steady_clock::now() < until) {
-    app().Step(1.0 / 60.0);
-    largestStep = std::max(largestStep, toMemory->downloadedBytes() - last);
-    last = toMemory->downloadedBytes();
-    ++frames;
-  }
-  WebRequest::SetFrameBudget(4);
+  auto until = std::chrono::steady_clock::now() + 15s;
+  while ((toMemory->downloadedBytes() < big_.size() || toFile->downloadedBytes() < big_.size()) &&
+         std::chrono::steady_clock::now() < until)
+    std::this_thread::yield();
+  ASSERT_EQ(toFile->downloadedBytes(), big_.size());
+  ASSERT_EQ(toMemory->downloadedBytes(), big_.size());
+  EXPECT_FALSE(toMemory->IsDone());
+  EXPECT_EQ(toMemory->result(), Result::InProgress);
+  EXPECT_TRUE(toMemory->text().empty());  // the body is the transfer thread's until the end
+  EXPECT_TRUE(toMemory->GetResponseHeaders().empty());
+  EXPECT_TRUE(callbackThreads.empty());
+  ASSERT_TRUE(RunUntilDone(toMemory));
+  ASSERT_TRUE(RunUntilDone(toFile));
   ASSERT_EQ(toMemory->result(), Result::Success) << toMemory->error();
   ASSERT_EQ(toFile->result(), Result::Success) << toFile->error();
-  EXPECT_LE(largestStep, 64u * 1024u);
-  EXPECT_GT(frames, static_cast<int>(big_.size() / (64 * 1024)));
   EXPECT_TRUE(toMemory->data() == big_);
   EXPECT_TRUE(test::ReadAll(dir / "bulk.bin") == big_);
+  EXPECT_EQ(toMemory->GetResponseHeader("Content-Length"), std::to_string(big_.size()));
+  EXPECT_FALSE(observedOnMain);
+  EXPECT_EQ(callbackThreads, std::vector<std::thread::id>(2, mainThread));
+}
+
+// Aborts and drops at every moment of a short transfer's life, also while the transfer thread
+// is finishing it: an abort always wins over a completion the main thread has not taken, its
+// one callback says so, and a dropped request never calls back (run under ASan in CI).
+TEST_F(WebRequestTest, AbortOrDropRacingTheEndOfATransferIsClean) {
+  int aborted = 0, wrongAbort = 0, droppedCalls = 0;
+  for (int i = 0; i < 150; ++i) {
+    auto r = WebRequest::Get(http_.Url("/hello"));
+    const int how = i % 3;
+    r->OnComplete([&, how](WebRequest& done) {
+      if (how == 0) {
+        ++aborted;
+        if (done.error() != "Request aborted") ++wrongAbort;
+      } else {
+        ++droppedCalls;
+      }
+    });
+    r->SendWebRequest();
+    // Anything from at once to well after the answer came in, without a pump in between.
+    auto spin = std::chrono::steady_clock::now() + std::chrono::microseconds((i / 3) % 25 * 40);
+    while (std::chrono::steady_clock::now() < spin) std::this_thread::yield();
+    if (how == 0) {
+      r->Abort();
+      EXPECT_TRUE(r->IsDone());
+    } else if (how == 1) {
+      r->Dispose();
+    } else {
+      r.reset();
+    }
+    EXPECT_EQ(WebRequest::InFlightCount(), 0u);
+    Frames(1);
+  }
+  EXPECT_EQ(aborted, 50);
+  EXPECT_EQ(wrongAbort, 0);
+  EXPECT_EQ(droppedCalls, 0);
 }
 
 TEST_F(WebRequestTest, EmptyBodyStillCreatesTheFileAndAnUnwritablePathFails) {
