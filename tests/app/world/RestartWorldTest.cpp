@@ -33,6 +33,7 @@
 #include "engine/core/GameObject.h"
 #include "engine/core/Scene.h"
 #include "engine/lua/RefCount.h"
+#include "engine/prefs/PlayerPrefs.h"
 #include "engine/tween/Tween.h"
 #include "framework/dialog/SDialogManager.h"
 #include "framework/master/LanguageMgr.h"
@@ -398,11 +399,17 @@ TEST_F(RestartWorldTest, TenRestartsLeaveNothingOfTheOldWorld) {
     EXPECT_EQ(peer.Open(), firstPeer) << "connections the peer holds";
     EXPECT_EQ(OsSockets(peer.Fds()), firstOs) << "sockets open in this process";
   }
-  EXPECT_GT(CashOutRecords(), 0);
+  const int64_t kept = CashOutRecords();
+  EXPECT_GT(kept, 0);
   std::string errors;
   for (const auto& e : log.entries())
     if (e.type == engine::LogType::Error || e.type == engine::LogType::Exception) errors += e.text + "\n";
   EXPECT_EQ(errors, "") << "no old world's callback is called once it is over";
+  // The run ends as the runner's own does: reeldev stopped, every object gone, records written.
+  EXPECT_EQ(FinishRunner(0, options), 0);
+  engine::Application::Instance().Reset();
+  engine::Application::Instance().RunSaveHooks(engine::SaveMoment::Quit);
+  engine::PlayerPrefs::Close();
 }
 
 }  // namespace
