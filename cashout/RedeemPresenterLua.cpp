@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -35,6 +36,21 @@ P::ForeachAction ToAction(const ScriptForeach& f) {
   };
 }
 
+// Owners the scripts filed presenter listeners under: those listeners end with the Lua world.
+std::set<Master::ObjKey>& ScriptKeys() {
+  static auto* keys = new std::set<Master::ObjKey>();
+  return *keys;
+}
+
+// A listener method of the presenter as the scripts call it: the owner is remembered.
+template <void (P::Listener::*Add)(const Master::ObjKey&, P::Listener::Action)>
+auto Remembered() {
+  return [](P::Listener& l, const Master::ObjKey& k, P::Listener::Action cb) {
+    ScriptKeys().insert(k);
+    (l.*Add)(k, std::move(cb));
+  };
+}
+
 void RegisterEvents(engine::lua::Api& api) {
   api.Enum<P::EventType>("SRedeem.SRedeemPresenter.EventType", "Events the cash-out presenter sends to its listeners.",
                          {{"OnCashOutSuccess", P::EventType::OnCashOutSuccess},
@@ -47,22 +63,23 @@ void RegisterEvents(engine::lua::Api& api) {
   using L = P::Listener;
   api.Class<L>("SRedeem.SRedeemPresenter.Listener",
                "Listeners of the cash-out presenter: callbacks told of its events.")
-      .Method("OnCashOutSuccess", &L::OnCashOutSuccess, "Runs callback under objKey when a cash-out succeeds.",
+      .Method("OnCashOutSuccess", Remembered<&L::OnCashOutSuccess>(), "Runs callback under objKey when a cash-out succeeds.",
               {"objKey", "callback"})
-      .Method("OnStateChange", &L::OnStateChange, "Runs callback under objKey when a record changes state.",
+      .Method("OnStateChange", Remembered<&L::OnStateChange>(), "Runs callback under objKey when a record changes state.",
               {"objKey", "callback"})
-      .Method("OnAccountChange", &L::OnAccountChange, "Runs callback under objKey when a saved account changes.",
+      .Method("OnAccountChange", Remembered<&L::OnAccountChange>(), "Runs callback under objKey when a saved account changes.",
               {"objKey", "callback"})
-      .Method("OnQueueCountChange", &L::OnQueueCountChange, "Runs callback under objKey when a queue position changes.",
+      .Method("OnQueueCountChange", Remembered<&L::OnQueueCountChange>(), "Runs callback under objKey when a queue position changes.",
               {"objKey", "callback"})
-      .Method("OnAutoCashSuccess", &L::OnAutoCashSuccess,
+      .Method("OnAutoCashSuccess", Remembered<&L::OnAutoCashSuccess>(),
               "Runs callback under objKey when an automatic payout succeeds.", {"objKey", "callback"})
-      .Method("OnAutoCashFailed", &L::OnAutoCashFailed, "Runs callback under objKey when an automatic payout fails.",
+      .Method("OnAutoCashFailed", Remembered<&L::OnAutoCashFailed>(), "Runs callback under objKey when an automatic payout fails.",
               {"objKey", "callback"})
-      .Method("OnLimitBonusNewRound", &L::OnLimitBonusNewRound,
+      .Method("OnLimitBonusNewRound", Remembered<&L::OnLimitBonusNewRound>(),
               "Runs callback under objKey when a limited-time bonus round starts.", {"objKey", "callback"})
       .Method("Add",
               [](L& l, const std::string& key, P::EventType type, std::function<void()> cb) {
+                ScriptKeys().insert(key);
                 l.Add(key, type, std::move(cb));
               },
               "Runs callback under objKey on events of that type.", {"objKey", "eventType", "callback"})
@@ -360,6 +377,13 @@ void RegisterProperties(engine::lua::ClassBuilder<P>& c) {
 }  // namespace
 
 }  // namespace SRedeem
+
+void RemoveScriptPresenterListeners() {
+  auto keys = std::move(SRedeem::ScriptKeys());
+  SRedeem::ScriptKeys().clear();
+  if (SRedeem::SRedeemPresenter* p = SRedeem::SRedeemPresenter::Current())
+    for (const auto& key : keys) p->listener.Remove(key);
+}
 
 void RegisterRedeemPresenterLua(engine::lua::Api& api) {
   using namespace SRedeem;

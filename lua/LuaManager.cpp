@@ -112,7 +112,24 @@ void LuaManager::CreateState() {
   luaEnv->DoString(kHotUpdateScript, "=HotUpdate");
 }
 
-void LuaManager::RunStartupScript(const std::string& code, const std::string& chunkName) { DoString(code, chunkName); }
+void LuaManager::RunStartupScript(const std::string& code, const std::string& chunkName) {
+  if (!_closeDisposedAfterStartup) {
+    DoString(code, chunkName);
+    return;
+  }
+  // A restart's new world has started: the worlds it replaced are over. Closing them releases
+  // what their objects still hold of each other (listeners of destroyed buttons, timers).
+  _closeDisposedAfterStartup = false;
+  struct CloseDisposed {
+    std::vector<std::shared_ptr<engine::lua::State>>& states;
+    ~CloseDisposed() {
+      auto old = std::move(states);
+      states.clear();
+      for (auto& s : old) s->Close();
+    }
+  } closeDisposed{_disposedStates};
+  DoString(code, chunkName);
+}
 
 LuaManager::Results LuaManager::DoString(const std::string& str, const std::string& chunkName, const LuaTable& env) {
   return luaEnv->DoString(str, chunkName, env);
@@ -236,6 +253,7 @@ void LuaManager::GlobalDispose() {
   for (auto& [name, table] : tabEnvs) table.Release();
   tabEnvs.clear();
   if (luaEnv) _disposedStates.push_back(luaEnv);
+  if (GameMaster* gm = GameMaster::Instance(); gm != nullptr && gm->restarting()) _closeDisposedAfterStartup = true;
   CreateState();
 }
 

@@ -82,8 +82,10 @@ class LuaManager : public engine::Behaviour, public IScriptRuntime {
 
   static LuaManager* instance;
   // States replaced by GlobalDispose: kept open for the callbacks that still point into them,
-  // closed with the manager.
+  // closed with the manager, or, when an in-app restart disposed them, once the restart's next
+  // start-up script has run (the new world has filed its own callbacks).
   std::vector<std::shared_ptr<engine::lua::State>> _disposedStates;
+  bool _closeDisposedAfterStartup = false;
   std::deque<std::string> _loadTaskList;
   bool _isLocked = false;
   ActionContainer<std::function<void()>> _loadActions;

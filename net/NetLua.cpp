@@ -63,6 +63,9 @@ void RegisterNetSocketsLua(engine::lua::Api& api) {
           "Disconnect", [] { return S::Disconnect; }, "The peer closed the connection.")
       .StaticProperty(
           "MAX_READ", [] { return S::MAX_READ; }, "The max read: size of one read.")
+      .StaticProperty(
+          "liveCount", [] { return static_cast<int64_t>(S::liveCount()); },
+          "Socket clients alive now, in the registry or not (each may hold a connection).")
       .Field("socketName", &S::socketName, "The socket name: registry name, reported with every event.")
       .Field("idType", &S::idType, "The id type: free text for the scripts.")
       .Field("CallBack", &S::CallBack, "Told every event of the socket: its code and, for a message, a reader.",

@@ -162,9 +162,18 @@ void SocketClient::Session::DisconnectLocked(int32_t code, const std::string& me
   Debug::LogWarning("断开链接：" + message + " Distype:>" + std::to_string(code) + "=====" + name);
 }
 
-SocketClient::SocketClient() : session_(std::make_shared<Session>()) {}
+namespace {
+std::atomic<size_t> g_liveClients{0};
+}  // namespace
 
-SocketClient::~SocketClient() { Close(); }
+SocketClient::SocketClient() : session_(std::make_shared<Session>()) { g_liveClients.fetch_add(1); }
+
+SocketClient::~SocketClient() {
+  Close();
+  g_liveClients.fetch_sub(1);
+}
+
+size_t SocketClient::liveCount() { return g_liveClients.load(); }
 
 void SocketClient::OnRegister() {
   std::lock_guard lock(session_->stream);

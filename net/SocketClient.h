@@ -66,6 +66,9 @@ class SocketClient {
   // Messages received and not delivered yet.
   size_t queuedMessages() const;
 
+  // Clients alive now, in the registry or not (each may hold a connection).
+  static size_t liveCount();
+
   // The dotted text of an address given as ConnectServerIPAddress takes it.
   static std::string AddressText(int64_t address);
 

@@ -7,6 +7,7 @@
 #include "engine/classic_ui/Canvas.h"
 #include "engine/core/Scene.h"
 #include "engine/render/Screen.h"
+#include "engine/ui/GRoot.h"
 #include "host/GameMaster.h"
 #include "lua/LuaManager.h"
 #include "net/NetworkManager.h"
@@ -69,6 +70,8 @@ engine::Routine RestartWorld(std::string scene) {
   co_await engine::WaitForSecondsRealtime{kCloseSeconds};
 
   RunDisposers();
+  // What the old world put on the package toolkit's root (its scenes, entries) goes with it.
+  if (engine::ui::GRoot::exists()) engine::ui::GRoot::inst()->RemoveChildren(0, -1, true);
   if (LuaManager* lua = LuaManager::Instance()) lua->GlobalDispose();
   if (PoolManager* pools = PoolManager::Instance()) pools->DestroyAllPool();
   if (NetworkManager* net = NetworkManager::Instance()) net->DelAllSocket();

@@ -1,8 +1,8 @@
 #pragma once
 // The steps of GameMaster's in-app restart that need the UI: the landscape reference, the
-// curtain, the disposal of the Lua world, pools, sockets, tweens and pop-up queue, the
-// "login_view" under the curtain and the empty "ReStart" scene. Waits are in real time, so a
-// script that set the time scale to 0 cannot stall a restart.
+// curtain, the disposal of the Lua world, the package toolkit's root children, pools, sockets,
+// tweens and pop-up queue, the "login_view" under the curtain and the empty "ReStart" scene.
+// Waits are in real time, so a script that set the time scale to 0 cannot stall a restart.
 #include <functional>
 #include <string>
 

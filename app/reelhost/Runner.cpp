@@ -64,6 +64,7 @@
 #include "ui/UIManager.h"
 #include "ui/UIManagerLua.h"
 #include "ui/PoolManager.h"
+#include "ui/Restart.h"
 #include "engine/classic_ui/Canvas.h"
 #include "engine/classic_ui/Image.h"
 #include "engine/classic_ui/RectTransform.h"
@@ -235,6 +236,7 @@ int PrepareRunner(const RunnerOptions& o) {
   engine::lua::Api::AddRegistrar("ui.loading", &RegisterLoadingLua);
   RegisterLoadingScreens();  // the loading furniture, the downloaders' screens, the restart
   Master::SDialogManager::InstallRestartCleanup();  // open dialogs end with the old world
+  restart::AddDisposer(&RemoveScriptPresenterListeners);  // so do the scripts' presenter listeners
   sdk::bridge::android::RegisterAndroidBridge();  // chosen when the platform is Android
   if (!o.luaApiFile.empty()) {
     std::ofstream out(o.luaApiFile);

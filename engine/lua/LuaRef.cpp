@@ -2,13 +2,21 @@
 
 #include <lua.hpp>
 
+#include <atomic>
+
 #include "engine/core/SmallPool.h"
 #include "engine/lua/Internal.h"
+#include "engine/lua/RefCount.h"
 
 namespace engine::lua {
 
 namespace detail {
+namespace {
+std::atomic<size_t> g_liveSlots{0};  // RefSlots alive (FromStack makes every one)
+}  // namespace
+
 RefSlot::~RefSlot() {
+  g_liveSlots.fetch_sub(1, std::memory_order_relaxed);
   if (core && L != nullptr && !core->closing && ref != LUA_NOREF && ref != LUA_REFNIL)
     luaL_unref(L, LUA_REGISTRYINDEX, ref);
   Unlink();
@@ -35,6 +43,7 @@ LuaRef LuaRef::FromStack(lua_State* L, int idx) {
   auto slot = std::allocate_shared<detail::RefSlot>(pool::Allocator<detail::RefSlot>());
   slot->core = detail::CoreOf(L);
   slot->L = slot->core->L;
+  detail::g_liveSlots.fetch_add(1, std::memory_order_relaxed);
   slot->Link();
   lua_pushvalue(L, idx);
   slot->ref = luaL_ref(L, LUA_REGISTRYINDEX);  // the registry is shared by all threads
@@ -158,5 +167,7 @@ bool LuaRef::operator==(const LuaRef& other) const {
   other.Push(L);
   return lua_rawequal(L, -1, -2) != 0;
 }
+
+size_t LiveRefCount() { return detail::g_liveSlots.load(std::memory_order_relaxed); }
 
 }  // namespace engine::lua

@@ -39,6 +39,10 @@ class BridgeListeners {
   size_t Count() const {
     return std::get<ActionList<A>>(_lists).Count();
   }
+  // Listeners of every operation together.
+  size_t Total() const {
+    return std::apply([](const auto&... list) { return (list.Count() + ... + size_t(0)); }, _lists);
+  }
 
  private:
   template <class A>
