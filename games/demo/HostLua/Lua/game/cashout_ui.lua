@@ -73,7 +73,7 @@ function M.ShowCash(entry)
   local text = entry:GetChild("cashText")
   if not (text and game) then return end
   local function show()
-    if not text.isDisposed then text.text = game:ToDollarString() end
+    if host.GameMaster.CheckObj(text) and not text.isDisposed then text.text = game:ToDollarString() end
   end
   show()
   game:AddListener("demo_cash_entry", "OnDollarChange", show)
