@@ -173,8 +173,8 @@ void RegisterHostLua(engine::lua::Api& api) {
           "YieldAndCallback",
           "Waits for to_yield, then calls callback (optionally under a sign, to stop them together).",
           {engine::lua::method_overload<Runner>(
-               [](Runner& r, YieldInstruction y, engine::lua::LuaCallbackRef cb) {
-                 return r.YieldAndCall(std::move(y), std::move(cb));
+               [](Runner& r, const YieldInstruction& y, engine::lua::LuaCallbackRef cb) {
+                 return r.YieldAndCall(y, std::move(cb));
                },
                {"to_yield", "callback"}),
            engine::lua::overload(static_cast<engine::Coroutine (Runner::*)(const std::string&, YieldInstruction, Cb)>(
