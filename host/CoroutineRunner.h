@@ -27,12 +27,16 @@ class CoroutineRunner : public engine::Behaviour {
   template <class F>
   engine::Coroutine YieldAndCall(const engine::YieldInstruction& to_yield, F callback) {
     if constexpr (sizeof(F) <= engine::RoutineState::kCallableBytes && std::is_nothrow_move_constructible_v<F>) {
-      if (to_yield.kind() == engine::YieldInstruction::Kind::Frame && callback) {
-        if (!CanStartCoroutine()) return engine::Coroutine();
-        return engine::Application::Instance().Routines().CallNextFrame(std::move(callback), this);
-      }
+      if (to_yield.kind() == engine::YieldInstruction::Kind::Frame && callback)
+        return CallNextFrame(std::move(callback));
     }
     return StartCoroutine(WaitAndCall(to_yield, std::move(callback)));
+  }
+  // Calls callback once next frame, owned by the runner (`stored`: where it is kept meanwhile).
+  template <class F>
+  engine::Coroutine CallNextFrame(F callback, F** stored = nullptr) {
+    if (!CanStartCoroutine()) return engine::Coroutine();
+    return engine::Application::Instance().Routines().CallNextFrame(std::move(callback), this, stored);
   }
   engine::Coroutine YieldAndCallback(const std::string& sign, engine::YieldInstruction to_yield, Callback callback);
   using engine::Behaviour::StopAllCoroutines;

@@ -191,7 +191,7 @@ struct RoutineState {
   bool stopRequested = false;
   // A call instead of a coroutine: `call` runs the callable held in `callable` once the frame
   // count has passed `callAfterFrame`; `drop` destroys it (when it has run or is stopped).
-  static constexpr size_t kCallableBytes = 32;
+  static constexpr size_t kCallableBytes = 48;
   void (*call)(void*) = nullptr;
   void (*drop)(void*) noexcept = nullptr;
   int callAfterFrame = -1;
@@ -208,12 +208,14 @@ class RoutineScheduler {
   // Calls f once in the next frame's update, in the order of the routines around it, as a routine
   // `co_await NextFrame{}; f();` would, without a coroutine frame: f is kept inside the pooled
   // state. Stopping the handle first drops f uncalled; an exception from f is reported.
+  // `stored`, when given, receives where f is kept while it waits.
   template <class F>
-  Coroutine CallNextFrame(F f, Object* owner) {
+  Coroutine CallNextFrame(F f, Object* owner, F** stored = nullptr) {
     static_assert(sizeof(F) <= RoutineState::kCallableBytes && alignof(F) <= alignof(std::max_align_t) &&
                   std::is_nothrow_move_constructible_v<F> && std::is_nothrow_destructible_v<F>);
     RoutineState* s = NewCallState(owner);
-    new (s->callable) F(std::move(f));
+    F* kept = new (s->callable) F(std::move(f));
+    if (stored != nullptr) *stored = kept;
     s->call = [](void* p) { (*static_cast<F*>(p))(); };
     s->drop = [](void* p) noexcept { static_cast<F*>(p)->~F(); };
     return AddCallState(s);

@@ -114,3 +114,50 @@ return true)");
 }
 
 }  // namespace
+
+// A callback that waits a frame again for itself gets one handle for the whole loop: the same
+// userdata every frame, reading done once the loop stops (it ends, or the runner stops it). The
+// handle of the wait that started the loop reads done after its own call; a second re-arm in the
+// same call gets a handle of its own.
+TEST_F(RunnerLuaTest, LoopReArmingItselfKeepsOneHandle) {
+  Check(R"(
+n, seen = 0, {}
+function loop()
+  n = n + 1
+  if n < 4 then h = r:YieldAndCallback(Y.Frame(), loop) end
+  seen[n] = h
+end
+top = r:YieldAndCallback(Y.Frame(), loop)
+calls2 = 0
+function twice()
+  calls2 = calls2 + 1
+  if calls2 == 1 then
+    loopHandle = r:YieldAndCallback(Y.Frame(), twice)
+  elseif calls2 == 2 then
+    a = r:YieldAndCallback(Y.Frame(), twice)
+    b = r:YieldAndCallback(Y.Frame(), twice)
+  end
+end
+r:YieldAndCallback(Y.Frame(), twice)
+return true)");
+  Frames(1);
+  Check("return top:IsDone() and not h:IsDone() and not loopHandle:IsDone()");
+  Frames(1);
+  Check(R"(
+return rawequal(seen[1], seen[2]) and not h:IsDone() and rawequal(a, loopHandle) and not rawequal(a, b)
+  and not a:IsDone() and not b:IsDone())");
+  Frames(2);
+  Check(R"(
+return n == 4 and rawequal(seen[3], seen[1]) and h:IsDone() and calls2 == 4 and a:IsDone() and b:IsDone())");
+  Check(R"(
+held = setmetatable({}, {__mode = "v"})
+k = 0
+held.f = function() k = k + 1 kept = r:YieldAndCallback(Y.Frame(), held.f) end
+r:YieldAndCallback(Y.Frame(), held.f)
+return true)");
+  Frames(3);
+  Check("return k == 3 and not kept:IsDone()");
+  CoroutineRunner::Instance()->StopAllCoroutines();
+  Frames(1);
+  Check("collectgarbage() return k == 3 and kept:IsDone() and held.f == nil");
+}
