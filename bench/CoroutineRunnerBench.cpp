@@ -80,4 +80,36 @@ BENCHMARK(BM_LuaCallbacksReArmEachFrame)->Arg(kCallbacks)->Arg(2 * kCallbacks)->
 void BM_LuaWaitsUntilPolledEachFrame(benchmark::State& state) { RunFrames(state, kUntil); }
 BENCHMARK(BM_LuaWaitsUntilPolledEachFrame)->Arg(kCallbacks)->Unit(benchmark::kMicrosecond);
 
+// The scheduler's share of a re-arm: C++ callables that each wait one frame again from inside
+// themselves through the runner (no Lua).
+struct ReArm {
+  CoroutineRunner* runner;
+  int64_t* calls;
+  void operator()() const {
+    ++*calls;
+    runner->YieldAndCall(engine::YieldInstruction::Frame(), *this);
+  }
+  explicit operator bool() const { return true; }
+};
+
+void BM_HostCallbacksReArmEachFrame(benchmark::State& state) {
+  const int n = static_cast<int>(state.range(0));
+  RunnerWorld w;
+  int64_t calls = 0;
+  for (int i = 0; i < n; ++i)
+    CoroutineRunner::Instance()->YieldAndCall(engine::YieldInstruction::Frame(),
+                                              ReArm{CoroutineRunner::Instance(), &calls});
+  auto& app = engine::Application::Instance();
+  for (int i = 0; i < 60; ++i) app.Step(1.0 / 60.0);
+  size_t heapBefore = mallinfo2().uordblks;
+  int64_t callsBefore = calls;
+  for (auto _ : state) app.Step(1.0 / 60.0);
+  if (calls - callsBefore < static_cast<int64_t>(state.iterations()) * n) state.SkipWithError("callbacks missed");
+  state.counters["heap_growth_KiB"] =
+      (static_cast<double>(mallinfo2().uordblks) - static_cast<double>(heapBefore)) / 1024.0;
+  state.counters["ns_per_callback"] = benchmark::Counter(static_cast<double>(state.iterations()) * n,
+                                                         benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+BENCHMARK(BM_HostCallbacksReArmEachFrame)->Arg(kCallbacks)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

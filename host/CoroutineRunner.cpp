@@ -13,7 +13,7 @@ CoroutineRunner::~CoroutineRunner() {
 CoroutineRunner* CoroutineRunner::Instance() { return engine::Object::IsAlive(instance) ? instance : nullptr; }
 
 engine::Coroutine CoroutineRunner::YieldAndCallback(engine::YieldInstruction to_yield, Callback callback) {
-  return YieldAndCall(std::move(to_yield), std::move(callback));
+  return YieldAndCall(to_yield, std::move(callback));
 }
 
 engine::Coroutine CoroutineRunner::YieldAndCallback(const std::string& sign, engine::YieldInstruction to_yield,

@@ -4,8 +4,10 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/Behaviour.h"
 
 class CoroutineRunner : public engine::Behaviour {
@@ -20,10 +22,21 @@ class CoroutineRunner : public engine::Behaviour {
 
   engine::Coroutine YieldAndCallback(engine::YieldInstruction to_yield, Callback callback);
   // The same for any callable that tests true when set (a Lua function kept without a
-  // std::function, re-armed every frame by scripts).
+  // std::function, re-armed every frame by scripts). A one-frame wait for a set callback is a
+  // pooled call in the scheduler, not a coroutine; its handle behaves the same.
   template <class F>
-  engine::Coroutine YieldAndCall(engine::YieldInstruction to_yield, F callback) {
-    return StartCoroutine(WaitAndCall(std::move(to_yield), std::move(callback)));
+  engine::Coroutine YieldAndCall(const engine::YieldInstruction& to_yield, F callback) {
+    if constexpr (sizeof(F) <= engine::RoutineState::kCallableBytes && std::is_nothrow_move_constructible_v<F>) {
+      if (to_yield.kind() == engine::YieldInstruction::Kind::Frame && callback)
+        return CallNextFrame(std::move(callback));
+    }
+    return StartCoroutine(WaitAndCall(to_yield, std::move(callback)));
+  }
+  // Calls callback once next frame, owned by the runner (`stored`: where it is kept meanwhile).
+  template <class F>
+  engine::Coroutine CallNextFrame(F callback, F** stored = nullptr) {
+    if (!CanStartCoroutine()) return engine::Coroutine();
+    return engine::Application::Instance().Routines().CallNextFrame(std::move(callback), this, stored);
   }
   engine::Coroutine YieldAndCallback(const std::string& sign, engine::YieldInstruction to_yield, Callback callback);
   using engine::Behaviour::StopAllCoroutines;

@@ -4,6 +4,7 @@
 #include "engine/lua/Lua.h"
 #include "host/CoroutineRunner.h"
 #include "host/GameMaster.h"
+#include "host/RunnerLuaCall.h"
 #include "host/TimeManager.h"
 
 void RegisterHostLua(engine::lua::Api& api) {
@@ -173,8 +174,17 @@ void RegisterHostLua(engine::lua::Api& api) {
           "YieldAndCallback",
           "Waits for to_yield, then calls callback (optionally under a sign, to stop them together).",
           {engine::lua::method_overload<Runner>(
-               [](Runner& r, YieldInstruction y, engine::lua::LuaCallbackRef cb) {
-                 return r.YieldAndCall(std::move(y), std::move(cb));
+               [](Runner& r, const YieldInstruction& y, engine::lua::LuaCallbackRef cb) -> runner_lua::Handle {
+                 if (y.kind() != YieldInstruction::Kind::Frame || !cb) return {r.YieldAndCall(y, std::move(cb))};
+                 runner_lua::FrameCall* running = runner_lua::FrameCall::running;
+                 runner_lua::FrameCall call{std::move(cb), {}, running != nullptr};
+                 // A loop re-arming itself (its function passed on shares its reference) takes
+                 // its handle on, once per call.
+                 if (running != nullptr && running->handle.state() != nullptr && call.fn.fn.SharesWith(running->fn.fn))
+                   call.handle = std::move(running->handle);
+                 runner_lua::FrameCall* kept = nullptr;
+                 engine::Coroutine c = r.CallNextFrame(std::move(call), &kept);
+                 return {c, kept};
                },
                {"to_yield", "callback"}),
            engine::lua::overload(static_cast<engine::Coroutine (Runner::*)(const std::string&, YieldInstruction, Cb)>(

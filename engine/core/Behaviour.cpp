@@ -59,12 +59,17 @@ void Behaviour::EngineActivated(bool active) {
   }
 }
 
-Coroutine Behaviour::StartCoroutine(Routine routine) {
+bool Behaviour::CanStartCoroutine() const {
   if (!isActiveAndEnabled() && !(gameObject() != nullptr && gameObject()->activeInHierarchy())) {
     Debug::LogError("Coroutine couldn't be started because the game object '" +
                     (gameObject() ? gameObject()->name() : std::string()) + "' is inactive!");
-    return Coroutine();
+    return false;
   }
+  return true;
+}
+
+Coroutine Behaviour::StartCoroutine(Routine routine) {
+  if (!CanStartCoroutine()) return Coroutine();
   return Application::Instance().Routines().Start(std::move(routine), this);
 }
 

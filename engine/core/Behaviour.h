@@ -29,6 +29,8 @@ class Behaviour : public Component {
   virtual void OnDestroy() {}
 
   Coroutine StartCoroutine(Routine routine);
+  // Whether routines may start on this behaviour now (an inactive object logs an error).
+  bool CanStartCoroutine() const;
   void StopCoroutine(const Coroutine& c);
   void StopAllCoroutines();
 

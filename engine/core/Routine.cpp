@@ -152,6 +152,9 @@ void ReleaseState(RoutineState* s) {
   s->done = false;
   s->running = false;
   s->stopRequested = false;
+  s->call = nullptr;
+  s->drop = nullptr;
+  s->callAfterFrame = -1;
   StatePool().push_back(s);
 }
 
@@ -186,6 +189,21 @@ Coroutine RoutineScheduler::Start(Routine routine, Object* owner) {
   return c;
 }
 
+RoutineState* RoutineScheduler::NewCallState(Object* owner) {
+  RoutineState* s = AcquireState();
+  s->callAfterFrame = Time::frameCount();
+  if (owner != nullptr) {
+    s->hasOwner = true;
+    s->owner = owner->weak_from_this();
+  }
+  return s;
+}
+
+Coroutine RoutineScheduler::AddCallState(RoutineState* s) {
+  routines_.push_back(s);
+  return Coroutine(s);
+}
+
 void RoutineScheduler::Finish(RoutineState& s) {
   if (s.done) return;
   s.done = true;
@@ -194,10 +212,47 @@ void RoutineScheduler::Finish(RoutineState& s) {
     s.handle = nullptr;
     h.destroy();
   }
+  if (s.drop != nullptr) {
+    auto drop = s.drop;
+    s.drop = nullptr;
+    s.call = nullptr;
+    drop(s.callable);
+  }
+}
+
+void RoutineScheduler::RunCall(RoutineState* s) {
+  ++busy_;
+  s->running = true;
+  try {
+    s->call(s->callable);
+  } catch (const std::exception& e) { Application::ReportException(e); } catch (...) {
+    Application::ReportException(std::runtime_error("unknown exception in routine"));
+  }
+  s->running = false;
+  Finish(*s);
+  ResumeWaiters(s);
+  --busy_;
+}
+
+void RoutineScheduler::ResumeWaiters(RoutineState* s) {
+  // Whoever awaits this routine goes on in the same frame.
+  if (s->waiters.empty()) return;
+  auto waiters = std::move(s->waiters);
+  s->waiters.clear();
+  for (const Coroutine& w : waiters) {
+    RoutineState* ws = w.state();
+    if (ws == nullptr || ws->done || ws->running || !ws->handle) continue;
+    auto& wait = ws->handle.promise().wait;
+    if ((wait.ready || wait.afterFrame >= 0) && wait.Over(Time::frameCount())) Resume(ws);
+  }
 }
 
 void RoutineScheduler::Resume(RoutineState* s) {
   if (s->done || s->running) return;
+  if (s->IsCall()) {
+    RunCall(s);
+    return;
+  }
   ++busy_;
   auto& p = s->handle.promise();
   p.wait = Wait{};
@@ -213,15 +268,7 @@ void RoutineScheduler::Resume(RoutineState* s) {
       }
     }
     Finish(*s);
-    // Whoever awaits this routine goes on in the same frame.
-    auto waiters = std::move(s->waiters);
-    s->waiters.clear();
-    for (const Coroutine& w : waiters) {
-      RoutineState* ws = w.state();
-      if (ws == nullptr || ws->done || ws->running || !ws->handle) continue;
-      auto& wait = ws->handle.promise().wait;
-      if ((wait.ready || wait.afterFrame >= 0) && wait.Over(Time::frameCount())) Resume(ws);
-    }
+    ResumeWaiters(s);
   } else if (s->stopRequested) {
     Stop(Coroutine(s));
   }
@@ -266,6 +313,10 @@ void RoutineScheduler::Tick(WaitPhase phase) {
     if (s->done || s->running) continue;
     if (s->hasOwner && s->owner.expired()) {
       Stop(Coroutine(s));
+      continue;
+    }
+    if (s->IsCall()) {
+      if (phase == WaitPhase::Update && frame > s->callAfterFrame) RunCall(s);
       continue;
     }
     auto& w = s->handle.promise().wait;

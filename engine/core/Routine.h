@@ -6,6 +6,9 @@
 //   }
 //   behaviour->StartCoroutine(Blink(light));
 //
+// A plain callable can also wait one frame without a coroutine (RoutineScheduler::CallNextFrame):
+// its handle behaves like a routine's.
+//
 // Awaitables: WaitForSeconds (scaled), WaitForSecondsRealtime, NextFrame, WaitForEndOfFrame,
 // WaitUntil / WaitWhile (predicates), another Routine (started, awaited, and stopped with the
 // awaiting routine), a separately started Coroutine (awaited, keeps running if the awaiting
@@ -16,7 +19,9 @@
 #include <exception>
 #include <functional>
 #include <memory>
+#include <new>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "engine/core/SmallPool.h"
@@ -184,6 +189,14 @@ struct RoutineState {
   bool done = false;
   bool running = false;
   bool stopRequested = false;
+  // A call instead of a coroutine: `call` runs the callable held in `callable` once the frame
+  // count has passed `callAfterFrame`; `drop` destroys it (when it has run or is stopped).
+  static constexpr size_t kCallableBytes = 48;
+  void (*call)(void*) = nullptr;
+  void (*drop)(void*) noexcept = nullptr;
+  int callAfterFrame = -1;
+  alignas(std::max_align_t) unsigned char callable[kCallableBytes];
+  bool IsCall() const { return drop != nullptr; }
 };
 
 // Runs every live routine; owned by the Application.
@@ -192,6 +205,21 @@ class RoutineScheduler {
   ~RoutineScheduler();
   // Starts a routine (owner may be null) and runs it to its first wait.
   Coroutine Start(Routine routine, Object* owner);
+  // Calls f once in the next frame's update, in the order of the routines around it, as a routine
+  // `co_await NextFrame{}; f();` would, without a coroutine frame: f is kept inside the pooled
+  // state. Stopping the handle first drops f uncalled; an exception from f is reported.
+  // `stored`, when given, receives where f is kept while it waits.
+  template <class F>
+  Coroutine CallNextFrame(F f, Object* owner, F** stored = nullptr) {
+    static_assert(sizeof(F) <= RoutineState::kCallableBytes && alignof(F) <= alignof(std::max_align_t) &&
+                  std::is_nothrow_move_constructible_v<F> && std::is_nothrow_destructible_v<F>);
+    RoutineState* s = NewCallState(owner);
+    F* kept = new (s->callable) F(std::move(f));
+    if (stored != nullptr) *stored = kept;
+    s->call = [](void* p) { (*static_cast<F*>(p))(); };
+    s->drop = [](void* p) noexcept { static_cast<F*>(p)->~F(); };
+    return AddCallState(s);
+  }
   void Stop(const Coroutine& c);
   void StopOwnedBy(const Object* owner);
   void StopAll();
@@ -201,6 +229,10 @@ class RoutineScheduler {
 
  private:
   void Resume(RoutineState* s);
+  RoutineState* NewCallState(Object* owner);
+  Coroutine AddCallState(RoutineState* s);
+  void RunCall(RoutineState* s);
+  void ResumeWaiters(RoutineState* s);
   void Finish(RoutineState& s);
   // Hands the ended routines' states back to the pool (never while a tick or resume runs).
   void Recycle();

@@ -115,6 +115,8 @@ class LuaRef {
 
   // Raw equality of the referenced values.
   bool operator==(const LuaRef& other) const;
+  // Whether both are copies of one reference (no Lua access; see FromStackOrShare).
+  bool SharesWith(const LuaRef& other) const { return slot_ != nullptr && slot_ == other.slot_; }
 
  private:
   // Main thread for an operation; throws LuaError for empty or released references.

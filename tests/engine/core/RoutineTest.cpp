@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -236,4 +239,91 @@ TEST_F(RoutineTest, AHandleOfAnEndedRoutineNeverReachesItsSuccessor) {
   EXPECT_FALSE(next.IsDone());
   Frames(1);
   EXPECT_EQ(ticks, 3);
+}
+
+namespace {
+
+// Counts how many copies of it are alive, to see that a dropped call lets go of what it holds.
+struct Tracked {
+  std::shared_ptr<int> alive;
+  std::vector<std::string>* log;
+  const char* name;
+  void operator()() const { log->push_back(name); }
+};
+
+}  // namespace
+
+// A call waiting one frame takes its turn among the routines in start order, is counted while it
+// waits, resumes a routine that awaits it in the same frame, and lets go of its callable after it
+// has run.
+TEST_F(RoutineTest, CallNextFrameRunsInOrderWithRoutines) {
+  auto& routines = Application::Instance().Routines();
+  auto step = [](std::vector<std::string>& l, std::string name) -> Routine {
+    co_await NextFrame{};
+    l.push_back(name);
+  };
+  auto alive = std::make_shared<int>();
+  host->StartCoroutine(step(log, "r1"));
+  Coroutine call = routines.CallNextFrame(Tracked{alive, &log, "call"}, host);
+  host->StartCoroutine(step(log, "r2"));
+  auto awaiting = [](const Coroutine& c, std::vector<std::string>& l) -> Routine {
+    co_await c;
+    l.push_back("after call");
+  };
+  host->StartCoroutine(awaiting(call, log));
+  EXPECT_FALSE(call.IsDone());
+  EXPECT_EQ(routines.Count(), 4u);
+  EXPECT_EQ(alive.use_count(), 2);
+  EXPECT_TRUE(log.empty());  // never run at once
+  Frames(1);
+  EXPECT_EQ(log, (std::vector<std::string>{"r1", "call", "after call", "r2"}));
+  EXPECT_TRUE(call.IsDone());
+  EXPECT_EQ(alive.use_count(), 1);
+  EXPECT_EQ(routines.Count(), 0u);
+}
+
+// Re-armed from inside itself, a call runs once a frame (never twice in one); its own handle
+// reads running during the call and done afterwards, while the new one waits.
+TEST_F(RoutineTest, CallNextFrameReArmedFromInside) {
+  auto& routines = Application::Instance().Routines();
+  std::vector<Coroutine> handles;
+  std::vector<int> frames;
+  std::function<void()> again = [&] {
+    frames.push_back(Time::frameCount());
+    EXPECT_FALSE(handles.back().IsDone());
+    if (frames.size() < 3) handles.push_back(routines.CallNextFrame(again, host));
+  };
+  handles.push_back(routines.CallNextFrame(again, host));
+  int start = Time::frameCount();
+  Frames(5);
+  EXPECT_EQ(frames, (std::vector<int>{start + 1, start + 2, start + 3}));
+  ASSERT_EQ(handles.size(), 3u);
+  for (const Coroutine& h : handles) EXPECT_TRUE(h.IsDone());
+  EXPECT_FALSE(handles[0] == handles[1]);
+}
+
+// Stopped by its handle or by its owner going away before it runs, a call never runs and its
+// callable is dropped at once; a failing call is reported and the others still run.
+TEST_F(RoutineTest, CallNextFrameStoppedOrFailing) {
+  auto& routines = Application::Instance().Routines();
+  auto alive = std::make_shared<int>();
+  Coroutine stopped = routines.CallNextFrame(Tracked{alive, &log, "stopped"}, host);
+  auto other = GameObject::Create("other");
+  routines.CallNextFrame(Tracked{alive, &log, "owner gone"}, other->AddComponent<Host>());
+  EXPECT_EQ(alive.use_count(), 3);
+  host->StopCoroutine(stopped);
+  EXPECT_TRUE(stopped.IsDone());
+  EXPECT_EQ(alive.use_count(), 2);
+  Object::Destroy(other.get());
+  other.reset();
+  EXPECT_EQ(alive.use_count(), 1);
+  test::LogCapture capture;
+  Coroutine failing = routines.CallNextFrame([] { throw std::runtime_error("call failed"); }, host);
+  routines.CallNextFrame(Tracked{alive, &log, "after failure"}, host);
+  Frames(2);
+  EXPECT_EQ(log, (std::vector<std::string>{"after failure"}));
+  EXPECT_TRUE(failing.IsDone());
+  EXPECT_TRUE(capture.Contains("call failed", LogType::Exception));
+  EXPECT_EQ(alive.use_count(), 1);
+  EXPECT_EQ(routines.Count(), 0u);
 }
