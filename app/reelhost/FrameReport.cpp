@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
 #include <cstdio>
 #include <fstream>
 
@@ -52,6 +53,13 @@ Summary Summarize(const std::vector<double>& seconds, const std::vector<double>&
   s.longestMs = *worst * 1000;
   size_t at = static_cast<size_t>(worst - seconds.begin());
   if (at < endedAt.size()) s.longestAt = endedAt[at];
+  std::vector<size_t> order(seconds.size());
+  for (size_t i = 0; i < order.size(); ++i) order[i] = i;
+  const size_t keep = std::min<size_t>(5, order.size());
+  std::partial_sort(order.begin(), order.begin() + static_cast<std::ptrdiff_t>(keep), order.end(),
+                    [&seconds](size_t a, size_t b) { return seconds[a] > seconds[b]; });
+  for (size_t i = 0; i < keep; ++i)
+    s.slowest.emplace_back(seconds[order[i]] * 1000, order[i] < endedAt.size() ? endedAt[order[i]] : 0);
   std::vector<double> sorted = seconds;
   std::sort(sorted.begin(), sorted.end());
   s.p99Ms = Rank(sorted, 0.99) * 1000;
@@ -84,10 +92,16 @@ bool Finish() {
   char line[256];
   std::snprintf(line, sizeof line, "frames %zu\nlongest_ms %.3f\nlongest_at_s %.3f\np99_ms %.3f\nmedian_ms %.3f\n",
                 s.count, s.longestMs, s.longestAt, s.p99Ms, s.medianMs);
+  std::string slowest;
+  for (const auto& [ms, at] : s.slowest) {
+    char part[48];
+    std::snprintf(part, sizeof part, "%s%.2f@%.2f", slowest.empty() ? "" : " ", ms, at);
+    slowest += part;
+  }
   bool ok = true;
   {
     std::ofstream out(g_report.path, std::ios::trunc);
-    out << line;
+    out << line << "slowest_ms_at_s " << slowest << "\n";
     ok = static_cast<bool>(out);
   }
   char text[200];
@@ -95,7 +109,7 @@ bool Finish() {
                 "reelhost->frame times of %zu frames: longest %.2f ms (ended at %.2f s), 99th percentile %.2f ms, "
                 "median %.2f ms",
                 s.count, s.longestMs, s.longestAt, s.p99Ms, s.medianMs);
-  engine::Debug::Log(text);
+  engine::Debug::Log(std::string(text) + "; slowest (ms@s): " + slowest);
   if (!ok) engine::Debug::LogError("reelhost->cannot write the frame report " + g_report.path);
   Reset();
   return ok;

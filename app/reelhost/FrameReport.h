@@ -1,10 +1,12 @@
 #pragma once
 // Frame times of a run: the real time each frame's work took (Application::lastFrameSeconds),
 // collected from the frame loop and written as a summary when the run ends: frames counted,
-// longest frame (and the game time it ended at), 99th percentile and median, in milliseconds.
+// longest frame (and the game time it ended at), 99th percentile and median, in milliseconds,
+// and the five longest frames with their game times (to find what made them long).
 // A playthrough narrows the window with measure_frames(true/false): the first call drops what
 // was counted before it, so the figures cover the scripted part only.
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace frames {
@@ -15,6 +17,7 @@ struct Summary {
   double longestAt = 0;  // game seconds at the end of the longest frame
   double p99Ms = 0;
   double medianMs = 0;
+  std::vector<std::pair<double, double>> slowest;  // the five longest: ms, game seconds at their end
 };
 
 // Hooks the frame loop; the summary goes to `path` at Finish.

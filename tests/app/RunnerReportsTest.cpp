@@ -2,23 +2,28 @@
 // start-up timestamps of the first drawn frame and of marked nodes.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <sstream>
+#include <vector>
 
 #include "RunReelhost.h"
 
 namespace {
 
-std::map<std::string, double> Report(const std::string& path, std::string* missing = nullptr) {
+std::map<std::string, double> Report(const std::string& path, std::string* missing = nullptr,
+                                     std::string* slowest = nullptr) {
   std::map<std::string, double> values;
   std::istringstream in(test::ReadAll(path));
   std::string key, value;
-  while (in >> key >> value) {
+  while (in >> key && std::getline(in >> std::ws, value)) {
     if (key.size() > 8 && key.substr(key.size() - 8) == "_missing") {
       if (missing) *missing += key + " " + value + "\n";
-      continue;
+    } else if (key == "slowest_ms_at_s") {
+      if (slowest) *slowest = value;
+    } else {
+      values[key] = std::stod(value);
     }
-    values[key] = std::stod(value);
   }
   return values;
 }
@@ -55,13 +60,21 @@ TEST(FrameReport, CountsEveryFrameOrTheFramesAPlaythroughMeasures) {
       test::Reelhost(dir, Base(dir) + "--seconds 10 --frame-report " + (dir / "some.txt") + " --playthrough " +
                               (dir / "steps.lua") + " --playthrough-out " + (dir / "shots"));
   ASSERT_EQ(some.code, 0) << some.err;
-  auto part = Report(dir / "some.txt");
+  std::string slowest;
+  auto part = Report(dir / "some.txt", nullptr, &slowest);
   EXPECT_NEAR(part["frames"], 20, 1);
   EXPECT_GT(part["median_ms"], 0);
   EXPECT_LE(part["median_ms"], part["p99_ms"]);
   EXPECT_LE(part["p99_ms"], part["longest_ms"]);
   EXPECT_GE(part["longest_at_s"], 0.5);
   EXPECT_LE(part["longest_at_s"], 1.55);
+  // The five longest, the longest first.
+  std::istringstream five(slowest);
+  std::vector<double> ms;
+  for (std::string pair; five >> pair;) ms.push_back(std::stod(pair.substr(0, pair.find('@'))));
+  ASSERT_EQ(ms.size(), 5u) << slowest;
+  EXPECT_NEAR(ms[0], part["longest_ms"], 0.01);
+  EXPECT_TRUE(std::is_sorted(ms.rbegin(), ms.rend())) << slowest;
 
   test::WriteAll(dir / "bad.lua", "measure_frames(1)\n");
   test::Run bad = test::Reelhost(
