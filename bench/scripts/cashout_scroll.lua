@@ -6,9 +6,9 @@ wait_for("btnClose", 10)
 wait(1)
 measure_frames(true)
 -- A flick is a 0.4 s drag, three frames to settle and 0.3 s of coasting: about 0.75 s at 60
--- frames a second. Forty of them go down the whole list (about five cards each), forty come
--- back up: the minute.
-for i = 1, 40 do drag({360, 1050}, {360, 450}, 0.4) wait(0.3) end
-for i = 1, 40 do drag({360, 450}, {360, 1050}, 0.4) wait(0.3) end
+-- frames a second. Forty 800-pixel flicks go down to the list's last card (about five cards
+-- each), forty come back to the first: the minute.
+for i = 1, 40 do drag({360, 1250}, {360, 450}, 0.4) wait(0.3) end
+for i = 1, 40 do drag({360, 450}, {360, 1250}, 0.4) wait(0.3) end
 measure_frames(false)
 screenshot("end")
