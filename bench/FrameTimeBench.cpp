@@ -3,10 +3,15 @@
 // minute while ten downloads from a loopback file server run all the time
 // (scripts/cashout_scroll*.lua). The runner's frame report gives the longest frame, the 99th
 // percentile and the median of the minute's frames, each the real time of the frame's work. Arg 1
-// draws every frame offscreen (as a window would), arg 0 draws none (the headless default).
+// draws every frame offscreen (the software renderer, as a headless run with screenshots does),
+// arg 0 draws none (the headless default), arg 2 opens the desktop window (under xvfb-run when no
+// display is set; skipped without either).
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "BenchFileServer.h"
@@ -35,7 +40,14 @@ std::string LuaString(const std::string& s) {
 }
 
 void BM_CashoutScrollFrames(benchmark::State& state) {
-  const bool draw = state.range(0) == 1;
+  const int64_t mode = state.range(0);
+  const bool window = mode == 2;
+  const char* display = std::getenv("DISPLAY");
+  const bool xvfb = window && (display == nullptr || *display == '\0');
+  if (xvfb && access("/usr/bin/xvfb-run", X_OK) != 0) {
+    state.SkipWithError("no display and no xvfb-run for the window");
+    return;
+  }
   bench::ScratchDir dir("reelhost-framebench");
   if (!dir.ok()) {
     state.SkipWithError("cannot create a temp folder");
@@ -72,10 +84,13 @@ void BM_CashoutScrollFrames(benchmark::State& state) {
                                 dir / "shots",
                                 "--frame-report",
                                 dir / "frames.txt"};
-  if (draw) args.push_back("--draw-every-frame");
+  if (mode == 1) args.push_back("--draw-every-frame");
+  if (window) args.push_back("--window");
+  if (xvfb) { args.insert(args.begin(), {"-a", "-s", "-screen 0 1280x1400x24", bench::BinaryDir() + "/app/reelhost"}); }
   std::map<std::string, std::string> report;
   for (auto _ : state) {
-    bench::ChildRun run = bench::RunReelhost(args, dir / "run.log");
+    bench::ChildRun run =
+        xvfb ? bench::RunChild("/usr/bin/xvfb-run", args, dir / "run.log") : bench::RunReelhost(args, dir / "run.log");
     state.SetIterationTime(run.seconds);
     if (run.code != 0) {
       std::string log = bench::ReadText(dir / "run.log");
@@ -92,8 +107,8 @@ void BM_CashoutScrollFrames(benchmark::State& state) {
   state.counters["longest_at_s"] = value("longest_at_s");
   state.counters["p99_ms"] = value("p99_ms");
   state.counters["median_ms"] = value("median_ms");
-  state.SetLabel(draw ? "drawing on" : "drawing off");
+  state.SetLabel(mode == 0 ? "drawing off" : mode == 1 ? "drawing on, offscreen" : "window");
 }
-BENCHMARK(BM_CashoutScrollFrames)->Arg(1)->Arg(0)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
+BENCHMARK(BM_CashoutScrollFrames)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);
 
 }  // namespace
