@@ -65,9 +65,12 @@ tsan: deps
 	TSAN_OPTIONS=ignore_noninstrumented_modules=1 build-tsan/tests/engine_java_tests
 	TSAN_OPTIONS=ignore_noninstrumented_modules=1 build-tsan/tests/sdk_tests
 
+# Every benchmark; BENCH_ARGS="--benchmark_filter=Startup" picks some. The frame-time and start-up
+# figures of the real game run the runner itself (bench/scripts/README.md).
+BENCH_ARGS ?=
 bench: build
 	@cmake --build $(BUILD) -j $(JOBS) --target reelhost_bench
-	$(BUILD)/bench/reelhost_bench
+	$(BUILD)/bench/reelhost_bench $(BENCH_ARGS)
 
 clean:
 	rm -rf build build-asan build-tsan

@@ -7,6 +7,7 @@
 #include <memory>
 #include <sstream>
 
+#include "FrameReport.h"
 #include "PlaythroughNodes.h"
 #include "PlaythroughSteps.h"
 #include "engine/base/Debug.h"
@@ -104,7 +105,8 @@ void AddPrimitives(engine::lua::State& lua, engine::lua::LuaRef& library) {
                      (std::filesystem::path(g_run.outDir) / (name + ".png")).string());
                  ++g_run.shots;
                  return "";
-               }));
+               }),
+               std::function<void(bool)>([](bool on) { frames::SetMeasuring(on); }));
 }
 
 }  // namespace

@@ -3,7 +3,7 @@
 namespace playthrough {
 
 inline constexpr const char* kSteps = R"LUA(
-local now, findNode, anytext, touch, typein, key, shotAt = ...
+local now, findNode, anytext, touch, typein, key, shotAt, measure = ...
 local frame = coroutine.yield
 local step, what = 0, ""
 -- A playthrough reads no files and runs no commands.
@@ -172,6 +172,14 @@ function screenshot(name)
   local ok, why = shot(name)
   if not ok then fail(why) end
   frame()
+end
+
+-- measure_frames(true): the run's frame report (--frame-report) counts the frames from here on,
+-- dropping those before the first call; measure_frames(false) stops counting.
+function measure_frames(on)
+  begin("measure_frames", on)
+  if type(on) ~= "boolean" then fail("expects true or false") end
+  measure(on)
 end
 
 function step_count() return step end

@@ -14,8 +14,10 @@
 #include "cashout/ui/RedeemCardLua.h"
 #include "DataFolder.h"
 #include "DevServerLauncher.h"
+#include "FrameReport.h"
 #include "NetworkHold.h"
 #include "Playthrough.h"
+#include "StartupReport.h"
 #include "Watch.h"
 #include "app/reeldev/startup/StartupLines.h"
 #include "content/DownloadManager.h"
@@ -128,6 +130,14 @@ void AddRunnerOptions(CLI::App& cli, RunnerOptions& o) {
   cli.add_flag("--watch", o.watch,
                "reload the Lua world when a script under the project's HostLua/Lua/ changes (a script that does "
                "not compile is refused and shown; the running world stays)");
+  cli.add_flag("--draw-every-frame", o.drawEveryFrame,
+               "headless: draw every frame offscreen as a window would (for frame-time figures)");
+  cli.add_option("--frame-report", o.frameReport,
+                 "write the frame times (frames, longest, 99th percentile, median in ms) to FILE at the end");
+  cli.add_option("--startup-report", o.startupReport,
+                 "write when the first frame and each --startup-mark were drawn to FILE; the run ends once all are");
+  cli.add_option("--startup-mark", o.startupMarks,
+                 "LABEL=NODE: note the first drawn frame that shows this node path (repeatable)");
 }
 
 namespace {
@@ -312,6 +322,24 @@ int PrepareRunner(const RunnerOptions& o) {
     return 2;
   }
   if (int screen = PrepareScreen(o); screen >= 0) return screen;
+  engine::render::RenderSystem::Get().SetDrawEveryFrame(o.drawEveryFrame);
+  if (!o.frameReport.empty()) frames::Start(o.frameReport);
+  if (!o.startupReport.empty()) {
+    std::vector<startup::Mark> marks;
+    for (const std::string& text : o.startupMarks) {
+      startup::Mark mark;
+      std::string error;
+      if (!startup::ParseMark(text, mark, error)) {
+        std::cerr << "reelhost: --startup-mark " << error << "\n";
+        return 2;
+      }
+      marks.push_back(std::move(mark));
+    }
+    startup::Start(o.startupReport, std::move(marks));
+  } else if (!o.startupMarks.empty()) {
+    std::cerr << "reelhost: --startup-mark needs --startup-report\n";
+    return 2;
+  }
   if (o.watch) watch::Start(LuaManager::ProjectDataPath() + "/HostLua/Lua");
   if (!o.playthrough.empty()) {
     std::string out = o.playthroughOut.empty() ? (std::filesystem::path(dataDir) / "playthrough").string()
@@ -333,6 +361,8 @@ int PrepareRunner(const RunnerOptions& o) {
 
 int FinishRunner(int exitCode, const RunnerOptions& o) {
   if (!o.playthrough.empty()) exitCode = playthrough::Finish(exitCode);
+  if (!frames::Finish() && exitCode == 0) exitCode = 1;
+  if (!startup::Finish() && exitCode == 0) exitCode = 1;
   if (!o.screenshot.empty()) {
     if (engine::render::RenderSystem::Get().CaptureTo(o.screenshot))
       engine::Debug::Log("reelhost->last frame written to " + o.screenshot);

@@ -16,6 +16,10 @@ struct RunnerOptions {
   std::string playthrough;                   // a Lua file of steps
   std::string playthroughOut;                // its screenshots
   bool watch = false;                        // live reload of the project's scripts
+  bool drawEveryFrame = false;               // headless: draw each frame offscreen
+  std::string frameReport;                   // frame-time summary
+  std::string startupReport;                 // start-up timestamps
+  std::vector<std::string> startupMarks;     // LABEL=NODE
 };
 
 void AddRunnerOptions(CLI::App& cli, RunnerOptions& options);

@@ -124,6 +124,7 @@ void Application::Frame(double unscaledDelta) {
 
   Debug::DeliverQueued();  // log messages for main-thread subscribers
   if (stepping_) RunHooks(holds_);
+  const auto workStart = std::chrono::steady_clock::now();
   RunHooks(hooks_);
   SceneManager::Tick();
   RunStarts();
@@ -164,6 +165,7 @@ void Application::Frame(double unscaledDelta) {
                                      return !b || b->IsDestroyed();
                                    }),
                     behaviours_.end());
+  lastFrameSeconds_ = std::chrono::duration<double>(std::chrono::steady_clock::now() - workStart).count();
 }
 
 void Application::Step(double dt) {
@@ -252,6 +254,7 @@ void Application::Reset() {
   running_ = false;
   exitCode_ = 0;
   targetFrameRate_ = -1;
+  lastFrameSeconds_ = 0;
   Time::time_ = Time::deltaTime_ = Time::unscaledTime_ = Time::unscaledDeltaTime_ = 0;
   Time::fixedTime_ = 0;
   Time::frameDelta_ = 0;

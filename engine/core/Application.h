@@ -73,6 +73,10 @@ class Application {
   int AddStepHold(std::function<void()> hold);
   void RemoveStepHold(int handle);
 
+  // The real time the last frame's work took, in seconds: from after the step holds to the end
+  // of the frame (neither the holds' wait for outside work nor the loop's pacing sleep).
+  double lastFrameSeconds() const { return lastFrameSeconds_; }
+
   // Every exception that reaches the engine (callbacks, routines, hooks) is logged here and
   // then shown to the handler, if one is set (the runner's --fail-on-script-error).
   static void ReportException(const std::exception& e);
@@ -100,6 +104,7 @@ class Application {
   std::map<int, std::function<void()>> endHooks_;
   std::map<int, std::function<void()>> holds_;
   bool stepping_ = false;
+  double lastFrameSeconds_ = 0;
   std::map<int, std::function<void(SaveMoment)>> saveHooks_;
   int nextHook_ = 1;
   std::function<void(const std::exception&)> exceptionHandler_;

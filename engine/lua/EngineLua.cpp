@@ -104,6 +104,10 @@ void RegisterEngineLua(Api& api) {
       .StaticProperty("targetFrameRate", &Application::targetFrameRate, &Application::SetTargetFrameRate,
                       "Frames per second the loop aims at.")
       .StaticProperty("isPlaying", &Application::isPlaying, "Whether the frame loop runs.")
+      .StaticProperty(
+          "lastFrameSeconds", [] { return Application::Instance().lastFrameSeconds(); },
+          "Real seconds the last frame's work took (not the wait for the network in a stepped run, not the pacing "
+          "sleep).")
       .StaticMethod("Shutdown", [](int exitCode) { Application::Instance().Shutdown(exitCode); },
                     "Ends the run through the host's shutdown: quit callbacks, then every changed record written.",
                     {"exitCode"});

@@ -193,6 +193,10 @@ void RegisterRenderLua(engine::lua::Api& api) {
       .StaticProperty(
           "framesDrawn", [] { return static_cast<int64_t>(RenderSystem::Get().framesDrawn()); }, "Frames drawn so far.")
       .StaticProperty(
+          "drawEveryFrame", [] { return RenderSystem::Get().drawEveryFrame(); },
+          [](bool on) { RenderSystem::Get().SetDrawEveryFrame(on); },
+          "Headless: whether every frame is drawn into the offscreen target, as a window would.")
+      .StaticProperty(
           "hasWindow", [] { return RenderSystem::Get().hasWindow(); }, "Whether a desktop window is open.");
 }
 

@@ -122,7 +122,7 @@ bool RenderSystem::CaptureTo(const std::string& path) {
 
 void RenderSystem::EndOfFrame() {
   bool every = everySeconds_ > 0 && Time::time() + 1e-9 >= nextEvery_;
-  if (!hasWindow() && pendingCaptures_.empty() && !every) return;
+  if (!hasWindow() && !drawEveryFrame_ && pendingCaptures_.empty() && !every) return;
   DrawFrame();
   if (!renderer_) return;
   if (!pendingCaptures_.empty() || every) {
@@ -153,6 +153,7 @@ void RenderSystem::Reset() {
   layers_.clear();
   pendingCaptures_.clear();
   everySeconds_ = 0;
+  drawEveryFrame_ = false;
   renderer_.reset();
   list_.Clear();
 }

@@ -2,7 +2,7 @@
 // The frame's drawing. UI layers register a builder that fills a draw list; at the end of a
 // frame the layers are drawn in order and presented. Headless, a frame is drawn only when a
 // screenshot asks for it (so a stepped run without screenshots draws nothing); with a window
-// open, every frame is drawn.
+// open (or with SetDrawEveryFrame), every frame is drawn.
 #include <functional>
 #include <map>
 #include <memory>
@@ -45,6 +45,11 @@ class RenderSystem {
   // Draws now and writes the PNG; false (and an error line) when it cannot.
   bool CaptureTo(const std::string& path);
 
+  // Headless: draw every frame into the offscreen target, as a window would (frame-time
+  // measurements); off by default.
+  void SetDrawEveryFrame(bool on) { drawEveryFrame_ = on; }
+  bool drawEveryFrame() const { return drawEveryFrame_; }
+
   uint64_t framesDrawn() const { return framesDrawn_; }
   Renderer* renderer() { return renderer_.get(); }
 
@@ -77,6 +82,7 @@ class RenderSystem {
   int everyIndex_ = 0;
   std::string everyFolder_;
   uint64_t framesDrawn_ = 0;
+  bool drawEveryFrame_ = false;
 };
 
 }  // namespace engine::render
