@@ -1,6 +1,6 @@
 -- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, a carousel of
--- machines, three reels rolled by their animators that stop on the slot's results, a daily-spins goal
--- bar and a spin button.
+-- machines, three reels that roll on their animators and stop on the slot's results, a
+-- daily-spins goal bar and a spin button.
 local reel = require("game.hall_reel")
 local carousel = require("game.hall_carousel")
 local sounds = require("game.sounds")

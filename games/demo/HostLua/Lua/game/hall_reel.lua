@@ -108,7 +108,8 @@ end
 
 -- window: the reel's masked node (with its animator and a child "strip"); index: 1..3.
 function Reel.New(window, index)
-  local self = setmetatable({ index = index, symbol = SYMBOLS[index], images = {}, names = {}, loops = 0 }, Reel)
+  local self = setmetatable({ index = index, symbol = SYMBOLS[index], images = {}, names = {}, loops = 0 },
+    Reel)
   self.strip = window:Find("strip")
   for j = 1, LENGTH do
     local go = E.GameObject.Create("sym" .. j, self.strip)
