@@ -48,6 +48,8 @@ TEST(HallPlaythrough, PopupsCloseThenASpinTurnsTheReelsAndADragTurnsTheCarousel)
   EXPECT_LT(log.find("hall: pop-up welcome"), log.find("hall: pop-up dailyBonus")) << log;
   EXPECT_NE(log.find("hall: tile lucky"), std::string::npos) << log;
   EXPECT_EQ(log.find("[Error]"), std::string::npos) << log;
+  EXPECT_EQ(log.find("no roll animator"), std::string::npos) << log;  // the reels roll on their animators
+  EXPECT_EQ(log.find("SlotRollCtrl"), std::string::npos) << log;      // ... whose state behaviours found the script
   for (const char* name : {"welcome", "daily_bonus", "spinning", "after_spin", "carousel"}) {
     auto shot = engine::Texture2D::LoadImage(test::ReadAll(out + "/" + name + ".png"));
     ASSERT_TRUE(shot) << name;

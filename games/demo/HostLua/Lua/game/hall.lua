@@ -1,6 +1,6 @@
 -- The slot hall: a classic-UI screen with the coin balance, a jackpot counter, a carousel of
--- machines, three reels that spin with tweens and stop on the slot's results, a daily-spins goal
--- bar and a spin button.
+-- machines, three reels that roll on their animators and stop on the slot's results, a
+-- daily-spins goal bar and a spin button.
 local reel = require("game.hall_reel")
 local carousel = require("game.hall_carousel")
 local sounds = require("game.sounds")
@@ -114,7 +114,7 @@ function M.Start(game, slot, rng)
     local stops = { a, b, c }
     local stopped = 0
     for i = 1, 3 do
-      reels[i]:Spin(stops[i] or reels[i].symbol, 0.8 + 0.3 * i, function()
+      reels[i]:Spin(stops[i] or reels[i].symbol, 1.0 + 0.3 * i, function()
         stopped = stopped + 1
         sounds.Play("reel_stop")
         if stopped < 3 then return end
