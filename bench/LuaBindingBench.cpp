@@ -30,7 +30,17 @@ const char* kLoops = R"(
   function readField(o, n) local s = 0 for i = 1, n do s = s + o.value end return s end
   function add(a, b) return a + b end
   function take(o) end
+  function getMany(f, n) local v for i = 1, n do v = f() end return v end
 )";
+
+// A constant record returned by reference again and again (as a "wait one frame" value is).
+struct Constant {
+  int v = 1;
+};
+const Constant& TheConstant() {
+  static const Constant c;
+  return c;
+}
 
 // Hand-written binding: a userdata holding a shared_ptr, __index looking up methods, then the field.
 struct RawBox {
@@ -88,6 +98,20 @@ void RawPushCached(lua_State* L, int cache, const std::shared_ptr<Counter>& c) {
   lua_remove(L, -2);
 }
 
+// A plain pointer with identity: the userdata holds only the address.
+const char* kRawPlainMeta = "RawConstant";
+int RawGetConstant(lua_State* L) {
+  const void* p = &TheConstant();
+  lua_rawgeti(L, LUA_REGISTRYINDEX, static_cast<int>(lua_tointeger(L, lua_upvalueindex(1))));
+  if (lua_rawgetp(L, -1, p) == LUA_TUSERDATA) return 1;
+  lua_pop(L, 1);
+  *static_cast<const void**>(lua_newuserdatauv(L, sizeof(void*), 0)) = p;
+  luaL_setmetatable(L, kRawPlainMeta);
+  lua_pushvalue(L, -1);
+  lua_rawsetp(L, -3, p);
+  return 1;
+}
+
 struct RawFixture {
   lua_State* L = luaL_newstate();
   int cache = LUA_NOREF;
@@ -108,6 +132,8 @@ struct RawFixture {
     lua_pushcfunction(L, &RawGc);
     lua_setfield(L, -2, "__gc");
     lua_pop(L, 1);
+    luaL_newmetatable(L, kRawPlainMeta);
+    lua_pop(L, 1);
     luaL_dostring(L, kLoops);
   }
   ~RawFixture() { lua_close(L); }
@@ -126,6 +152,7 @@ engine::lua::Api& BenchApi() {
   static engine::lua::Api api;
   static bool registered = [] {
     api.Class<Counter>("bench.Counter").Method("Add", &Counter::Add).Field("value", &Counter::value);
+    api.Class<Constant>("bench.Constant").StaticMethod("Get", &TheConstant);
     return true;
   }();
   (void)registered;
@@ -273,6 +300,34 @@ void BM_Bound_PassNewHostObject(benchmark::State& state) {
   for (auto _ : state) fn.Call(std::make_shared<Counter>());
 }
 BENCHMARK(BM_Bound_PassNewHostObject);
+
+// Lua calling a host function that returns the same constant record each time.
+void BM_RawIdentity_LuaGetsConstant(benchmark::State& state) {
+  RawFixture f;
+  lua_getglobal(f.L, "getMany");
+  int fn = luaL_ref(f.L, LUA_REGISTRYINDEX);
+  lua_pushinteger(f.L, f.cache);
+  lua_pushcclosure(f.L, &RawGetConstant, 1);
+  int get = luaL_ref(f.L, LUA_REGISTRYINDEX);
+  for (auto _ : state) {
+    lua_rawgeti(f.L, LUA_REGISTRYINDEX, fn);
+    lua_rawgeti(f.L, LUA_REGISTRYINDEX, get);
+    lua_pushinteger(f.L, kCallsPerRun);
+    if (lua_pcall(f.L, 2, 1, 0) != LUA_OK) std::abort();
+    lua_pop(f.L, 1);
+  }
+  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+}
+BENCHMARK(BM_RawIdentity_LuaGetsConstant);
+
+void BM_Bound_LuaGetsConstant(benchmark::State& state) {
+  BoundFixture f;
+  auto fn = f.lua.GetGlobal("getMany");
+  auto get = f.lua.DoString("return host.bench.Constant.Get")[0];
+  for (auto _ : state) fn.Call(get, kCallsPerRun);
+  state.SetItemsProcessed(state.iterations() * kCallsPerRun);
+}
+BENCHMARK(BM_Bound_LuaGetsConstant);
 
 std::string ThousandLines() {
   std::string code = "local t = {}\n";

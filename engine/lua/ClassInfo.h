@@ -62,6 +62,10 @@ struct BoundFunction {
   std::shared_ptr<void> holder;
   InvokeFn invoke = nullptr;
   MatchFn match = nullptr;
+  // Lua arguments taken, `self` included (maxArgs -1: any number); an overload outside them
+  // does not match.
+  int minArgs = 0;
+  int maxArgs = -1;
   Signature sig;
   std::vector<std::shared_ptr<BoundFunction>> overloads;  // non-empty: resolved per call
 };

@@ -19,22 +19,48 @@ std::string KeyText(lua_State* L, int idx) {
   return Describe(L, idx);
 }
 
+[[noreturn]] void ThrowNoOverload(lua_State* L, const BoundFunction& set, int nargs) {
+  std::string types;
+  for (int i = 1; i <= nargs; ++i) types += (i > 1 ? ", " : "") + Describe(L, i);
+  throw HostError("no overload of '" + set.name + "' takes (" + types + ")");
+}
+
+bool TakesCount(const BoundFunction& o, int nargs) {
+  return nargs >= o.minArgs && (o.maxArgs < 0 || nargs <= o.maxArgs);
+}
+
 int CallOverloaded(lua_State* L, const BoundFunction& set) {
   int nargs = lua_gettop(L);
+  // Most calls leave one overload by their number of arguments: it reads them only once, in its
+  // call. Its reading fails exactly where its score would be 0, and then nothing has run yet.
+  const BoundFunction* only = nullptr;
+  int candidates = 0;
+  for (const auto& o : set.overloads) {
+    if (TakesCount(*o, nargs)) {
+      only = o.get();
+      ++candidates;
+    }
+  }
+  if (candidates == 0) ThrowNoOverload(L, set, nargs);
+  if (candidates == 1) {
+    try {
+      return only->invoke(L, *only);
+    } catch (const ArgError&) {
+      if (only->match(L, *only, nargs) > 0) throw;
+      ThrowNoOverload(L, set, nargs);
+    }
+  }
   const BoundFunction* best = nullptr;
   int bestScore = 0;
   for (const auto& o : set.overloads) {
+    if (!TakesCount(*o, nargs)) continue;
     int s = o->match(L, *o, nargs);
     if (s > bestScore) {
       best = o.get();
       bestScore = s;
     }
   }
-  if (best == nullptr) {
-    std::string types;
-    for (int i = 1; i <= nargs; ++i) types += (i > 1 ? ", " : "") + Describe(L, i);
-    throw HostError("no overload of '" + set.name + "' takes (" + types + ")");
-  }
+  if (best == nullptr) ThrowNoOverload(L, set, nargs);
   return best->invoke(L, *best);
 }
 }  // namespace

@@ -1,6 +1,8 @@
 #pragma once
 // Shared by the binding's .cpp files only: the state behind a lua_State and the C functions
 // the installer puts into metatables.
+#include <array>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -25,7 +27,22 @@ struct StateCore : std::enable_shared_from_this<StateCore> {
   // Metatables without __gc for values held inside their userdata, made on first use from the
   // class metatable they copy (first: that metatable's reference).
   std::vector<std::pair<int, int>> inlineMetatables;
-  int cacheRef = -2;          // weak table: object address -> userdata
+  int cacheRef = -2;  // weak table: object address -> userdata
+  // Userdata that hold nothing (statics, objects reached by a plain pointer) pushed again: kept
+  // in a registry slot each, so that the next push of the same (address, class) is one read.
+  // Such a userdata owns nothing, so keeping it alive changes nothing but its lifetime; it is
+  // the one the weak table holds for its address while it sits here.
+  struct HotBox {
+    void* ptr = nullptr;
+    const ClassInfo* cls = nullptr;
+    int ref = -2;  // registry slot, made on first use and reused
+  };
+  static constexpr size_t kHotBoxes = 64;
+  std::array<HotBox, kHotBoxes> hotBoxes;
+  static size_t HotSlot(const void* p) {
+    auto v = reinterpret_cast<uintptr_t>(p);
+    return (v >> 4 ^ v >> 10) & (kHotBoxes - 1);
+  }
   int hostFunctionMeta = -2;  // metatable of std::function boxes
   ModuleLoaderFn moduleLoader;
   bool searcherInstalled = false;

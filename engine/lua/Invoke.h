@@ -349,6 +349,18 @@ std::shared_ptr<void> HoldCallables(A a, B b, const void** pa, const void** pb) 
   }
 }
 
+// The arguments MatchArgs lets through: from the last one that does not take nil to all of
+// them (any number after a trailing Rest).
+template <class... P>
+constexpr std::pair<int, int> ArgCounts(TypeList<P...>) {
+  constexpr int n = int(sizeof...(P));
+  constexpr bool takesNil[] = {Arg<P>::kTakesNil..., true};
+  constexpr bool restLast[] = {false, IsRest<std::remove_cvref_t<P>>::value...};
+  int required = n;
+  while (required > 0 && takesNil[required - 1]) --required;
+  return {required, restLast[n] ? -1 : n};
+}
+
 // Fills a bound function for a callable. Self is void for static functions.
 template <class Self, class F>
 void BindCallable(BoundFunction& fn, F f) {
@@ -358,10 +370,16 @@ void BindCallable(BoundFunction& fn, F f) {
     fn.invoke = &InvokeStatic<F>;
     fn.match = &MatchStatic<F>;
     fn.sig = MakeSignature<typename CallSig<F>::Ret>(typename CallSig<F>::Params{});
+    constexpr auto counts = ArgCounts(typename CallSig<F>::Params{});
+    fn.minArgs = counts.first;
+    fn.maxArgs = counts.second;
   } else {
     fn.invoke = &InvokeMethod<Self, F>;
     fn.match = &MatchMethod<F>;
     fn.sig = MakeSignature<typename CallSig<F>::Ret>(MethodParams<F>{});
+    constexpr auto counts = ArgCounts(MethodParams<F>{});
+    fn.minArgs = counts.first + 1;
+    fn.maxArgs = counts.second < 0 ? -1 : counts.second + 1;
   }
 }
 

@@ -167,29 +167,76 @@ const ClassInfo* DynamicClass(lua_State* L, const std::type_info& dynamic, const
   return d != nullptr && d->DerivesFrom(base) ? d : nullptr;
 }
 
-bool PushCached(lua_State* L, void* ptr, const ClassInfo* cls) {
+namespace {
+// A cached userdata that holds nothing (no owner, no engine object).
+bool HoldsNothing(const Box* b) { return b->life == nullptr && b->keep.use_count() == 0; }
+
+// Keeps the userdata on top in the hot slot of ptr (replacing whatever was there).
+void KeepHot(lua_State* L, StateCore* core, void* ptr, const ClassInfo* cls) {
+  StateCore::HotBox& h = core->hotBoxes[StateCore::HotSlot(ptr)];
+  lua_pushvalue(L, -1);
+  if (h.ref == LUA_NOREF) {
+    h.ref = luaL_ref(L, LUA_REGISTRYINDEX);
+  } else {
+    lua_rawseti(L, LUA_REGISTRYINDEX, h.ref);
+  }
+  h.ptr = ptr;
+  h.cls = cls;
+}
+
+// Forgets the hot userdata of ptr (its weak-table entry is about to be replaced).
+void DropHot(lua_State* L, StateCore* core, void* ptr) {
+  StateCore::HotBox& h = core->hotBoxes[StateCore::HotSlot(ptr)];
+  if (h.ptr != ptr) return;
+  lua_pushboolean(L, 0);
+  lua_rawseti(L, LUA_REGISTRYINDEX, h.ref);
+  h.ptr = nullptr;
+  h.cls = nullptr;
+}
+}  // namespace
+
+Cached PushCached(lua_State* L, void* ptr, const ClassInfo* cls, bool unowned) {
   StateCore* core = RawCore(L);
+  // A hot userdata's class only ever becomes more derived, so it still is a `cls`.
+  if (const StateCore::HotBox& h = core->hotBoxes[StateCore::HotSlot(ptr)]; unowned && h.ptr == ptr && h.cls == cls) {
+    lua_rawgeti(L, LUA_REGISTRYINDEX, h.ref);
+    return Cached::Found;
+  }
   lua_rawgeti(L, LUA_REGISTRYINDEX, core->cacheRef);
   if (lua_rawgetp(L, -1, ptr) == LUA_TUSERDATA) {
     // The cache holds only boxes made by PushNewBox.
     if (auto* b = static_cast<Box*>(lua_touserdata(L, -1)); b->magic == Box::kMagic) {
+      bool found = false;
       if (b->cls == cls || b->cls->DerivesFrom(cls)) {
-        lua_replace(L, -2);
-        return true;
-      }
-      if (cls->DerivesFrom(b->cls) && cls->index < core->metatables.size()) {
+        found = true;
+      } else if (cls->DerivesFrom(b->cls) && cls->index < core->metatables.size()) {
         // The same object, now known as a more derived class.
         b->keep = std::shared_ptr<void>(b->keep, ptr);
         b->cls = cls;
         lua_rawgeti(L, LUA_REGISTRYINDEX, core->metatables[cls->index]);
         lua_setmetatable(L, -2);
+        found = true;
+      }
+      if (found) {
         lua_replace(L, -2);
-        return true;
+        if (!HoldsNothing(b)) return Cached::Found;
+        if (unowned) {
+          KeepHot(L, core, ptr, cls);
+          return Cached::Found;
+        }
+        DropHot(L, core, ptr);  // it is about to hold its object
+        return Cached::HoldsNothing;
       }
     }
   }
   lua_pop(L, 2);
-  return false;
+  return Cached::None;
+}
+
+void AdoptOwner(lua_State* L, const Object* life, std::shared_ptr<void> keep) {
+  auto* b = static_cast<Box*>(lua_touserdata(L, -1));
+  b->keep = std::shared_ptr<void>(std::move(keep), b->ptr());
+  if (b->life == nullptr) b->life = life;
 }
 
 void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* life, std::shared_ptr<void> keep,
@@ -205,6 +252,7 @@ void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* lif
   lua_rawgeti(L, LUA_REGISTRYINDEX, core->metatables[cls->index]);
   lua_setmetatable(L, -2);
   if (cache) {
+    DropHot(L, core, ptr);
     lua_rawgeti(L, LUA_REGISTRYINDEX, core->cacheRef);
     lua_pushvalue(L, -2);
     lua_rawsetp(L, -2, ptr);
@@ -366,6 +414,49 @@ void ProtectedCall(lua_State* L, int nargs, int nresults, int handler) {
   if (lua_pcall(L, nargs, nresults, handler) != LUA_OK) ThrowCallError(L, 1);
 }
 
+namespace {
+// Reads the result of a finished call (on top, the handler below it) and pops both.
+Scalar FinishScalarCall(lua_State* L, const ScalarResult& want) {
+  Scalar out;
+  switch (want.kind) {
+    case ScalarResult::Kind::None: lua_pop(L, 1); return out;
+    case ScalarResult::Kind::Bool:
+      out.kind = Scalar::Kind::Bool;
+      out.b = lua_toboolean(L, -1) != 0;
+      break;
+    case ScalarResult::Kind::Integer: {
+      if (lua_isinteger(L, -1)) {  // not a string: those convert too
+        lua_Integer v = lua_tointegerx(L, -1, nullptr);
+        if (v >= want.min && v <= want.max) {
+          out.kind = Scalar::Kind::Integer;
+          out.i = v;
+          break;
+        }
+      }
+      try {
+        out.i = CheckInteger(L, -1, want.min, want.max);
+      } catch (const ConversionError& e) {
+        lua_pop(L, 2);
+        throw LuaError(std::string("bad result #1 (") + e.what() + ")");
+      }
+      out.kind = Scalar::Kind::Integer;
+      break;
+    }
+    case ScalarResult::Kind::Number:
+      if (lua_type(L, -1) != LUA_TNUMBER) {
+        std::string got = Describe(L, -1);
+        lua_pop(L, 2);
+        throw LuaError("bad result #1 (number expected, got " + got + ")");
+      }
+      out.kind = Scalar::Kind::Number;
+      out.d = lua_tonumber(L, -1);
+      break;
+  }
+  lua_pop(L, 2);
+  return out;
+}
+}  // namespace
+
 Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want) {
   if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
   lua_pushcfunction(L, &MessageHandler);
@@ -382,41 +473,38 @@ Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, con
   }
   int nresults = want.kind == ScalarResult::Kind::None ? 0 : 1;
   if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != LUA_OK) ThrowCallError(L, 2);  // error and handler
-  Scalar out;
-  switch (want.kind) {
-    case ScalarResult::Kind::None: break;
-    case ScalarResult::Kind::Bool:
-      out.kind = Scalar::Kind::Bool;
-      out.b = lua_toboolean(L, -1) != 0;
-      break;
-    case ScalarResult::Kind::Integer: {
-      int isnum = 0;
-      lua_Integer v = lua_tointegerx(L, -1, &isnum);
-      if (isnum != 0 && v >= want.min && v <= want.max && lua_type(L, -1) == LUA_TNUMBER) {
-        out.kind = Scalar::Kind::Integer;
-        out.i = v;
-        break;
-      }
-      try {
-        out.i = CheckInteger(L, -1, want.min, want.max);
-      } catch (const ConversionError& e) {
-        lua_pop(L, 2);
-        throw LuaError(std::string("bad result #1 (") + e.what() + ")");
-      }
-      break;
+  return FinishScalarCall(L, want);
+}
+
+int64_t CallIntegersForInteger(lua_State* L, int ref, const int64_t* args, int nargs, int64_t min, int64_t max) {
+  if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
+  lua_pushcfunction(L, &MessageHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  for (int a = 0; a < nargs; ++a) lua_pushinteger(L, static_cast<lua_Integer>(args[a]));
+  if (lua_pcall(L, nargs, 1, -(nargs + 2)) != LUA_OK) ThrowCallError(L, 2);  // error and handler
+  // An integer, not a string (those convert too).
+  if (lua_isinteger(L, -1)) {
+    lua_Integer v = lua_tointegerx(L, -1, nullptr);
+    if (v >= min && v <= max) {
+      lua_pop(L, 2);
+      return v;
     }
-    case ScalarResult::Kind::Number:
-      if (lua_type(L, -1) != LUA_TNUMBER) {
-        std::string got = Describe(L, -1);
-        lua_pop(L, 2);
-        throw LuaError("bad result #1 (number expected, got " + got + ")");
-      }
-      out.kind = Scalar::Kind::Number;
-      out.d = lua_tonumber(L, -1);
-      break;
   }
-  lua_pop(L, nresults + 1);
-  return out;
+  ScalarResult want;
+  want.kind = ScalarResult::Kind::Integer;
+  want.min = min;
+  want.max = max;
+  return FinishScalarCall(L, want).i;
+}
+
+Scalar CallWithIntegers(lua_State* L, int ref, const int64_t* args, int nargs, const ScalarResult& want) {
+  if (nargs > LUA_MINSTACK - 4 && !lua_checkstack(L, nargs + 4)) throw LuaError("Lua stack overflow");
+  lua_pushcfunction(L, &MessageHandler);
+  lua_rawgeti(L, LUA_REGISTRYINDEX, ref);
+  for (int a = 0; a < nargs; ++a) lua_pushinteger(L, static_cast<lua_Integer>(args[a]));
+  int nresults = want.kind == ScalarResult::Kind::None ? 0 : 1;
+  if (lua_pcall(L, nargs, nresults, -(nargs + 2)) != LUA_OK) ThrowCallError(L, 2);  // error and handler
+  return FinishScalarCall(L, want);
 }
 
 void GetTable(lua_State* L, int idx) {

@@ -113,8 +113,14 @@ struct ClassCache {
 const ClassInfo* ClassOf(lua_State* L, const std::type_info& type, ClassCache& cache);
 // The registered class of a polymorphic object's dynamic type when it derives from `base`.
 const ClassInfo* DynamicClass(lua_State* L, const std::type_info& dynamic, const ClassInfo* base);
-// Pushes the userdata already made for (ptr, cls); false when there is none.
-bool PushCached(lua_State* L, void* ptr, const ClassInfo* cls);
+// Pushes the userdata already made for (ptr, cls). `unowned`: the push would make a userdata
+// that holds nothing (no owner, no engine object), and may get one such userdata kept for its
+// address. An owning push that finds a userdata holding nothing gets HoldsNothing and gives it
+// its owner (AdoptOwner).
+enum class Cached : uint8_t { None, Found, HoldsNothing };
+Cached PushCached(lua_State* L, void* ptr, const ClassInfo* cls, bool unowned);
+// The userdata on top holds nothing: from now on it holds keep (and dies with life).
+void AdoptOwner(lua_State* L, const Object* life, std::shared_ptr<void> keep);
 void PushNewBox(lua_State* L, void* ptr, const ClassInfo* cls, const Object* life, std::shared_ptr<void> keep,
                 bool cache);
 // Plain values (routine handles) live inside their userdata, right after the Box, which then
@@ -164,6 +170,10 @@ struct ScalarResult {
 // ref(args...) with a traceback handler; the stack is left as it was. Throws LuaError (a result
 // that does not convert reads "bad result #1 (...)").
 Scalar CallWithScalars(lua_State* L, int ref, const Scalar* args, int nargs, const ScalarResult& want);
+// The same with integer arguments only (the common case: no kind to look at per argument), and
+// with an integer result in [min, max].
+Scalar CallWithIntegers(lua_State* L, int ref, const int64_t* args, int nargs, const ScalarResult& want);
+int64_t CallIntegersForInteger(lua_State* L, int ref, const int64_t* args, int nargs, int64_t min, int64_t max);
 
 // t[k] with metamethods honoured (protected); table at idx, key on top is replaced by the value.
 void GetTable(lua_State* L, int idx);

@@ -130,7 +130,20 @@ void PushPointer(lua_State* L, T* p, const Box* owner) {
       }
     }
   }
-  if (PushCached(L, ptr, cls)) return;
+  bool unowned = false;
+  if constexpr (!std::is_base_of_v<Object, U>)
+    unowned = owner == nullptr || (owner->life == nullptr && owner->keep.use_count() == 0);
+  if (Cached c = PushCached(L, ptr, cls, unowned); c != Cached::None) {
+    if (c == Cached::HoldsNothing) {
+      if constexpr (std::is_base_of_v<Object, U>) {
+        if (std::shared_ptr<const Object> sp = p->weak_from_this().lock())
+          AdoptOwner(L, static_cast<const Object*>(p), std::const_pointer_cast<Object>(sp));
+      } else {
+        AdoptOwner(L, owner->life, owner->keep);
+      }
+    }
+    return;
+  }
   if constexpr (std::is_base_of_v<Object, U>) {
     std::shared_ptr<const Object> sp = p->weak_from_this().lock();
     if (!sp) throw HostError("host object '" + p->name() + "' is not held by a shared_ptr");
@@ -164,9 +177,14 @@ void PushShared(lua_State* L, SP&& sp, bool cache) {
       }
     }
   }
-  if (cache && PushCached(L, ptr, cls)) return;
   const Object* life = nullptr;
   if constexpr (std::is_base_of_v<Object, U>) life = p;
+  if (cache) {
+    if (Cached c = PushCached(L, ptr, cls, false); c != Cached::None) {
+      if (c == Cached::HoldsNothing) AdoptOwner(L, life, std::const_pointer_cast<U>(std::forward<SP>(sp)));
+      return;
+    }
+  }
   PushNewBox(L, ptr, cls, life, std::const_pointer_cast<U>(std::forward<SP>(sp)), cache);
 }
 
@@ -689,6 +707,8 @@ template <class A>
 inline constexpr bool kScalarArg = std::is_same_v<A, bool> || std::is_floating_point_v<A> ||
                                    std::is_same_v<A, std::string> || std::is_same_v<A, std::string_view> ||
                                    std::is_same_v<A, const char*> || std::is_same_v<A, char*> || kIntegerScalar<A>;
+template <class A>
+inline constexpr bool kIntegerArg = kIntegerScalar<A> && !std::is_same_v<A, bool>;
 template <class R>
 inline constexpr bool kScalarResult =
     std::is_void_v<R> || std::is_same_v<R, bool> || std::is_floating_point_v<R> || kIntegerScalar<R>;
@@ -744,8 +764,20 @@ template <class R, class... A>
 R LuaRef::Call(A&&... args) const {
   lua_State* L = Prepare("call");
   if constexpr (detail::kScalarResult<R> && (detail::kScalarArg<std::decay_t<A>> && ...)) {
-    const detail::Scalar in[sizeof...(A) + 1] = {detail::ToScalar<std::decay_t<A>>(args)..., detail::Scalar()};
-    detail::Scalar out = detail::CallWithScalars(L, slot_->ref, in, int(sizeof...(A)), detail::WantScalar<R>());
+    detail::Scalar out;
+    if constexpr (sizeof...(A) > 0 && (detail::kIntegerArg<std::decay_t<A>> && ...)) {
+      const int64_t in[sizeof...(A)] = {static_cast<int64_t>(args)...};
+      if constexpr (std::is_integral_v<R> && !std::is_same_v<R, bool>) {
+        return static_cast<R>(detail::CallIntegersForInteger(L, slot_->ref, in, int(sizeof...(A)),
+                                                             static_cast<int64_t>(std::numeric_limits<R>::min()),
+                                                             static_cast<int64_t>(std::numeric_limits<R>::max())));
+      } else {
+        out = detail::CallWithIntegers(L, slot_->ref, in, int(sizeof...(A)), detail::WantScalar<R>());
+      }
+    } else {
+      const detail::Scalar in[sizeof...(A) + 1] = {detail::ToScalar<std::decay_t<A>>(args)..., detail::Scalar()};
+      out = detail::CallWithScalars(L, slot_->ref, in, int(sizeof...(A)), detail::WantScalar<R>());
+    }
     if constexpr (std::is_same_v<R, bool>) {
       return out.b;
     } else if constexpr (std::is_integral_v<R>) {

@@ -100,12 +100,19 @@ TEST_F(BindingTest, OverloadsAreChosenByCountAndLuaTypes) {
     EXPECT_EQ(Run<std::string>(std::string("return host.test.Codec.Encode(") + c.args + ")", nullptr, dog, cat),
               c.expect)
         << c.args;
-  try {
-    Run("return host.test.Codec.Encode({}, 1, 2)");
-    FAIL();
-  } catch (const LuaError& e) {
-    EXPECT_NE(e.message().find("no overload of 'Encode' takes (table, number 1, number 2)"), std::string::npos)
-        << e.message();
+  // Failures, also where the number of arguments leaves one overload (its reading then decides).
+  const Case failures[] = {
+      {"{}, 1, 2", "no overload of 'Encode' takes (table, number 1, number 2)"},
+      {"'ab', 2.5", "no overload of 'Encode' takes (string, number 2.5)"},
+      {"5, 2", "no overload of 'Encode' takes (number 5, number 2)"},
+      {"'ab', 1 << 40", "bad argument #2 to 'Encode' (integer in ["},
+      {"", "no overload of 'Encode' takes ()"},
+  };
+  for (const auto& c : failures) {
+    try {
+      Run(std::string("return host.test.Codec.Encode(") + c.args + ")");
+      ADD_FAILURE() << c.args;
+    } catch (const LuaError& e) { EXPECT_NE(e.message().find(c.expect), std::string::npos) << e.message(); }
   }
 }
 
@@ -152,6 +159,33 @@ TEST_F(BindingTest, SameObjectSameUserdataAndLuaKeepsItAlive) {
   ASSERT_FALSE(weak.expired());  // the record handle keeps its owner
   EXPECT_EQ(collar.Get<int>("size"), 1);
   collar.Release();
+  lua.FullCollect();
+  EXPECT_TRUE(weak.expired());
+}
+
+// A record reached by plain pointer holds nothing; pushed again and again it stays one value,
+// and an owning push of the same address makes that value hold its object.
+TEST_F(BindingTest, PlainPointersPushedOftenStayOneValueAndTakeAnOwner) {
+  static Collar constant;
+  auto same = Eval("return function(c) first = first or c return rawequal(first, c) end");
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_TRUE(same.Call<bool>(&constant)) << i;
+    lua.FullCollect();
+  }
+  EXPECT_TRUE(same.Call<bool>(static_cast<const Collar*>(&constant)));
+
+  auto sp = std::make_shared<Collar>();
+  sp->size = 5;
+  auto take = Eval("return function(c) return c end");
+  for (int i = 0; i < 3; ++i) take.Call(sp.get());  // plain pointer: Lua keeps nothing
+  auto held = Eval("return function(c, p) kept = c return rawequal(c, p) end");
+  std::weak_ptr<Collar> weak = sp;
+  EXPECT_TRUE(held.Call<bool>(sp, sp.get()));  // one value for both pushes
+  sp.reset();
+  lua.FullCollect();
+  ASSERT_FALSE(weak.expired());  // the value Lua keeps holds its object
+  EXPECT_EQ(Eval<int>("return kept.size"), 5);
+  lua.DoString("kept = nil");
   lua.FullCollect();
   EXPECT_TRUE(weak.expired());
 }

@@ -132,6 +132,33 @@ TEST_F(ValueTest, ResultsThatDoNotConvertThrowLuaError) {
   EXPECT_THROW(Eval("return function() return 'x' end").Call<int>(), LuaError);
   EXPECT_THROW(Eval("return function() return 2.5 end").Call<int>(), LuaError);
   EXPECT_EQ(Eval("return function() return 2.0 end").Call<int>(), 2);
+
+  // Integer arguments and an integer result take their own path: the same rules hold.
+  auto pick = Eval("return function(i, n) return ({'x', '5', 2.5, 2.0, 300, -7})[i] end");
+  const int top = engine::lua::detail::Top(lua.RawState());
+  const struct {
+    int64_t index;
+    const char* error;  // null: converts
+  } cases[] = {{1, "bad result #1 (integer expected, got string)"},
+               {2, "bad result #1 (integer expected, got string)"},
+               {3, "bad result #1 (integer expected, got number 2.5)"},
+               {4, nullptr},
+               {5, "bad result #1 (integer in [-128, 127] expected, got 300)"},
+               {6, nullptr}};
+  for (const auto& c : cases) {
+    try {
+      int8_t v = pick.Call<int8_t>(c.index, int64_t{0});
+      EXPECT_EQ(c.error, nullptr) << c.index;
+      EXPECT_EQ(v, c.index == 4 ? 2 : -7);
+    } catch (const LuaError& e) {
+      ASSERT_NE(c.error, nullptr) << c.index << ": " << e.message();
+      EXPECT_NE(e.message().find(c.error), std::string::npos) << e.message();
+    }
+  }
+  EXPECT_FALSE(pick.Call<bool>(int64_t{7}, 1));  // nil: false
+  EXPECT_EQ(pick.Call<double>(int64_t{3}, 1), 2.5);
+  EXPECT_THROW(Eval("return function(a) error('no') end").Call<int>(1), LuaError);
+  EXPECT_EQ(engine::lua::detail::Top(lua.RawState()), top);  // nothing left on the stack
 }
 
 }  // namespace
