@@ -353,10 +353,8 @@ TEST_F(WebRequestTest, BodiesStayWholeWhileNewRequestsAndAbortsInterruptTheirRea
   for (int i = 0; i < 4; ++i) {
     ASSERT_EQ(bulk[i]->result(), Result::Success) << bulk[i]->error();
     EXPECT_TRUE(seen[i] == big_) << i << ": " << seen[i].size() << " bytes seen";
-    if (i % 2 == 1)
-      EXPECT_TRUE(test::ReadAll(dir / ("bulk" + std::to_string(i))) == big_) << i;
-    else
-      EXPECT_TRUE(bulk[i]->data() == big_) << i;
+    if (i % 2 == 1) EXPECT_TRUE(test::ReadAll(dir / ("bulk" + std::to_string(i))) == big_) << i;
+    else EXPECT_TRUE(bulk[i]->data() == big_) << i;
   }
   for (const auto& r : small) ASSERT_TRUE(RunUntilDone(r));
   for (const auto& r : small) EXPECT_EQ(r->text(), "hello world") << r->error();
