@@ -4,9 +4,9 @@
 // own CPU time in it: on a loaded machine the wall time also holds the time the frame waited for
 // a core).
 //
-// Length and SHA-1 are taken while the bytes arrive, on the web transfer thread beside the file
-// writes, so a finished file is renamed into place at once, never read again, and a frame only
-// takes the finished transfers. DownLoading looks at its
+// Length and SHA-1 are taken while the bytes arrive (the web transfer thread hands each piece to
+// the hashing thread beside its file writes), so a finished file is renamed into place at once,
+// never read again, and a frame only takes the finished transfers. DownLoading looks at its
 // request once a second and goes on at once when the transfer ends. Arg 0 steps frames on the real
 // clock (each frame advances the engine clock by the real time it took), which is what a
 // device sees; arg 1 advances one second a frame, so that every frame is a poll and what is

@@ -178,16 +178,19 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   } catch (const std::exception& e) { Debug::LogError(e.what()); }
   const std::string part = target + ".download";
   const uint64_t generation = _generation;
-  // Length and SHA-1 are taken as the bytes arrive, on the web transfer thread beside the file
-  // writes, so the finished file is never read again and the main thread hashes nothing; a body
-  // longer than the unit fails as soon as it passes the length. The check is read here only
-  // once the request is done.
-  auto check = std::make_shared<downloads::StreamCheck>();
+  // Length and SHA-1 are taken as the bytes arrive, so the finished file is never read again
+  // and the main thread hashes nothing: the web transfer thread hands each piece to the hashing
+  // thread (the transfer thread's own time stays with the sockets and the file writes), and the
+  // last byte of the unit's length closes the digest there, so it is ready when the main thread
+  // sees the end. A body longer than the unit fails as soon as it passes the length.
+  auto check = std::make_shared<downloads::BackgroundSha1>();
   auto request = engine::WebRequest::Get(downloads::RequestUrl(url));
   request->SetDownloadFile(part);
   request->SetMaxBodyBytes(unit.Length());
-  request->SetBodyObserver([check](std::string_view piece, std::string*) {
+  const int64_t expected = unit.Length();
+  request->SetBodyObserver([check, expected](std::string_view piece, std::string*) {
     check->Update(piece);
+    if (check->length() == expected) check->Finish();
     return true;
   });
   request->SendWebRequest();
@@ -213,12 +216,17 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   bool ok = request->result() == engine::WebRequest::Result::Success;
   if (!ok) why = request->error();
   request->Dispose();
-  if (ok && check->length != unit.Length()) {
+  if (ok && check->length() != unit.Length()) {
     ok = false;
-    why = "length " + std::to_string(check->length) + " != " + std::to_string(unit.Length());
+    why = "length " + std::to_string(check->length()) + " != " + std::to_string(unit.Length());
+  }
+  if (ok && !check->done()) {
+    // The hashing thread is still on the last pieces (an empty unit never started it).
+    check->Finish();
+    while (!check->done()) co_await engine::NextFrame{};
   }
   if (ok) {
-    std::string digest = engine::crypto::Base64Encode(check->sha1.Final());
+    std::string digest = engine::crypto::Base64Encode(check->digest());
     if (digest != unit.Hash()) {
       ok = false;
       why = "hash " + digest + " != " + unit.Hash();

@@ -3,7 +3,7 @@
 // version files under StaticData::resPath(), verified single-file downloads on up to
 // downLoadLine parallel lines with a retry queue, and the progress texts. The scripts decide
 // which groups to fetch and fill the queue; everything here runs on the main thread except the
-// body intake and its check, which run on the web transfer thread.
+// body intake (the web transfer thread) and its SHA-1 (the hashing thread of BackgroundHash).
 //
 // A body streams into "<save path>.download", hashed as it arrives, and replaces the save path
 // only once its length and SHA-1 (standard Base64) match the unit; a group's local version file is written once the

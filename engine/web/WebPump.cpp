@@ -72,6 +72,7 @@ bool WebPump::Add(WebTransfer& transfer) {
   {
     std::lock_guard lock(inboxMutex_);
     inbox_.push_back(&transfer);
+    wanted_.store(static_cast<int>(inbox_.size()), std::memory_order_relaxed);
   }
   ++inFlight_;
   curl_multi_wakeup(multi_);
@@ -89,7 +90,9 @@ void WebPump::Remove(WebTransfer& transfer) {
     {
       std::lock_guard inbox(inboxMutex_);
       found = EraseOne(inbox_, &transfer);
+      wanted_.store(static_cast<int>(inbox_.size()), std::memory_order_relaxed);
     }
+    EraseOne(paused_, &transfer);
     if (!found && transfer.inMulti) {
       CURLMcode rc = curl_multi_remove_handle(multi_, transfer.easy);
       if (rc != CURLM_OK)
@@ -118,6 +121,7 @@ void WebPump::Finished(WebTransfer* transfer, CURLcode code, const char* startEr
 void WebPump::Run() {
   std::unique_lock lock(mutex_);
   std::vector<WebTransfer*> adds;
+  std::vector<WebTransfer*> resume;
   while (true) {
     if (waiting_.load() > 0) {
       turn_.wait(lock, [this] { return waiting_.load() == 0; });
@@ -131,6 +135,7 @@ void WebPump::Run() {
     {
       std::lock_guard inbox(inboxMutex_);
       adds.swap(inbox_);
+      wanted_.store(0, std::memory_order_relaxed);
     }
     bool finished = false;
     for (WebTransfer* t : adds) {
@@ -143,6 +148,18 @@ void WebPump::Run() {
       }
     }
     adds.clear();
+    // The transfers that stepped aside for the adds go on (a resumed one may pause again at
+    // once, when more arrived meanwhile).
+    resume.swap(paused_);
+    for (WebTransfer* t : resume) {
+      if (!t->inMulti) continue;
+      CURLcode pc = curl_easy_pause(t->easy, CURLPAUSE_CONT);
+      if (pc != CURLE_OK) {
+        std::lock_guard outbox(outboxMutex_);
+        errors_.push_back(std::string("WebRequest->curl_easy_pause: ") + curl_easy_strerror(pc));
+      }
+    }
+    resume.clear();
     int running = 0;
     CURLMcode rc = curl_multi_perform(multi_, &running);
     if (rc != CURLM_OK) {
@@ -160,11 +177,12 @@ void WebPump::Run() {
       auto* transfer = reinterpret_cast<WebTransfer*>(priv);
       if (transfer == nullptr) continue;
       transfer->inMulti = false;
+      EraseOne(paused_, transfer);  // the main thread may free it once it is in the outbox
       Finished(transfer, code, nullptr);
       finished = true;
     }
     if (finished) outboxReady_.notify_all();
-    if (waiting_.load() > 0) continue;
+    if (waiting_.load() > 0 || !paused_.empty()) continue;
     long timeout = -1;
     curl_multi_timeout(multi_, &timeout);
     if (timeout < 0 || timeout > kMaxPollMs) timeout = kMaxPollMs;

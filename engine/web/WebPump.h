@@ -45,6 +45,13 @@ class WebPump {
   // Pumps; then, while transfers are out, waits up to `milliseconds` for one to finish and pumps
   // again (stepped runs).
   void PumpAndWait(int milliseconds);
+  // Transfer thread, from a body write: true while a new transfer or a Remove waits for the
+  // thread, so that the write pauses its transfer and the round ends after one read of each.
+  bool Wanted() const {
+    return wanted_.load(std::memory_order_relaxed) > 0 || waiting_.load(std::memory_order_relaxed) > 0;
+  }
+  // Transfer thread: the transfer paused itself in a body write; it goes on after the next adds.
+  void Paused(WebTransfer* transfer) { paused_.push_back(transfer); }
   // Kept for callers of the old frame budget; it limits nothing now.
   void SetBudget(std::chrono::microseconds budget) { budget_ = budget; }
   std::chrono::microseconds budget() const { return budget_; }
@@ -76,6 +83,9 @@ class WebPump {
 
   std::mutex inboxMutex_;
   std::vector<WebTransfer*> inbox_;  // handed over, not yet in the multi handle
+  std::atomic<int> wanted_{0};       // inbox_.size(), read without the lock by body writes
+  // Under mutex_: transfers that paused in a body write this round, resumed after the next adds.
+  std::vector<WebTransfer*> paused_;
 
   std::mutex outboxMutex_;
   std::condition_variable outboxReady_;

@@ -201,6 +201,7 @@ void WebTransfer::Start() {
     return;
   }
   attached_ = true;
+  pump_ = &pump;
   if (!pump.Add(*this)) {
     attached_ = false;
     Release();
@@ -450,7 +451,16 @@ bool WebTransfer::CheckHead() {
 }
 
 size_t WebTransfer::OnWrite(char* ptr, size_t size, size_t nmemb, void* self) {
-  return static_cast<WebTransfer*>(self)->WriteBody(ptr, size * nmemb);
+  auto* t = static_cast<WebTransfer*>(self);
+  // A new transfer (or a Remove) waits for the thread: this one steps aside for the rest of the
+  // round instead of reading on (curl keeps the piece and hands it over again on resume), so the
+  // round ends after one read of each transfer and the new one starts within a fraction of a
+  // millisecond instead of after several megabytes of the others' bodies.
+  if (t->pump_ != nullptr && t->pump_->Wanted()) {
+    t->pump_->Paused(t);
+    return CURL_WRITEFUNC_PAUSE;
+  }
+  return t->WriteBody(ptr, size * nmemb);
 }
 
 size_t WebTransfer::WriteBody(const char* ptr, size_t n) {

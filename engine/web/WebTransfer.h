@@ -17,6 +17,8 @@
 
 namespace engine {
 
+class WebPump;
+
 // The values of a header, joined by ", " when it came several times (case-insensitive name).
 std::string JoinedHeader(const WebHeaders& headers, std::string_view name);
 
@@ -112,6 +114,7 @@ class WebTransfer {
   CURLcode finishCode_ = CURLE_OK;
   bool fileOk_ = true;
   std::string startError_;
+  WebPump* pump_ = nullptr;
   char errorBuffer_[CURL_ERROR_SIZE] = {};
 };
 

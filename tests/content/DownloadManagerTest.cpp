@@ -321,6 +321,29 @@ TEST_F(DownloadManagerTest, BadBodiesAreRetriedAndNeverSaved) {
   }
 }
 
+// The digest is closed where the last byte of the unit arrives; a unit with no bytes has none
+// and is closed once its transfer ends. Both kinds, and a body of many pieces, are verified and
+// saved, and a wrong hash on a long body still sends the unit back to the queue.
+TEST_F(DownloadManagerTest, EmptyAndManyPieceBodiesAreVerifiedAndSaved) {
+  const std::string empty, big = Pattern(3 * 1024 * 1024 + 7, 11);
+  server.Put("Android/version_12/empty.bin", empty);
+  server.Put("Android/version_12/big.bin", big);
+  server.Put("Android/version_12/bad.bin", big);
+  server.SetFault("Android/version_12/bad.bin", Fault::WrongBytes, 1);
+  WriteAll(SavePath("empty.bin"), "old");
+  Queue({Unit("empty.bin", empty), Unit("big.bin", big), Unit("bad.bin", big)});
+  int finished = 0;
+  dm->allDownloadFinishCallBack = [&] { ++finished; };
+  StartLines();
+  ASSERT_TRUE(Until([&] { return finished == 1; }));
+  EXPECT_TRUE(std::filesystem::exists(SavePath("empty.bin")));
+  EXPECT_EQ(ReadAll(SavePath("empty.bin")), "");
+  EXPECT_TRUE(ReadAll(SavePath("big.bin")) == big);
+  EXPECT_TRUE(ReadAll(SavePath("bad.bin")) == big);
+  EXPECT_EQ(server.Requests("Android/version_12/bad.bin"), 2);
+  EXPECT_EQ(dm->m_curDownloadSize, 0);  // counted to the end, then forgotten for the next download
+}
+
 // A server that stops sending mid-body: the transfer fails on the low-speed time-out and the
 // unit goes back to the retry queue, which fetches it whole the next time.
 TEST_F(DownloadManagerTest, AStalledTransferTimesOutIntoTheRetryQueue) {

@@ -316,6 +316,51 @@ TEST_F(WebRequestTest, BodiesArriveWithoutFramesAndTheEndIsSeenAtTheNextPump) {
   EXPECT_EQ(callbackThreads, std::vector<std::thread::id>(2, mainThread));
 }
 
+// New requests and aborts keep arriving while large bodies stream in: the streaming transfers
+// step aside for them between reads and go on later, and every body still arrives whole, in
+// order, once (the abort also hits transfers that are waiting to go on; run under ASan in CI).
+TEST_F(WebRequestTest, BodiesStayWholeWhileNewRequestsAndAbortsInterruptTheirReads) {
+  test::TempDir dir;
+  std::vector<std::shared_ptr<WebRequest>> bulk;
+  std::vector<std::string> seen(4);
+  for (int i = 0; i < 4; ++i) {
+    auto r = WebRequest::Get(http_.Url("/bulk"));
+    if (i % 2 == 1) r->SetDownloadFile(dir / ("bulk" + std::to_string(i)));
+    r->SetBodyObserver([&seen, i](std::string_view piece, std::string*) {
+      seen[i].append(piece);
+      return true;
+    });
+    r->SendWebRequest();
+    bulk.push_back(r);
+  }
+  std::vector<std::shared_ptr<WebRequest>> small;
+  int aborts = 0;
+  auto until = std::chrono::steady_clock::now() + 15s;
+  auto allDone = [&] { return std::all_of(bulk.begin(), bulk.end(), [](const auto& r) { return r->IsDone(); }); };
+  while (!allDone() && std::chrono::steady_clock::now() < until) {
+    auto hello = WebRequest::Get(http_.Url("/hello"));
+    hello->SendWebRequest();
+    small.push_back(hello);
+    auto dropped = WebRequest::Get(http_.Url("/bulk"));
+    dropped->SendWebRequest();
+    auto spin = std::chrono::steady_clock::now() + std::chrono::microseconds(aborts % 10 * 50);
+    while (std::chrono::steady_clock::now() < spin) std::this_thread::yield();
+    dropped->Abort();
+    ++aborts;
+    app().Step(1.0 / 60.0);
+  }
+  ASSERT_TRUE(allDone());
+  for (int i = 0; i < 4; ++i) {
+    ASSERT_EQ(bulk[i]->result(), Result::Success) << bulk[i]->error();
+    EXPECT_TRUE(seen[i] == big_) << i << ": " << seen[i].size() << " bytes seen";
+    if (i % 2 == 1) EXPECT_TRUE(test::ReadAll(dir / ("bulk" + std::to_string(i))) == big_) << i;
+    else EXPECT_TRUE(bulk[i]->data() == big_) << i;
+  }
+  for (const auto& r : small) ASSERT_TRUE(RunUntilDone(r));
+  for (const auto& r : small) EXPECT_EQ(r->text(), "hello world") << r->error();
+  EXPECT_GT(aborts, 0);
+}
+
 // Aborts and drops at every moment of a short transfer's life, also while the transfer thread
 // is finishing it: an abort always wins over a completion the main thread has not taken, its
 // one callback says so, and a dropped request never calls back (run under ASan in CI).
