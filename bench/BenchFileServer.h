@@ -4,10 +4,21 @@
 #include <httplib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <thread>
 
 #include "support/ListenBacklog.h"
+
+// Bodies of pseudo-random bytes, the same for the same size and seed.
+inline std::string BenchBody(size_t size, uint32_t seed) {
+  std::string s(size, '\0');
+  for (auto& c : s) {
+    seed = seed * 1103515245u + 12345u;
+    c = static_cast<char>(seed >> 24);
+  }
+  return s;
+}
 
 class BenchFileServer {
  public:

@@ -41,18 +41,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-std::string Pattern(size_t size, uint32_t seed) {
-  std::string s(size, '\0');
-  for (auto& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 24);
-  }
-  return s;
-}
-
 struct FileSet {
-  std::string small = Pattern(64 * 1024, 1);
-  std::string large = Pattern(8 * 1024 * 1024, 2);
+  std::string small = BenchBody(64 * 1024, 1);
+  std::string large = BenchBody(8 * 1024 * 1024, 2);
   std::string smallHash = engine::crypto::Base64Encode(engine::crypto::Sha1Digest(small));
   std::string largeHash = engine::crypto::Base64Encode(engine::crypto::Sha1Digest(large));
   std::vector<std::string> keys;  // "small/N" and "large/N", the large ones spread among the small

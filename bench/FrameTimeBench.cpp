@@ -21,15 +21,6 @@
 
 namespace {
 
-std::string Bytes(size_t size, uint32_t seed) {
-  std::string s(size, '\0');
-  for (auto& c : s) {
-    seed = seed * 1103515245u + 12345u;
-    c = static_cast<char>(seed >> 24);
-  }
-  return s;
-}
-
 std::string LuaString(const std::string& s) {
   std::string out = "\"";
   for (char c : s) {
@@ -53,8 +44,8 @@ void BM_CashoutScrollFrames(benchmark::State& state) {
     state.SkipWithError("cannot create a temp folder");
     return;
   }
-  const std::string small = Bytes(64 * 1024, 1);
-  const std::string large = Bytes(4 * 1024 * 1024, 2);
+  const std::string small = BenchBody(64 * 1024, 1);
+  const std::string large = BenchBody(4 * 1024 * 1024, 2);
   BenchFileServer server(small, large, "/files/");
   const std::string src = bench::SourceDir();
   std::string gate = "benchDownload = {url = " + LuaString(server.Url("/files/large/")) +

@@ -21,14 +21,8 @@ size_t Count(const std::string& text, const std::string& what) {
 
 TEST(CashoutPlaythrough, PlayerCashesOutByTouchAndEveryPayoutIsSettledOnce) {
   test::TempDir dir;
-  test::WriteAll(dir / "gate.lua", "demoCashOutUI = true\nrequire(\"game.main\").Start()\n");
-  const std::string src = REEL_SOURCE_DIR;
+  test::Run run = test::DemoPlaythrough(dir, "demoCashOutUI = true\n", "cashout_paypal.lua", 200);
   const std::string out = dir / "shots";
-  test::Run run = test::Reelhost(
-      dir, "--config " + src + "/reelhost.toml --package-dir " + src + "/games/demo --data-dir " + (dir / "data") +
-               " --enter-gate " + (dir / "gate.lua") +
-               " --set reeldev.start=true --fail-on-script-error --log-level info --step 0.05 --seconds 200" +
-               " --playthrough " + src + "/games/demo/playthroughs/cashout_paypal.lua --playthrough-out " + out);
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* shot :
        {"01_main", "02_guide_card", "03_guide_account", "04_input", "05_account_typed", "06_account_saved",

@@ -74,14 +74,8 @@ struct CashLog {
 
 TEST(LimitedRoundPlaythrough, RoundsThatReachTheTargetAreCashedOutOnceAndAFailedRoundIsReturnedOnce) {
   test::TempDir dir;
-  test::WriteAll(dir / "gate.lua", "demoCashOutUI = true\ndemoLimitRound = true\nrequire(\"game.main\").Start()\n");
-  const std::string src = REEL_SOURCE_DIR;
+  test::Run run = test::DemoPlaythrough(dir, "demoCashOutUI = true\ndemoLimitRound = true\n", "limited_round.lua", 150);
   const std::string out = dir / "shots";
-  test::Run run = test::Reelhost(
-      dir, "--config " + src + "/reelhost.toml --package-dir " + src + "/games/demo --data-dir " + (dir / "data") +
-               " --enter-gate " + (dir / "gate.lua") +
-               " --set reeldev.start=true --fail-on-script-error --log-level info --step 0.05 --seconds 150" +
-               " --playthrough " + src + "/games/demo/playthroughs/limited_round.lua --playthrough-out " + out);
   ASSERT_EQ(run.code, 0) << run.err;
   for (const char* shot : {"01_main", "02_guide_round", "03_collecting", "04_round_finished", "05_confirm", "06_return",
                            "07_return_flying", "08_returned"})

@@ -30,4 +30,18 @@ inline Run Reelhost(const TempDir& dir, const std::string& args) {
   return r;
 }
 
+// The demo with reeldev beside it on the stepped clock (0.05 s a frame), started by a start-up
+// script that first sets `globals` (Lua lines), running one of its shipped playthroughs with the
+// screenshots in `dir`/shots; a failing script fails the run.
+inline Run DemoPlaythrough(const TempDir& dir, const std::string& globals, const std::string& playthrough,
+                           int seconds) {
+  WriteAll(dir / "gate.lua", globals + "require(\"game.main\").Start()\n");
+  const std::string src = REEL_SOURCE_DIR;
+  return Reelhost(dir, "--config " + src + "/reelhost.toml --package-dir " + src + "/games/demo --data-dir " +
+                           (dir / "data") + " --enter-gate " + (dir / "gate.lua") +
+                           " --set reeldev.start=true --fail-on-script-error --log-level info --step 0.05 --seconds " +
+                           std::to_string(seconds) + " --playthrough " + src + "/games/demo/playthroughs/" +
+                           playthrough + " --playthrough-out " + (dir / "shots"));
+}
+
 }  // namespace test
