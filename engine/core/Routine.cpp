@@ -1,5 +1,7 @@
 #include "engine/core/Routine.h"
 
+#include <memory>
+
 #include <algorithm>
 #include <stdexcept>
 
@@ -40,12 +42,13 @@ Wait Routine::promise_type::await_transform(WaitForEndOfFrame) {
 }
 
 Wait Routine::promise_type::await_transform(WaitUntil w) {
-  return Wait{std::move(w.predicate), WaitPhase::Update, nullptr};
+  std::unique_ptr<std::function<bool()>> p(w.predicate);
+  return Wait{std::move(*p), WaitPhase::Update, nullptr};
 }
 
 Wait Routine::promise_type::await_transform(WaitWhile w) {
-  auto p = std::move(w.predicate);
-  return Wait{[p] { return !p(); }, WaitPhase::Update, nullptr};
+  std::unique_ptr<std::function<bool()>> owned(w.predicate);
+  return Wait{[p = std::move(*owned)] { return !p(); }, WaitPhase::Update, nullptr};
 }
 
 Wait Routine::promise_type::await_transform(Routine&& child) {

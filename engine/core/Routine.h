@@ -61,11 +61,21 @@ struct WaitForSecondsRealtime {
 };
 struct NextFrame {};
 struct WaitForEndOfFrame {};
-struct WaitUntil {
-  std::function<bool()> predicate;
+// A predicate wait, made to be awaited at once: `co_await WaitUntil{[p] { return p->done; }}`.
+// The co_await takes the predicate over. The awaitable itself is trivially destructible on
+// purpose: GCC 12 may destroy a temporary of a co_await expression through a second, bitwise
+// copy, which would free the predicate's captures twice if the awaitable owned them.
+struct PredicateWait {
+  template <class F>
+  requires std::is_invocable_r_v<bool, F&> PredicateWait(F&& f)
+      : predicate(new std::function<bool()>(std::forward<F>(f))) {}
+  std::function<bool()>* predicate;  // owned by whoever awaits it
 };
-struct WaitWhile {
-  std::function<bool()> predicate;
+struct WaitUntil : PredicateWait {
+  using PredicateWait::PredicateWait;
+};
+struct WaitWhile : PredicateWait {
+  using PredicateWait::PredicateWait;
 };
 
 class Coroutine;

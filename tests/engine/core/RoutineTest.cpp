@@ -95,6 +95,32 @@ TEST_F(RoutineTest, PredicatesAndNestedRoutines) {
   EXPECT_TRUE(c.IsDone());
 }
 
+TEST_F(RoutineTest, PredicatesThatOwnWhatTheyCaptureAreReleasedOnce) {
+  // A predicate holding a shared value lives on the heap inside its std::function; it must be
+  // released exactly once, whether the routine ends by itself or is stopped while it waits.
+  // (Its lambda is named first: GCC 12 destroys a capturing closure written inside a co_await
+  // expression twice, which no awaitable can undo.)
+  auto flag = std::make_shared<int>(0);
+  auto waitFor = [](std::shared_ptr<int> f, std::vector<std::string>& l) -> Routine {
+    auto reached = [f] { return *f >= 2; };
+    co_await WaitUntil{reached};
+    l.push_back("until");
+    auto below = [f] { return *f < 4; };
+    co_await WaitWhile{below};
+    l.push_back("while");
+  };
+  auto done = host->StartCoroutine(waitFor(flag, log));
+  auto stopped = host->StartCoroutine(waitFor(flag, log));
+  for (int i = 0; i < 6; ++i) {
+    if (i == 1) host->StopCoroutine(stopped);
+    ++*flag;
+    app().Step(0.1);
+  }
+  EXPECT_EQ(log, (std::vector<std::string>{"until", "while"}));
+  EXPECT_TRUE(done.IsDone());
+  EXPECT_EQ(flag.use_count(), 1);
+}
+
 TEST_F(RoutineTest, StoppingARoutineStopsTheRoutineItAwaits) {
   Coroutine childHandle;
   auto child = [](std::vector<std::string>& l) -> Routine {
