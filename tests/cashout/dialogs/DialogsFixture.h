@@ -32,6 +32,7 @@
 #include "ui/Tw.h"
 #include "ui/TweenLua.h"
 #include "ui/UiStage.h"
+#include "cashout/ui/CashoutUiWorld.h"
 
 namespace test {
 
@@ -61,7 +62,7 @@ inline constexpr const char* kDialogScripts = R"(
   }
 )";
 
-class DialogsTest : public PresenterTest {
+class DialogsTest : public CashoutUiWorld {
  protected:
   using Dialog = SRedeem::SRedeemDialog;
   using Input = SRedeem::SRedeemInputDialog;
@@ -69,52 +70,13 @@ class DialogsTest : public PresenterTest {
 
   void SetUp() override {
     PresenterTest::SetUp();
-    test::StartUiStage(360, 640);
-    root()->SetContentScale(720, 1280, engine::ui::ScreenMatch::Both);
-    ASSERT_TRUE(engine::ui::UIPackage::AddPackageFromFolder(std::string(REEL_SOURCE_DIR) + "/games/demo/ui/SRedeem"));
-    engine::lua::RegisterEngineLua(api);
-    ui::RegisterTweenLua(api);
-    engine::ui::RegisterUiLua(api);
-    RegisterMasterLua(api);
-    SRedeem::RegisterRedeemModelLua(api);
-    RegisterDialogLua(api);
-    RegisterRedeemUILua(api);
-    RegisterRedeemCardLua(api);
-    RegisterRedeemDialogLua(api);
-    api.Install(lua);
-    lua.DoString(kDialogScripts, "dialog scripts");
-    Master::SPlayer::sui = lua.GetGlobal<engine::lua::LuaRef>("sui");
-    Master::SPlayer::LanguageConfig = lua.GetGlobal<engine::lua::LuaRef>("LanguageConfig");
+    ASSERT_NO_FATAL_FAILURE(StartWorld({"games/demo/ui/SRedeem"}, kDialogScripts, [](engine::lua::Api& api) {
+      RegisterRedeemCardLua(api);
+      RegisterRedeemDialogLua(api);
+    }));
     SRedeem::SRedeemPageManager::InstallCardClasses("ui://SRedeem/兑换_列表_显示项",
                                                     "ui://SRedeem/兑换_列表_显示项_小");
     SRedeem::SRedeemCardHooks::Reset();
-  }
-  void TearDown() override {
-    SRedeem::SRedeemUIManager::Reset();
-    SRedeem::SRedeemCardHooks::Reset();
-    Master::SDialogManager::instance()->Reset();
-    engine::ui::GRoot::Reset();
-    ui::tw::ClearAllTween();
-    engine::tween::TweenEngine::Get().Reset();
-    engine::ui::UIPackage::RemoveAllPackages();
-    engine::ui::UIPackage::ClearExtensions();
-    engine::render::RenderSystem::Get().Reset();
-    engine::Input::Reset();
-    engine::Screen::Reset();
-    Language::LanguageMgr::curLanguageKey = "en";
-    Master::SPlayer::sui = engine::lua::LuaRef();
-    Master::SPlayer::LanguageConfig = engine::lua::LuaRef();
-    PresenterTest::TearDown();
-    lua.Close();
-  }
-  engine::ui::GRoot* root() { return engine::ui::GRoot::inst(); }
-  // Seconds of 0.01 s frames.
-  void Run(double seconds) {
-    for (int i = 0, n = int(seconds * 100 + 0.5); i < n; ++i) Frame(0.01);
-  }
-  void Touch(engine::TouchPhase phase, float x, float y) {
-    auto p = root()->RootToScreen({x, y});
-    engine::Input::Touch(phase, p.x, p.y, 0);
   }
   void Tap(float x, float y) {
     Touch(engine::TouchPhase::Began, x, y);
@@ -155,8 +117,6 @@ class DialogsTest : public PresenterTest {
     ASSERT_TRUE(shot);
     test::ExpectMatchesGolden(*shot, "cashout_" + name, tolerance, badPixels);
   }
-
-  engine::lua::Api api;
 };
 
 }  // namespace test

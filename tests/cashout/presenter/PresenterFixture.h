@@ -126,6 +126,31 @@ class PresenterTest : public SdkTestBase, public CashoutSteps {
     return out;
   }
   int Takes() { return std::stoi(LuaText("#game.costs")); }
+  // A record of an item kept in a given state (added with no network, so no tick moves it on):
+  // to PayPal, in the queue for half a day when processing, verifying for a day.
+  int AddRecord(int redeemId, State state, SRedeem::SRedeemMode mode = SRedeem::SRedeemMode::Normal,
+                int limitBonusId = 0) {
+    Lua("player.date.requestTimeOk = false");
+    SRedeem::SRedeemRecordData r;
+    r.redeemId = redeemId;
+    r.state = state;
+    r.mode = mode;
+    r.limitBonusId = limitBonusId;
+    r.cashApp = "PayPal";
+    r.account = "pat@example.com";
+    if (state == State::Processing) {
+      r.queueId = 1;
+      r.queueRatio = 0.5f;
+      r.createTime3 = Now() - 43'200;
+    }
+    if (state == State::Verifying) {
+      r.verifyDay = 1;
+      r.createTime2 = Now();
+    }
+    const int id = presenter->AddRecordData(r);
+    Lua("player.date.requestTimeOk = true");
+    return id;
+  }
 
   // Tracked events, read from the bridge's log of "track" calls.
   void StartTracking() {

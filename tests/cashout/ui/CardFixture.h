@@ -122,29 +122,6 @@ class CardTest : public PresenterTest {
     return card;
   }
 
-  // A record of an item in a given state, kept there (no network while it is added).
-  int AddRecord(int redeemId, State state, Mode mode = Mode::Normal, int limitBonusId = 0) {
-    Lua("player.date.requestTimeOk = false");
-    SRedeem::SRedeemRecordData r;
-    r.redeemId = redeemId;
-    r.state = state;
-    r.mode = mode;
-    r.limitBonusId = limitBonusId;
-    r.cashApp = "PayPal";
-    r.account = "pat@example.com";
-    if (state == State::Processing) {
-      r.queueId = 1;
-      r.queueRatio = 0.5f;
-      r.createTime3 = Now() - 43'200;
-    }
-    if (state == State::Verifying) {
-      r.verifyDay = 1;
-      r.createTime2 = Now();
-    }
-    int id = presenter->AddRecordData(r);
-    Lua("player.date.requestTimeOk = true");
-    return id;
-  }
   Entry EntryOf(int redeemId, int recordId = 0, int bonusId = 0) {
     presenter->curPageId = 1;  // the dialog's page: cards without a record show its pay app
     auto e = presenter->GetShowEntry(redeemId, recordId, bonusId);

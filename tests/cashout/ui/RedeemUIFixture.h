@@ -29,6 +29,7 @@
 #include "ui/Tw.h"
 #include "ui/TweenLua.h"
 #include "ui/UiStage.h"
+#include "cashout/ui/CashoutUiWorld.h"
 #include "engine/render/RenderFixture.h"
 
 namespace test {
@@ -48,64 +49,25 @@ inline constexpr const char* kRedeemUiScripts = R"(
   }
 )";
 
-class RedeemUITest : public PresenterTest {
+class RedeemUITest : public CashoutUiWorld {
  protected:
   using UI = SRedeem::SRedeemUIManager;
 
   void SetUp() override {
     PresenterTest::SetUp();
-    test::StartUiStage(360, 640);
-    root()->SetContentScale(720, 1280, engine::ui::ScreenMatch::Both);
-    using engine::ui::UIPackage;
-    ASSERT_TRUE(UIPackage::AddPackageFromFolder(std::string(REEL_SOURCE_DIR) + "/games/demo/ui/Main"));
-    ASSERT_TRUE(UIPackage::AddPackageFromFolder(std::string(REEL_SOURCE_DIR) + "/tests/cashout/ui/fixture/SRedeem"));
-    engine::lua::RegisterEngineLua(api);
-    ui::RegisterTweenLua(api);
-    engine::ui::RegisterUiLua(api);
-    RegisterMasterLua(api);
-    SRedeem::RegisterRedeemModelLua(api);
-    RegisterDialogLua(api);
-    RegisterRedeemUILua(api);
-    api.Install(lua);
-    lua.DoString(kRedeemUiScripts, "ui scripts");
-    Master::SPlayer::sui = lua.GetGlobal<engine::lua::LuaRef>("sui");
-    Master::SPlayer::LanguageConfig = lua.GetGlobal<engine::lua::LuaRef>("LanguageConfig");
+    ASSERT_NO_FATAL_FAILURE(StartWorld({"games/demo/ui/Main", "tests/cashout/ui/fixture/SRedeem"}, kRedeemUiScripts));
   }
-  void TearDown() override {
-    UI::Reset();
-    Master::SDialogManager::instance()->Reset();
-    engine::ui::GRoot::Reset();
-    ui::tw::ClearAllTween();
-    engine::tween::TweenEngine::Get().Reset();
-    engine::ui::UIPackage::RemoveAllPackages();
-    engine::ui::UIPackage::ClearExtensions();
-    engine::render::RenderSystem::Get().Reset();
-    engine::Input::Reset();
-    engine::Screen::Reset();
-    Language::LanguageMgr::curLanguageKey = "en";
-    Master::SPlayer::sui = engine::lua::LuaRef();
-    Master::SPlayer::LanguageConfig = engine::lua::LuaRef();
-    PresenterTest::TearDown();
-    lua.Close();  // before the Api installed in it goes
-  }
-  engine::ui::GRoot* root() { return engine::ui::GRoot::inst(); }
   // The demo's main scene on the root; its cash-out entry.
   engine::ui::GComponent* MainScene() {
     auto scene = engine::ui::UIPackage::CreateObject("Main", "MainScene");
     root()->AddChild(scene);
     return scene->asCom();
   }
-  // Seconds of 0.01 s frames as the scripts run them (the presenter's timer steps each frame).
-  void Run(double seconds) {
-    for (int i = 0, n = int(seconds * 100 + 0.5); i < n; ++i) Frame(0.01);
-  }
   void ExpectScreen(const std::string& name, int tolerance = 8, int badPixels = 150) {
     auto shot = engine::render::RenderSystem::Get().CaptureNow();
     ASSERT_TRUE(shot);
     test::ExpectMatchesGoldenIn(*shot, "tests/cashout/ui/golden", name, tolerance, badPixels);
   }
-
-  engine::lua::Api api;
 };
 
 }  // namespace test
