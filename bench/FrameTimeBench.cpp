@@ -1,11 +1,13 @@
-// The real game's frame time: the runner plays the demo headless on the stepped clock (60 frames
-// a game second), opens the cash-out dialog with 200 cards and flicks through them for a scripted
-// minute while ten downloads from a loopback file server run all the time
-// (scripts/cashout_scroll*.lua). The runner's frame report gives the longest frame, the 99th
-// percentile and the median of the minute's frames, each the real time of the frame's work. Arg 1
-// draws every frame offscreen (the software renderer, as a headless run with screenshots does),
-// arg 0 draws none (the headless default), arg 2 opens the desktop window (under xvfb-run when no
-// display is set; skipped without either).
+// The real game's frame time: the runner plays the demo on the real clock, as `make play` does,
+// opens the cash-out dialog with 200 cards and flicks through them for a scripted minute while
+// ten downloads from a loopback file server run all the time (scripts/cashout_scroll*.lua). The
+// runner's frame report gives the longest frame, the 99th percentile and the median of the
+// minute's frames, each the real time of the frame's work (the wait for the next frame's time
+// left out). Arg 1 draws every frame offscreen (the software renderer, as a headless run with
+// screenshots does), arg 0 draws none (the headless default), arg 2 opens the desktop window
+// (under xvfb-run when no display is set; skipped without either). Not on the stepped clock:
+// there a frame waits for the downloads' hashing and file threads, so that what the scripts see
+// never depends on this machine's speed, and that wait is not frame work.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -62,7 +64,7 @@ void BM_CashoutScrollFrames(benchmark::State& state) {
                                 "--enter-gate",
                                 dir / "gate.lua",
                                 "--step",
-                                "0.0166666667",
+                                "0",
                                 "--seconds",
                                 "200",
                                 "--set",
@@ -98,6 +100,7 @@ void BM_CashoutScrollFrames(benchmark::State& state) {
   state.counters["longest_at_s"] = value("longest_at_s");
   state.counters["p99_ms"] = value("p99_ms");
   state.counters["median_ms"] = value("median_ms");
+  if (report.count("slowest_ms_at_s")) std::fprintf(stderr, "slowest frames (ms@s): %s\n", report["slowest_ms_at_s"].c_str());
   state.SetLabel(mode == 0 ? "drawing off" : mode == 1 ? "drawing on, offscreen" : "window");
 }
 BENCHMARK(BM_CashoutScrollFrames)->Arg(0)->Arg(1)->Arg(2)->Iterations(1)->UseManualTime()->Unit(benchmark::kSecond);

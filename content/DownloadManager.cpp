@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "content/BackgroundHash.h"
+#include "content/BackgroundReplace.h"
 #include "content/DownloadUi.h"
 #include "content/FileManager.h"
 #include "content/FileMaster.h"
@@ -232,7 +233,13 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
       why = "hash " + digest + " != " + unit.Hash();
     }
   }
-  if (ok && !downloads::ReplaceFile(part, target, &why)) ok = false;
+  if (ok) {
+    // Off the main thread: renaming over a large old file takes milliseconds.
+    downloads::BackgroundReplace replace(part, target);
+    while (!replace.done()) co_await engine::NextFrame{};
+    why = replace.error();
+    ok = why.empty();
+  }
   if (!ok) {
     Debug::LogWarning("DownloadManager->" + url + ": " + why);
     std::error_code ec;

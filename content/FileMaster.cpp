@@ -392,12 +392,17 @@ bool HasParentSegment(std::string_view path) {
   return false;
 }
 
+std::string ReplaceFileError(const std::string& to, const std::string& message) {
+  engine::Debug::LogError("FileMaster->cannot save " + to + ": " + message);
+  return "cannot save " + to + ": " + message;
+}
+
 bool ReplaceFile(const std::string& from, const std::string& to, std::string* error) {
   std::error_code ec;
   fs::rename(from, to, ec);
   if (!ec) return true;
-  if (error != nullptr) *error = "cannot save " + to + ": " + ec.message();
-  engine::Debug::LogError("FileMaster->cannot save " + to + ": " + ec.message());
+  std::string why = ReplaceFileError(to, ec.message());
+  if (error != nullptr) *error = why;
   return false;
 }
 

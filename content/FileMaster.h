@@ -106,6 +106,8 @@ std::string RequestUrl(std::string_view url);
 bool HasParentSegment(std::string_view path);
 // Renames a checked temporary file over the target; false with the reason on failure.
 bool ReplaceFile(const std::string& from, const std::string& to, std::string* error);
+// Logs a failed rename onto `to` and returns the reason as ReplaceFile gives it.
+std::string ReplaceFileError(const std::string& to, const std::string& message);
 void ReportCallbackError(const std::exception& e);
 // Calls a script callback; an exception is reported to the engine and goes no further.
 template <class F, class... A>

@@ -1,6 +1,7 @@
 #include "engine/render/DrawList.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/Text.h"
 
@@ -17,6 +18,7 @@ void DrawList::Clear() {
   indices_.clear();
   commands_.clear();
   clips_.clear();
+  covered_ = false;
 }
 
 DrawCommand& DrawList::CommandFor(const TexturePtr& texture) {
@@ -37,8 +39,69 @@ DrawCommand& DrawList::CommandFor(const TexturePtr& texture) {
   return c;
 }
 
+bool DrawList::ClippedAway(float x0, float y0, float x1, float y1) const {
+  if (clips_.empty()) return false;
+  // The renderer cuts to whole pixels: from the clip's floor, its size rounded up.
+  const RectF& c = clips_.back();
+  float cx = std::floor(c.x), cy = std::floor(c.y), cw = std::ceil(c.w), ch = std::ceil(c.h);
+  return cw <= 0 || ch <= 0 || x1 <= cx || y1 <= cy || x0 >= cx + cw || y0 >= cy + ch;
+}
+
+void DrawList::NoteCover(const TexturePtr& texture, float x0, float y0, float x1, float y1, uint8_t alpha) {
+  if (alpha != 255 || coverArea_.w <= 0 || coverArea_.h <= 0) return;
+  const RectF& a = coverArea_;
+  if (x0 > a.x || y0 > a.y || x1 < a.right() || y1 < a.bottom()) return;
+  if (!clips_.empty()) {
+    const RectF& c = clips_.back();
+    if (c.x > a.x || c.y > a.y || c.right() < a.right() || c.bottom() < a.bottom()) return;
+  }
+  if (texture && !texture->opaque()) return;
+  covered_ = true;
+  coverCommand_ = commands_.size() - 1;
+  coverIndex_ = commands_.back().indexCount - 6;
+}
+
+namespace {
+// Four vertices on the four corners of their box, in two triangles that fill it (their missing
+// corners opposite), all of one alpha: the box, else false.
+bool FilledBox(const Vertex* v, const uint16_t* idx, float& x0, float& y0, float& x1, float& y1) {
+  x0 = std::min({v[0].x, v[1].x, v[2].x, v[3].x}), x1 = std::max({v[0].x, v[1].x, v[2].x, v[3].x});
+  y0 = std::min({v[0].y, v[1].y, v[2].y, v[3].y}), y1 = std::max({v[0].y, v[1].y, v[2].y, v[3].y});
+  int corner[4];
+  int seen = 0;
+  for (int i = 0; i < 4; ++i) {
+    if ((v[i].x != x0 && v[i].x != x1) || (v[i].y != y0 && v[i].y != y1) || v[i].color.a != v[0].color.a) return false;
+    corner[i] = (v[i].x == x1 ? 1 : 0) + (v[i].y == y1 ? 2 : 0);
+    seen |= 1 << corner[i];
+  }
+  if (seen != 15) return false;
+  int missing[2];
+  for (int t = 0; t < 2; ++t) {
+    int sum = 0, mask = 0;
+    for (int k = 0; k < 3; ++k) {
+      if (idx[t * 3 + k] > 3) return false;
+      int c = corner[idx[t * 3 + k]];
+      sum += c;
+      mask |= 1 << c;
+    }
+    if (mask == 0 || __builtin_popcount(mask) != 3) return false;
+    missing[t] = 6 - sum;
+  }
+  return (missing[0] ^ missing[1]) == 3;
+}
+}  // namespace
+
 void DrawList::AddTriangles(const TexturePtr& texture, const Vertex* vertices, size_t vertexCount,
                             const uint16_t* indices, size_t indexCount) {
+  if (vertexCount == 0) return;
+  if (!clips_.empty()) {
+    float x0 = vertices[0].x, x1 = x0, y0 = vertices[0].y, y1 = y0;
+    for (size_t i = 1; i < vertexCount; ++i) {
+      x0 = std::min(x0, vertices[i].x), x1 = std::max(x1, vertices[i].x);
+      y0 = std::min(y0, vertices[i].y), y1 = std::max(y1, vertices[i].y);
+    }
+    if (ClippedAway(x0, y0, x1, y1)) return;
+  }
   DrawCommand& c = CommandFor(texture);
   int base = static_cast<int>(vertices_.size() - c.firstVertex);
   vertices_.insert(vertices_.end(), vertices, vertices + vertexCount);
@@ -47,11 +110,14 @@ void DrawList::AddTriangles(const TexturePtr& texture, const Vertex* vertices, s
   }
   c.indexCount = static_cast<uint32_t>(indices_.size() - c.firstIndex);
   c.vertexCount = static_cast<uint32_t>(vertices_.size() - c.firstVertex);
+  float x0, y0, x1, y1;
+  if (vertexCount == 4 && indexCount == 6 && FilledBox(vertices, indices, x0, y0, x1, y1))
+    NoteCover(texture, x0, y0, x1, y1, vertices[0].color.a);
 }
 
 void DrawList::Quad(const TexturePtr& texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1,
                     float v1, Color col) {
-  if (x1 <= x0 || y1 <= y0 || col.a == 0) return;
+  if (x1 <= x0 || y1 <= y0 || col.a == 0 || ClippedAway(x0, y0, x1, y1)) return;
   DrawCommand& c = CommandFor(texture);
   int base = static_cast<int>(vertices_.size() - c.firstVertex);
   vertices_.push_back({x0, y0, u0, v0, col});
@@ -61,6 +127,7 @@ void DrawList::Quad(const TexturePtr& texture, float x0, float y0, float x1, flo
   for (int i : {0, 1, 2, 0, 2, 3}) indices_.push_back(base + i);
   c.indexCount += 6;
   c.vertexCount += 4;
+  NoteCover(texture, x0, y0, x1, y1, col.a);
 }
 
 void DrawList::AddRect(const RectF& r, Color color) {

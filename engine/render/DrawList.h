@@ -1,7 +1,8 @@
 #pragma once
 // What a UI layer wants drawn in one frame: textured, coloured triangles in order, grouped into
 // commands by texture and clip rectangle. The renderer only consumes draw lists. Clear() keeps
-// the buffers, so a list rebuilt every frame allocates nothing once it has grown.
+// the buffers, so a list rebuilt every frame allocates nothing once it has grown. Geometry wholly
+// outside the current clip is dropped as it is added.
 #include <cstdint>
 #include <string_view>
 #include <vector>
@@ -61,6 +62,15 @@ class DrawList {
   // A laid-out text with its top-left corner at (x, y).
   void AddText(const TextLayout& layout, float x, float y, Color color, float alpha = 1);
 
+  // The target's rectangle in pixels. The list then remembers the last opaque rectangle added
+  // that covers it whole (solid or fully opaque texture, full alpha, not cut by a clip):
+  // nothing added before it can show.
+  void SetCoverArea(const RectF& area) { coverArea_ = area; }
+  bool covered() const { return covered_; }
+  // Where the last cover starts: its command, and its first index counted from the command's.
+  size_t coverCommand() const { return coverCommand_; }
+  uint32_t coverIndex() const { return coverIndex_; }
+
   // Everything added until the matching PopClip is cut to `rect` (intersected with the
   // enclosing clip).
   void PushClip(const RectF& rect);
@@ -73,6 +83,11 @@ class DrawList {
 
  private:
   DrawCommand& CommandFor(const TexturePtr& texture);
+  // Nothing of the box (target pixels) would show inside the current clip.
+  bool ClippedAway(float x0, float y0, float x1, float y1) const;
+  // Called after a rectangle (pixel box, all four corners `alpha`) went into the last command
+  // as its last six indices.
+  void NoteCover(const TexturePtr& texture, float x0, float y0, float x1, float y1, uint8_t alpha);
   void Quad(const TexturePtr& texture, float x0, float y0, float x1, float y1, float u0, float v0, float u1, float v1,
             Color c);
 
@@ -80,6 +95,10 @@ class DrawList {
   std::vector<int> indices_;
   std::vector<DrawCommand> commands_;
   std::vector<RectF> clips_;
+  RectF coverArea_;
+  bool covered_ = false;
+  size_t coverCommand_ = 0;
+  uint32_t coverIndex_ = 0;
 };
 
 }  // namespace engine::render

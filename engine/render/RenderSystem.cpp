@@ -88,25 +88,38 @@ bool RenderSystem::EnsureTarget() {
 
 void RenderSystem::DrawFrame() {
   if (!EnsureTarget()) return;
-  renderer_->Clear(clear_);
   // A builder may add or remove layers: walk a copy of the handles.
   std::vector<int> handles;
   handles.reserve(layers_.size());
   for (const Layer& l : layers_) handles.push_back(l.handle);
-  for (int h : handles) {
-    auto it = std::find_if(layers_.begin(), layers_.end(), [h](const Layer& l) { return l.handle == h; });
+  if (lists_.size() < handles.size()) lists_.resize(handles.size());
+  const RectF target{0, 0, float(renderer_->width()), float(renderer_->height())};
+  size_t first = 0;  // the last layer holding a cover
+  for (size_t i = 0; i < handles.size(); ++i) {
+    DrawList& list = lists_[i];
+    list.Clear();
+    list.SetCoverArea(target);
+    auto it = std::find_if(layers_.begin(), layers_.end(), [h = handles[i]](const Layer& l) { return l.handle == h; });
     if (it == layers_.end()) continue;
-    list_.Clear();
     auto build = it->build;
     try {
-      build(list_);
+      build(list);
     } catch (const std::exception& e) {
       Application::ReportException(e);
+      list.Clear();
       continue;
     }
-    renderer_->Draw(list_);
+    if (list.covered()) first = i;
   }
-  list_.Clear();
+  const bool covered = first < handles.size() && lists_[first].covered();
+  renderer_->Clear(clear_, !covered);
+  for (size_t i = first; i < handles.size(); ++i) {
+    DrawList& list = lists_[i];
+    if (i == first && covered) renderer_->Draw(list, list.coverCommand(), list.coverIndex());
+    else renderer_->Draw(list);
+  }
+  // Nothing holds the frame's textures once it is drawn.
+  for (DrawList& list : lists_) list.Clear();
   ++framesDrawn_;
 }
 
@@ -155,7 +168,7 @@ void RenderSystem::Reset() {
   everySeconds_ = 0;
   drawEveryFrame_ = false;
   renderer_.reset();
-  list_.Clear();
+  lists_.clear();
 }
 
 }  // namespace engine::render

@@ -1,6 +1,7 @@
 #pragma once
 // The frame's drawing. UI layers register a builder that fills a draw list; at the end of a
-// frame the layers are drawn in order and presented. Headless, a frame is drawn only when a
+// frame every layer is built, then drawn in order from the last opaque quad that covers the whole
+// target (what lies under it cannot show), and presented. Headless, a frame is drawn only when a
 // screenshot asks for it (so a stepped run without screenshots draws nothing); with a window
 // open (or with SetDrawEveryFrame), every frame is drawn.
 #include <functional>
@@ -75,7 +76,7 @@ class RenderSystem {
   int hook_ = 0;
   Color clear_ = Color::Rgba(0, 0, 0);
   std::unique_ptr<Renderer> renderer_;
-  DrawList list_;
+  std::vector<DrawList> lists_;  // one a layer, kept between frames
   std::vector<std::string> pendingCaptures_;
   double everySeconds_ = 0;
   double nextEvery_ = 0;

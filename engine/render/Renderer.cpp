@@ -141,19 +141,24 @@ SDL_Texture* Renderer::Upload(const Texture& t) {
   return c.texture;
 }
 
-void Renderer::Clear(Color c) {
+void Renderer::Clear(Color c, bool paint) {
   FreeReleased();
   SDL_RenderSetClipRect(renderer_, nullptr);
+  // A window is cleared whole all the same: the bars beside a scaled frame are no part of it.
+  if (!paint && !window_) return;
   SDL_SetRenderDrawColor(renderer_, c.r, c.g, c.b, c.a);
   SDL_RenderClear(renderer_);
 }
 
-void Renderer::Draw(const DrawList& list) {
+void Renderer::Draw(const DrawList& list, size_t fromCommand, uint32_t fromIndex) {
   const auto& v = list.vertices();
   if (v.empty()) return;
   static_assert(sizeof(Color) == sizeof(SDL_Color));
-  for (const DrawCommand& cmd : list.commands()) {
-    if (cmd.indexCount == 0) continue;
+  const auto& commands = list.commands();
+  for (size_t i = fromCommand; i < commands.size(); ++i) {
+    const DrawCommand& cmd = commands[i];
+    const uint32_t skip = i == fromCommand ? std::min(fromIndex, cmd.indexCount) : 0;
+    if (cmd.indexCount == skip) continue;
     // Only the command's own vertices: SDL copies every vertex it is handed.
     const Vertex& first = v[cmd.firstVertex];
     const float* xy = &first.x;
@@ -169,8 +174,8 @@ void Renderer::Draw(const DrawList& list) {
     }
     SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
     SDL_RenderGeometryRaw(renderer_, tex, xy, sizeof(Vertex), col, sizeof(Vertex), uv, sizeof(Vertex),
-                          static_cast<int>(cmd.vertexCount), list.indices().data() + cmd.firstIndex,
-                          static_cast<int>(cmd.indexCount), sizeof(int));
+                          static_cast<int>(cmd.vertexCount), list.indices().data() + cmd.firstIndex + skip,
+                          static_cast<int>(cmd.indexCount - skip), sizeof(int));
   }
   SDL_RenderSetClipRect(renderer_, nullptr);
 }

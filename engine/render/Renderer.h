@@ -27,8 +27,12 @@ class Renderer {
   static std::unique_ptr<Renderer> CreateWindow(const std::string& title, int width, int height, std::string& error);
   ~Renderer();
 
-  void Clear(Color color);
-  void Draw(const DrawList& list);
+  // Starts a frame: the copies of released textures freed, then every pixel `color` (off
+  // screen, only when `paint`: false when the frame covers every pixel anyway).
+  void Clear(Color color, bool paint = true);
+  // From command `fromCommand` on, that command from its index `fromIndex` (counted from its
+  // first): what a later cover leaves visible.
+  void Draw(const DrawList& list, size_t fromCommand = 0, uint32_t fromIndex = 0);
   void Present();
   // The target's pixels (RGBA, rows top to bottom).
   std::shared_ptr<Texture2D> ReadPixels();

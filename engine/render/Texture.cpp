@@ -39,6 +39,15 @@ Texture::Texture(int width, int height, std::string rgba)
 
 Texture::~Texture() { Released().push_back(id_); }
 
+bool Texture::opaque() const {
+  if (opaqueVersion_ != version_) {
+    opaque_ = true;
+    for (size_t i = 3; i < pixels_.size() && opaque_; i += 4) opaque_ = static_cast<unsigned char>(pixels_[i]) == 255;
+    opaqueVersion_ = version_;
+  }
+  return opaque_;
+}
+
 std::vector<uint64_t> Texture::TakeReleased() {
   std::vector<uint64_t> out;
   out.swap(Released());

@@ -49,6 +49,8 @@ class Texture {
   std::string& mutablePixels() { return pixels_; }
   void Touch() { ++version_; }
   uint64_t version() const { return version_; }
+  // Every pixel has full alpha (looked at once per version).
+  bool opaque() const;
 
   // Ids of textures released since the last call (the renderer frees their copies).
   static std::vector<uint64_t> TakeReleased();
@@ -59,6 +61,8 @@ class Texture {
   std::string pixels_;
   uint64_t version_ = 1;
   bool placeholder_ = false;
+  mutable uint64_t opaqueVersion_ = 0;
+  mutable bool opaque_ = false;
 };
 
 using TexturePtr = std::shared_ptr<Texture>;
