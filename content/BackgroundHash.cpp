@@ -5,7 +5,6 @@
 
 #include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstring>
 #include <deque>
@@ -67,10 +66,13 @@ class Worker {
     }
     return *worker;
   }
-  void Queue(std::shared_ptr<BackgroundSha1::State> s) {
+  // A finished job goes first: the main thread is about to ask for its digest, while the
+  // pieces of bodies still arriving can wait.
+  void Queue(std::shared_ptr<BackgroundSha1::State> s, bool first = false) {
     {
       std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(s));
+      if (first) queue_.push_front(std::move(s));
+      else queue_.push_back(std::move(s));
     }
     cv_.notify_one();
   }
@@ -109,6 +111,7 @@ class Worker {
         s->fd = -1;
         if (s->error.empty()) s->digest = s->sha1.Final();
         s->done = true;
+        s->done.notify_all();
       }
     }
   }
@@ -182,7 +185,7 @@ void BackgroundSha1::Finish() {
     queue = !state_->queued;
     state_->queued = true;
   }
-  if (queue) Worker::Get().Queue(state_);
+  if (queue) Worker::Get().Queue(state_, true);
 }
 
 bool BackgroundSha1::done() const {
@@ -195,8 +198,7 @@ bool BackgroundSha1::done() const {
       std::lock_guard lock(state_->mutex);
       finished = state_->finished;
     }
-    if (finished)
-      while (!state_->done.load()) std::this_thread::sleep_for(std::chrono::microseconds(50));
+    if (finished) state_->done.wait(false);  // woken the moment the digest is written
   }
   return state_->done.load();
 }
