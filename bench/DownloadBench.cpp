@@ -4,13 +4,14 @@
 // own CPU time in it: on a loaded machine the wall time also holds the time the frame waited for
 // a core).
 //
-// Length and SHA-1 are taken while the bytes arrive (the web transfer thread hands each piece to
-// the hashing thread beside its file writes), so a finished file is renamed into place at once,
+// Length and SHA-1 are taken while the bytes arrive (the hashing thread reads each temporary file
+// back while the web transfer thread writes it), so a finished file is renamed into place at once,
 // never read again, and a frame only takes the finished transfers. DownLoading looks at its
 // request once a second and goes on at once when the transfer ends. Arg 0 steps frames on the real
 // clock (each frame advances the engine clock by the real time it took), which is what a
 // device sees; arg 1 advances one second a frame, so that every frame is a poll and what is
-// left is the cost of the transfers, the checks and the bookkeeping.
+// left is the cost of the transfers, the checks and the bookkeeping. Both args start with an
+// untimed round of each side and then time five, the manager and curl taking turns.
 #include <arpa/inet.h>
 #include <benchmark/benchmark.h>
 #include "BenchFileServer.h"
@@ -162,6 +163,13 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
   dm->ftp = server.Base();
   dm->version = "1";
 
+  // One round of each untimed first, so that neither side's figures hold the process's cold
+  // start (the transfer and hashing threads, the server's workers, the first file creations).
+  ClearOutputs(dir);
+  RunManager(*dm, files, pollEveryFrame);
+  ClearOutputs(dir);
+  RunCurl(server.Base(), files, dir);
+
   double managerTotal = 0, curlTotal = 0, longest = 0, longestCpu = 0;
   int frames = 0, incomplete = 0;
   for (auto _ : state) {
@@ -200,7 +208,7 @@ void BM_DownloadManagerVsCurlParallel(benchmark::State& state) {
 BENCHMARK(BM_DownloadManagerVsCurlParallel)
     ->ArgName("poll_every_frame")
     ->Arg(0)
-    ->Iterations(1)
+    ->Iterations(5)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_DownloadManagerVsCurlParallel)

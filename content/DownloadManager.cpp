@@ -180,19 +180,19 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
   const std::string part = target + ".download";
   const uint64_t generation = _generation;
   // Length and SHA-1 are taken as the bytes arrive, so the finished file is never read again
-  // and the main thread hashes nothing: the web transfer thread hands each piece to the hashing
-  // thread (the transfer thread's own time stays with the sockets and the file writes), and the
-  // last byte of the unit's length closes the digest there, so it is ready when the main thread
-  // sees the end. A body longer than the unit fails as soon as it passes the length.
-  auto check = std::make_shared<downloads::BackgroundSha1>();
+  // and the main thread hashes nothing: the hashing thread reads the temporary file back from
+  // the system's cache while it grows (the transfer thread only says how much is in, and copies
+  // nothing), and the last byte of the unit's length closes the digest there, so it is ready
+  // when the main thread sees the end. A body longer than the unit fails as soon as it passes
+  // the length.
+  auto check = std::make_shared<downloads::BackgroundSha1>(part);
   auto request = engine::WebRequest::Get(downloads::RequestUrl(url));
   request->SetDownloadFile(part);
   request->SetMaxBodyBytes(unit.Length());
   const int64_t expected = unit.Length();
-  request->SetBodyObserver([check, expected](std::string_view piece, std::string*) {
-    check->Update(piece);
-    if (check->length() == expected) check->Finish();
-    return true;
+  request->SetStoredObserver([check, expected](int64_t stored) {
+    check->Stored(stored);
+    if (stored == expected) check->Finish();
   });
   request->SendWebRequest();
   curDownLoadLine += 1;
@@ -225,6 +225,10 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
     // The hashing thread is still on the last pieces (an empty unit never started it).
     check->Finish();
     while (!check->done()) co_await engine::NextFrame{};
+  }
+  if (ok && !check->error().empty()) {
+    ok = false;
+    why = check->error();
   }
   if (ok) {
     std::string digest = engine::crypto::Base64Encode(check->digest());

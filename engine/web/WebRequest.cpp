@@ -143,6 +143,14 @@ void WebRequest::SetBodyObserver(BodyObserver observer) {
   transfer_->bodyObserver = std::move(observer);
 }
 
+void WebRequest::SetStoredObserver(StoredObserver observer) {
+  if (transfer_->state != WebTransfer::State::Idle) {
+    Debug::LogError("WebRequest->SetStoredObserver after SendWebRequest");
+    return;
+  }
+  transfer_->storedObserver = std::move(observer);
+}
+
 void WebRequest::SetDownloadFile(std::string path) {
   if (transfer_->state != WebTransfer::State::Idle) {
     Debug::LogError("WebRequest->SetDownloadFile after SendWebRequest");

@@ -82,6 +82,11 @@ class WebRequest : public std::enable_shared_from_this<WebRequest> {
   // DataProcessingError. Used to check a download while it streams.
   using BodyObserver = std::function<bool(std::string_view piece, std::string* error)>;
   void SetBodyObserver(BodyObserver observer);
+  // Called ON THE TRANSFER THREAD each time a piece of a body streamed to the download file is
+  // in the file (written through to the system, so another thread reading the file sees it),
+  // with the bytes in the file so far. Lets another thread hash the file while it grows.
+  using StoredObserver = std::function<void(int64_t stored)>;
+  void SetStoredObserver(StoredObserver observer);
   // Streams a successful body into this file (created when the body starts, closed when the
   // request ends). A body of an HTTP error status is kept in memory instead, leaving the file
   // untouched. A partial file after a failure stays for the caller.

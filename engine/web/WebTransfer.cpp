@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 
 #include "engine/base/Ascii.h"
@@ -475,6 +476,9 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
         writeError_ = "Cannot open " + downloadPath + ": " + std::strerror(errno);
         return 0;
       }
+      // Pieces are large (the receive buffer): one write each, straight to the system, instead
+      // of stdio splitting a piece into a buffer flush, a direct write and a buffered rest.
+      std::setvbuf(file_, nullptr, _IONBF, 0);
     } else {
       curl_off_t length = -1;
       if (curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length) == CURLE_OK && length > 0)
@@ -506,6 +510,7 @@ size_t WebTransfer::WriteBody(const char* ptr, size_t n) {
     memoryBody.append(ptr, n);
   }
   downloaded.store(before + n, std::memory_order_relaxed);
+  if (bodyToFile_ && storedObserver) storedObserver(static_cast<int64_t>(before + n));
   return n;
 }
 

@@ -64,6 +64,7 @@ class WebTransfer {
   int lowSpeedTime = 30;
   int64_t maxBody = -1;  // -1: the default of the body's destination
   WebRequest::BodyObserver bodyObserver;
+  WebRequest::StoredObserver storedObserver;
   std::string downloadPath;
   std::vector<WebRequest::Callback> callbacks;
   std::string setupError;  // a request that cannot be sent as configured

@@ -276,6 +276,41 @@ TEST_F(WebRequestTest, BodyStreamsToFileWithRisingProgress) {
   EXPECT_EQ(test::ReadAll(dir / "big.bin"), big_);
 }
 
+// Each stored count comes off the main thread once the piece is in the file itself (another
+// thread reading the file sees it, nothing waits in a buffer of the process), rising to the
+// whole body; bodies kept in memory and error pages report nothing.
+TEST_F(WebRequestTest, StoredCountsFollowWhatIsInTheFile) {
+  test::TempDir dir;
+  const std::string path = dir / "big.bin";
+  const auto mainThread = std::this_thread::get_id();
+  std::vector<int64_t> stored;  // the transfer thread's until the request ends
+  std::atomic<bool> onMain{false}, fileBehind{false};
+  auto big = WebRequest::Get(http_.Url("/big"));
+  big->SetDownloadFile(path);
+  big->SetStoredObserver([&](int64_t n) {
+    if (std::this_thread::get_id() == mainThread) onMain = true;
+    std::error_code ec;
+    if (static_cast<int64_t>(std::filesystem::file_size(path, ec)) != n || ec) fileBehind = true;
+    stored.push_back(n);
+  });
+  std::atomic<int> others{0};
+  auto page = WebRequest::Get(http_.Url("/status/404"));
+  page->SetDownloadFile(dir / "page.bin");
+  auto memory = WebRequest::Get(http_.Url("/hello"));
+  for (auto* r : {&page, &memory}) (*r)->SetStoredObserver([&](int64_t) { ++others; });
+  for (auto* r : {&big, &page, &memory}) (*r)->SendWebRequest();
+  for (auto* r : {&big, &page, &memory}) ASSERT_TRUE(RunUntilDone(*r));
+  ASSERT_EQ(big->result(), Result::Success) << big->error();
+  ASSERT_GT(stored.size(), 1u);
+  EXPECT_TRUE(std::is_sorted(stored.begin(), stored.end()));
+  EXPECT_EQ(stored.back(), static_cast<int64_t>(big_.size()));
+  EXPECT_FALSE(fileBehind);
+  EXPECT_FALSE(onMain);
+  EXPECT_EQ(page->result(), Result::ProtocolError);
+  EXPECT_EQ(memory->result(), Result::Success);
+  EXPECT_EQ(others, 0);
+}
+
 // Bodies are taken in on the transfer thread while no frame runs; the end is seen by the main
 // thread only at the next pump, where the callbacks run. The body observer runs off it.
 TEST_F(WebRequestTest, BodiesArriveWithoutFramesAndTheEndIsSeenAtTheNextPump) {
