@@ -12,6 +12,7 @@
 #include <thread>
 
 #include "engine/base/Clock.h"
+#include "engine/base/Threads.h"
 #include "engine/crypto/Digest.h"
 
 namespace downloads {
@@ -80,6 +81,7 @@ class Worker {
  private:
   Worker() : thread_([this] { Run(); }) { thread_.detach(); }
   void Run() {
+    engine::LowerThreadPriority();
     std::string bytes;
     std::string read;  // file pieces
     while (true) {

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "engine/base/Debug.h"
+#include "engine/base/Threads.h"
 #include "engine/core/Application.h"
 #include "engine/web/WebRequest.h"
 #include "engine/web/WebTransfer.h"
@@ -62,7 +63,10 @@ void WebPump::EnsureHook() {
 void WebPump::EnsureThread() {
   if (threadStarted_) return;
   threadStarted_ = true;
-  std::thread([this] { Run(); }).detach();
+  std::thread([this] {
+    LowerThreadPriority();
+    Run();
+  }).detach();
 }
 
 bool WebPump::Add(WebTransfer& transfer) {
