@@ -8,6 +8,7 @@
 #include <string>
 #include <thread>
 
+#include "engine/base/Threads.h"
 #include "support/ListenBacklog.h"
 
 // Bodies of pseudo-random bytes, the same for the same size and seed.
@@ -40,7 +41,12 @@ class BenchFileServer {
     server_.Get(prefix + R"(large/\d+)", serve(large));
     port_ = server_.bind_to_any_port("127.0.0.1");
     test::WidenBacklog(port_);
-    thread_ = std::thread([this] { server_.listen_after_bind(); });
+    // The server stands in for one far away: its threads (the pool is made by this one and
+    // inherits its priority) never keep a core from the measured process's frames.
+    thread_ = std::thread([this] {
+      engine::LowerThreadPriority();
+      server_.listen_after_bind();
+    });
     while (!server_.is_running()) std::this_thread::yield();
   }
   ~BenchFileServer() {

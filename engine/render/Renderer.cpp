@@ -150,6 +150,14 @@ void Renderer::Clear(Color c, bool paint) {
   SDL_RenderClear(renderer_);
 }
 
+namespace {
+bool OpaqueVertices(const Vertex* v, uint32_t count) {
+  for (uint32_t i = 0; i < count; ++i)
+    if (v[i].color.a != 255) return false;
+  return true;
+}
+}  // namespace
+
 void Renderer::Draw(const DrawList& list, size_t fromCommand, uint32_t fromIndex) {
   const auto& v = list.vertices();
   if (v.empty()) return;
@@ -173,6 +181,12 @@ void Renderer::Draw(const DrawList& list, size_t fromCommand, uint32_t fromIndex
       SDL_RenderSetClipRect(renderer_, nullptr);
     }
     SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
+    // Nothing shows through an opaque command: it replaces the pixels (the same result as
+    // blending at full alpha, without reading them).
+    const bool opaque = (!cmd.texture || cmd.texture->opaque()) && OpaqueVertices(&first, cmd.vertexCount);
+    const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
+    if (tex) SDL_SetTextureBlendMode(tex, mode);
+    else SDL_SetRenderDrawBlendMode(renderer_, mode);
     SDL_RenderGeometryRaw(renderer_, tex, xy, sizeof(Vertex), col, sizeof(Vertex), uv, sizeof(Vertex),
                           static_cast<int>(cmd.vertexCount), list.indices().data() + cmd.firstIndex + skip,
                           static_cast<int>(cmd.indexCount - skip), sizeof(int));

@@ -9,6 +9,7 @@
 #include "engine/crypto/Base64.h"
 #include "engine/prefs/PlayerPrefs.h"
 #include "framework/master/SDataManager.h"
+#include "framework/master/SDataWriter.h"
 
 namespace Master {
 
@@ -37,6 +38,7 @@ std::string GameTimeData::ToText() const {
 }
 
 void GameTimeData::Load() {
+  SDataWriter::Instance().Wait();  // a save still on its way lands first
   const std::string stored = engine::PlayerPrefs::GetString(Key, "");
   std::string text = DefaultText;
   std::string error;
@@ -75,8 +77,11 @@ void GameTimeData::Load() {
 }
 
 void GameTimeData::Save() const {
-  engine::PlayerPrefs::SetString(Key, engine::crypto::Base64Encode(ToText()));
-  engine::PlayerPrefs::Save();
+  // Through the records' writer thread, saved there: the day clock saves every second, and a
+  // synced save on a busy disk can take longer than a frame. The quit flush waits for it.
+  SDataManager::Instance();  // the flush on quit, pause and lost focus
+  SDataWriter::Instance().Write(Key, [text = ToText()] { return text; });
+  SDataWriter::Instance().RequestFlush();
 }
 
 }  // namespace Master

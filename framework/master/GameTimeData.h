@@ -21,7 +21,8 @@ class GameTimeData {
   // with the error, after keeping the bad value under a backup key (see SDataManager.h for the
   // form) and resetting this record to its defaults. Fewer than four fields leave it as it is.
   void Load();
-  // Writes the preference and flushes the store.
+  // Hands the preference to the records' writer thread, which sets it and saves the store (Load
+  // and the quit flush wait for it).
   void Save() const;
   std::string ToText() const;
 };

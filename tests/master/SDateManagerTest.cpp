@@ -8,6 +8,7 @@
 #include "engine/base/DateTime.h"
 #include "engine/crypto/Base64.h"
 #include "framework/master/SDateManager.h"
+#include "framework/master/SDataWriter.h"
 #include "support/LogCapture.h"
 #include "support/ScopedTimeZone.h"
 
@@ -67,6 +68,7 @@ class SDateManagerTest : public test::MasterTest {
     engine::PlayerPrefs::SetString(GameTimeData::Key, engine::crypto::Base64Encode(text));
   }
   static std::string StoredText() {
+    Master::SDataWriter::Instance().Wait();  // saves go through the records' writer thread
     return engine::crypto::Base64Decode(engine::PlayerPrefs::GetString(GameTimeData::Key)).value_or("?");
   }
   void Seconds(int n) {
