@@ -1,11 +1,11 @@
-// What a frame leaves out without changing a pixel: geometry wholly outside its clip, and
-// everything under an opaque quad that covers the whole target.
+// What a draw list leaves out or marks without changing a pixel: geometry wholly outside its
+// clip, and the last opaque quad that covers the whole target (the frame starts there).
 #include <gtest/gtest.h>
 
-#include "RenderFixture.h"
-#include "engine/render/RenderSystem.h"
-#include "engine/render/Screen.h"
-#include "support/EngineFixture.h"
+#include <array>
+#include <functional>
+
+#include "engine/render/DrawList.h"
 
 namespace {
 
@@ -40,6 +40,12 @@ TEST(DrawListCoverTest, OnlyAnOpaqueRectangleOverTheWholeTargetCovers) {
   auto white = Texture::White();
   auto seeThrough = std::make_shared<Texture>(2, 1, std::string("\xff\xff\xff\xff\xff\xff\xff\x80", 8));
   const RectF target{0, 0, 100, 50};
+  // Four opaque vertices at (xs[i], ys[i]) in two triangles.
+  auto corners = [](DrawList& d, std::array<float, 4> xs, std::array<float, 4> ys, std::array<uint16_t, 6> idx) {
+    Vertex v[4];
+    for (int i = 0; i < 4; ++i) v[i] = {xs[i], ys[i], 0, 0, Color::Rgba(1, 2, 3)};
+    d.AddTriangles(nullptr, v, 4, idx.data(), 6);
+  };
   struct Case {
     const char* what;
     std::function<void(DrawList&)> add;
@@ -84,33 +90,18 @@ TEST(DrawListCoverTest, OnlyAnOpaqueRectangleOverTheWholeTargetCovers) {
        },
        true},
       {"two triangles on the box's corners, other winding",
-       [](DrawList& d) {
-         const Vertex v[4] = {{100, 0, 0, 0, Color::Rgba(1, 2, 3)},
-                              {100, 50, 0, 0, Color::Rgba(1, 2, 3)},
-                              {0, 50, 0, 0, Color::Rgba(1, 2, 3)},
-                              {0, 0, 0, 0, Color::Rgba(1, 2, 3)}};
-         const uint16_t idx[6] = {0, 1, 2, 2, 3, 0};
-         d.AddTriangles(nullptr, v, 4, idx, 6);
+       [&](DrawList& d) {
+         corners(d, {100, 100, 0, 0}, {0, 50, 50, 0}, {0, 1, 2, 2, 3, 0});
        },
        true},
       {"the same half twice",
-       [](DrawList& d) {
-         const Vertex v[4] = {{0, 0, 0, 0, Color::Rgba(1, 2, 3)},
-                              {100, 0, 0, 0, Color::Rgba(1, 2, 3)},
-                              {100, 50, 0, 0, Color::Rgba(1, 2, 3)},
-                              {0, 50, 0, 0, Color::Rgba(1, 2, 3)}};
-         const uint16_t idx[6] = {0, 1, 2, 2, 1, 0};
-         d.AddTriangles(nullptr, v, 4, idx, 6);
+       [&](DrawList& d) {
+         corners(d, {0, 100, 100, 0}, {0, 0, 50, 50}, {0, 1, 2, 2, 1, 0});
        },
        false},
       {"halves that meet on different diagonals",
-       [](DrawList& d) {
-         const Vertex v[4] = {{0, 0, 0, 0, Color::Rgba(1, 2, 3)},
-                              {100, 0, 0, 0, Color::Rgba(1, 2, 3)},
-                              {100, 50, 0, 0, Color::Rgba(1, 2, 3)},
-                              {0, 50, 0, 0, Color::Rgba(1, 2, 3)}};
-         const uint16_t idx[6] = {0, 1, 2, 0, 1, 3};
-         d.AddTriangles(nullptr, v, 4, idx, 6);
+       [&](DrawList& d) {
+         corners(d, {0, 100, 100, 0}, {0, 0, 50, 50}, {0, 1, 2, 0, 1, 3});
        },
        false},
   };
@@ -135,61 +126,6 @@ TEST(DrawListCoverTest, OnlyAnOpaqueRectangleOverTheWholeTargetCovers) {
   d.AddImage(seeThrough, {0, 0, 100, 50});
   EXPECT_TRUE(d.covered());
   EXPECT_EQ(d.coverIndex(), 6u);  // the second quad of the one command
-}
-
-class CoverFrameTest : public test::EngineTest {
- protected:
-  void SetUp() override {
-    EngineTest::SetUp();
-    Screen::Reset();
-    RenderSystem::Get().Reset();
-  }
-  void TearDown() override {
-    RenderSystem::Get().Reset();
-    Screen::Reset();
-    EngineTest::TearDown();
-  }
-};
-
-TEST_F(CoverFrameTest, WhatACoverHidesIsNotDrawnAndTheFrameIsTheSame) {
-  Screen::SetSize(16, 16);
-  auto picture = std::make_shared<Texture>(1, 1, std::string("\x00\xff\x00\xff", 4));
-  bool cover = false;
-  auto addLayers = [&] {
-    RenderSystem::Get().AddLayer(0, [&](DrawList& d) { d.AddImage(picture, {0, 0, 16, 16}); });
-    RenderSystem::Get().AddLayer(1, [&](DrawList& d) {
-      d.AddRect({0, 0, 8, 8}, Color::Rgba(255, 0, 0, 128));
-      if (cover) d.AddRect({0, 0, 16, 16}, Color::Rgba(0, 0, 255));
-      d.AddRect({4, 4, 4, 4}, Color::Rgba(255, 255, 255, 128));
-    });
-  };
-  addLayers();
-  auto plain = RenderSystem::Get().CaptureNow();
-  ASSERT_TRUE(plain);
-  EXPECT_EQ(RenderSystem::Get().renderer()->cachedTextures(), 1u);
-  EXPECT_EQ(plain->GetPixel(12, 12), 0x00FF00FFu);
-
-  RenderSystem::Get().Reset();  // a fresh target: nothing uploaded yet
-  addLayers();
-  cover = true;
-  auto covered = RenderSystem::Get().CaptureNow();
-  ASSERT_TRUE(covered);
-  EXPECT_EQ(RenderSystem::Get().renderer()->cachedTextures(), 0u) << "the covered picture was never uploaded";
-  EXPECT_EQ(covered->GetPixel(12, 12), 0x0000FFFFu);
-  EXPECT_EQ(covered->GetPixel(1, 1), 0x0000FFFFu) << "the half-transparent red under the cover is gone";
-  const uint32_t blended = covered->GetPixel(5, 5);
-  EXPECT_NEAR(int(blended >> 24), 127, 2);  // white at half over blue
-  EXPECT_NEAR(int((blended >> 8) & 0xff), 255, 1);
-
-  // Drawing everything gives the same picture: the cover only saves work.
-  DrawList all;
-  all.AddImage(picture, {0, 0, 16, 16});
-  all.AddRect({0, 0, 8, 8}, Color::Rgba(255, 0, 0, 128));
-  all.AddRect({0, 0, 16, 16}, Color::Rgba(0, 0, 255));
-  all.AddRect({4, 4, 4, 4}, Color::Rgba(255, 255, 255, 128));
-  auto reference = test::RenderList(all, 16, 16);
-  ASSERT_TRUE(reference);
-  EXPECT_EQ(reference->pixels(), covered->pixels());
 }
 
 }  // namespace

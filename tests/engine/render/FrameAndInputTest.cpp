@@ -131,6 +131,48 @@ TEST_F(FrameTest, LayersDrawInOrderAndMayRemoveThemselves) {
   EXPECT_EQ(RenderSystem::Get().layerCount(), 1u);
 }
 
+// A full-screen opaque quad hides what is under it: not drawn, and the same pixels.
+TEST_F(FrameTest, WhatACoverHidesIsNotDrawnAndTheFrameIsTheSame) {
+  Screen::SetSize(16, 16);
+  auto picture = std::make_shared<Texture>(1, 1, std::string("\x00\xff\x00\xff", 4));
+  bool cover = false;
+  auto addLayers = [&] {
+    RenderSystem::Get().AddLayer(0, [&](DrawList& d) { d.AddImage(picture, {0, 0, 16, 16}); });
+    RenderSystem::Get().AddLayer(1, [&](DrawList& d) {
+      d.AddRect({0, 0, 8, 8}, Color::Rgba(255, 0, 0, 128));
+      if (cover) d.AddRect({0, 0, 16, 16}, Color::Rgba(0, 0, 255));
+      d.AddRect({4, 4, 4, 4}, Color::Rgba(255, 255, 255, 128));
+    });
+  };
+  addLayers();
+  auto plain = RenderSystem::Get().CaptureNow();
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(RenderSystem::Get().renderer()->cachedTextures(), 1u);
+  EXPECT_EQ(plain->GetPixel(12, 12), 0x00FF00FFu);
+
+  RenderSystem::Get().Reset();  // a fresh target: nothing uploaded yet
+  addLayers();
+  cover = true;
+  auto covered = RenderSystem::Get().CaptureNow();
+  ASSERT_TRUE(covered);
+  EXPECT_EQ(RenderSystem::Get().renderer()->cachedTextures(), 0u) << "the covered picture was never uploaded";
+  EXPECT_EQ(covered->GetPixel(12, 12), 0x0000FFFFu);
+  EXPECT_EQ(covered->GetPixel(1, 1), 0x0000FFFFu) << "the half-transparent red under the cover is gone";
+  const uint32_t blended = covered->GetPixel(5, 5);
+  EXPECT_NEAR(int(blended >> 24), 127, 2);  // white at half over blue
+  EXPECT_NEAR(int((blended >> 8) & 0xff), 255, 1);
+
+  // Drawing everything gives the same picture: the cover only saves work.
+  DrawList all;
+  all.AddImage(picture, {0, 0, 16, 16});
+  all.AddRect({0, 0, 8, 8}, Color::Rgba(255, 0, 0, 128));
+  all.AddRect({0, 0, 16, 16}, Color::Rgba(0, 0, 255));
+  all.AddRect({4, 4, 4, 4}, Color::Rgba(255, 255, 255, 128));
+  auto reference = test::RenderList(all, 16, 16);
+  ASSERT_TRUE(reference);
+  EXPECT_EQ(reference->pixels(), covered->pixels());
+}
+
 TEST_F(FrameTest, ScriptsDrawTouchAndTakeScreenshots) {
   lua::Api api;
   lua::RegisterEngineLua(api);
