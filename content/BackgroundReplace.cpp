@@ -76,11 +76,12 @@ void BackgroundReplace::Run(State& s) {
   s.done = true;
 }
 
-BackgroundReplace::BackgroundReplace(std::string from, std::string to) : state_(std::make_shared<State>()) {
+BackgroundReplace::BackgroundReplace(std::string from, std::string to, int64_t bytes)
+    : state_(std::make_shared<State>()) {
   state_->from = std::move(from);
   state_->to = std::move(to);
   // On the stepped clock the frame would wait for it anyway: done at once, with no hand-over.
-  if (engine::Clock::IsVirtual()) Run(*state_);
+  if (bytes < kThreadBytes || engine::Clock::IsVirtual()) Run(*state_);
   else FileThread::Get().Queue(state_);
 }
 

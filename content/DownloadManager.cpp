@@ -238,8 +238,8 @@ engine::Routine DownloadManager::DownLoading(DownLoadFileUnit unit, std::functio
     }
   }
   if (ok) {
-    // Off the main thread: renaming over a large old file takes milliseconds.
-    downloads::BackgroundReplace replace(part, target);
+    // A large file off the main thread: renaming over a large old file takes milliseconds.
+    downloads::BackgroundReplace replace(part, target, unit.Length());
     while (!replace.done()) co_await engine::NextFrame{};
     why = replace.error();
     ok = why.empty();

@@ -31,26 +31,32 @@ TEST(BackgroundReplaceTest, TheFileThreadPutsTheNewFileInPlaceAndReportsWhatFail
   test::TempDir dir;
   Write(dir / "a.part", std::string(3 << 20, 'n'));
   Write(dir / "a", "old");
-  downloads::BackgroundReplace over(dir / "a.part", dir / "a");
+  downloads::BackgroundReplace over(dir / "a.part", dir / "a", 3 << 20);
   ASSERT_TRUE(Wait(over));
   EXPECT_EQ(over.error(), "");
   EXPECT_EQ(Read(dir / "a").size(), size_t(3 << 20));
   EXPECT_FALSE(std::filesystem::exists(dir / "a.part"));
 
   test::LogCapture log;
-  downloads::BackgroundReplace missing(dir / "gone.part", dir / "b");
+  downloads::BackgroundReplace missing(dir / "gone.part", dir / "b", downloads::BackgroundReplace::kThreadBytes);
   ASSERT_TRUE(Wait(missing));
   const std::string why = missing.error();
   EXPECT_EQ(why.rfind("cannot save " + (dir / "b") + ": ", 0), 0u) << why;
   EXPECT_TRUE(log.Contains("FileMaster->cannot save " + (dir / "b"), engine::LogType::Error));
 }
 
-TEST(BackgroundReplaceTest, OnTheSteppedClockItIsDoneAtOnce) {
-  engine::Clock::UseVirtual();
+TEST(BackgroundReplaceTest, ASmallFileAndEveryFileOnTheSteppedClockAreDoneAtOnce) {
   test::TempDir dir;
+  engine::Clock::UseReal();
+  Write(dir / "s.part", "small");
+  downloads::BackgroundReplace small(dir / "s.part", dir / "s", 5);
+  EXPECT_TRUE(small.done());
+  EXPECT_EQ(Read(dir / "s"), "small");
+
+  engine::Clock::UseVirtual();
   Write(dir / "c.part", "new");
-  downloads::BackgroundReplace r(dir / "c.part", dir / "c");
-  EXPECT_TRUE(r.done());
+  downloads::BackgroundReplace stepped(dir / "c.part", dir / "c", 8 << 20);
+  EXPECT_TRUE(stepped.done());
   EXPECT_EQ(Read(dir / "c"), "new");
   engine::Clock::UseReal();
 }
