@@ -5,14 +5,12 @@
 
 #include <atomic>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <mutex>
 #include <thread>
 
+#include "content/JobThread.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Threads.h"
 #include "engine/crypto/Digest.h"
 
 namespace downloads {
@@ -51,72 +49,37 @@ struct BackgroundSha1::State {
 
 namespace {
 
-// The one hashing thread, started on first use, and again in a forked child (which has no
-// thread of its parent); never destroyed (a download may still be queued when the process
-// ends). Used from the main thread and the web transfer thread (body observers).
-class Worker {
+// What the hashing thread does with a queued body (used from the main thread and the web
+// transfer thread, body observers): hashes what came since, and closes the digest once finished.
+class Hasher {
  public:
-  static Worker& Get() {
-    static std::mutex made;
-    static Worker* worker = nullptr;
-    static pid_t owner = 0;
-    std::lock_guard lock(made);
-    if (worker == nullptr || owner != ::getpid()) {
-      worker = new Worker();
-      owner = ::getpid();
-    }
-    return *worker;
-  }
-  // A finished job goes first: the main thread is about to ask for its digest, while the
-  // pieces of bodies still arriving can wait.
-  void Queue(std::shared_ptr<BackgroundSha1::State> s, bool first = false) {
+  void operator()(const std::shared_ptr<BackgroundSha1::State>& s) {
+    bool finished = false;
+    int64_t stored = 0;
     {
-      std::lock_guard lock(mutex_);
-      if (first) queue_.push_front(std::move(s));
-      else queue_.push_back(std::move(s));
+      std::lock_guard lock(s->mutex);
+      bytes_.swap(s->pending);
+      finished = s->finished;
+      stored = s->stored;
+      s->queued = false;
     }
-    cv_.notify_one();
+    if (s->path.empty()) {
+      s->sha1.Update(bytes_);
+      bytes_.clear();
+    } else {
+      HashFile(*s, stored, read_);
+    }
+    if (finished) {
+      // Finish comes after the last piece, so nothing follows what was just taken.
+      if (s->fd >= 0) ::close(s->fd);
+      s->fd = -1;
+      if (s->error.empty()) s->digest = s->sha1.Final();
+      s->done = true;
+      s->done.notify_all();
+    }
   }
 
  private:
-  Worker() : thread_([this] { Run(); }) { thread_.detach(); }
-  void Run() {
-    engine::LowerThreadPriority();
-    std::string bytes;
-    std::string read;  // file pieces
-    while (true) {
-      std::shared_ptr<BackgroundSha1::State> s;
-      {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return !queue_.empty(); });
-        s = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      bool finished = false;
-      int64_t stored = 0;
-      {
-        std::lock_guard lock(s->mutex);
-        bytes.swap(s->pending);
-        finished = s->finished;
-        stored = s->stored;
-        s->queued = false;
-      }
-      if (s->path.empty()) {
-        s->sha1.Update(bytes);
-        bytes.clear();
-      } else {
-        HashFile(*s, stored, read);
-      }
-      if (finished) {
-        // Finish comes after the last piece, so nothing follows what was just taken.
-        if (s->fd >= 0) ::close(s->fd);
-        s->fd = -1;
-        if (s->error.empty()) s->digest = s->sha1.Final();
-        s->done = true;
-        s->done.notify_all();
-      }
-    }
-  }
   // Hashes the file from where the last job stopped up to `stored` bytes.
   static void HashFile(BackgroundSha1::State& s, int64_t stored, std::string& buffer) {
     if (!s.error.empty() || s.hashed >= stored) return;
@@ -139,11 +102,12 @@ class Worker {
       s.hashed += got;
     }
   }
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::shared_ptr<BackgroundSha1::State>> queue_;
-  std::thread thread_;
+  std::string bytes_;
+  std::string read_;  // file pieces
 };
+
+// The one hashing thread.
+using Worker = JobThread<std::shared_ptr<BackgroundSha1::State>, Hasher>;
 
 }  // namespace
 
@@ -187,6 +151,8 @@ void BackgroundSha1::Finish() {
     queue = !state_->queued;
     state_->queued = true;
   }
+  // A finished job goes first: the main thread is about to ask for its digest, while the
+  // pieces of bodies still arriving can wait.
   if (queue) Worker::Get().Queue(state_, true);
 }
 

@@ -1,17 +1,11 @@
 #include "content/BackgroundReplace.h"
 
-#include <unistd.h>
-
 #include <atomic>
-#include <condition_variable>
-#include <deque>
 #include <filesystem>
-#include <mutex>
-#include <thread>
 
 #include "content/FileMaster.h"
+#include "content/JobThread.h"
 #include "engine/base/Clock.h"
-#include "engine/base/Threads.h"
 
 namespace downloads {
 
@@ -23,49 +17,11 @@ struct BackgroundReplace::State {
 
 namespace {
 
-// The one file thread, started on first use, and again in a forked child (which has no thread
-// of its parent); never destroyed (a rename may still be queued when the process ends).
-class FileThread {
- public:
-  static FileThread& Get() {
-    static std::mutex made;
-    static FileThread* thread = nullptr;
-    static pid_t owner = 0;
-    std::lock_guard lock(made);
-    if (thread == nullptr || owner != ::getpid()) {
-      thread = new FileThread();
-      owner = ::getpid();
-    }
-    return *thread;
-  }
-  void Queue(std::shared_ptr<BackgroundReplace::State> s) {
-    {
-      std::lock_guard lock(mutex_);
-      queue_.push_back(std::move(s));
-    }
-    cv_.notify_one();
-  }
-
- private:
-  FileThread() : thread_([this] { Run(); }) { thread_.detach(); }
-  void Run() {
-    engine::LowerThreadPriority();
-    while (true) {
-      std::shared_ptr<BackgroundReplace::State> s;
-      {
-        std::unique_lock lock(mutex_);
-        cv_.wait(lock, [this] { return !queue_.empty(); });
-        s = std::move(queue_.front());
-        queue_.pop_front();
-      }
-      BackgroundReplace::Run(*s);
-    }
-  }
-  std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::shared_ptr<BackgroundReplace::State>> queue_;
-  std::thread thread_;
+struct Renamer {
+  void operator()(const std::shared_ptr<BackgroundReplace::State>& s) { BackgroundReplace::Run(*s); }
 };
+// The one file thread.
+using FileThread = JobThread<std::shared_ptr<BackgroundReplace::State>, Renamer>;
 
 }  // namespace
 

@@ -183,7 +183,7 @@ void Renderer::Draw(const DrawList& list, size_t fromCommand, uint32_t fromIndex
     SDL_Texture* tex = cmd.texture ? Upload(*cmd.texture) : nullptr;
     // Nothing shows through an opaque command: it replaces the pixels (the same result as
     // blending at full alpha, without reading them).
-    const bool opaque = (!cmd.texture || cmd.texture->opaque()) && OpaqueVertices(&first, cmd.vertexCount);
+    const bool opaque = OpaqueVertices(&first, cmd.vertexCount) && (!cmd.texture || cmd.texture->opaque());
     const SDL_BlendMode mode = opaque ? SDL_BLENDMODE_NONE : SDL_BLENDMODE_BLEND;
     if (tex) SDL_SetTextureBlendMode(tex, mode);
     else SDL_SetRenderDrawBlendMode(renderer_, mode);
